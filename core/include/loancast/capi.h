@@ -1,0 +1,57 @@
+/* The C ABI between the proc-macro shim and the C++ core.
+ *
+ * One call in, one buffer out. Nothing is thrown across this boundary: every failure inside the
+ * core, out-of-memory included, comes back as a failure message. The core keeps no state between
+ * calls, so calls may come from any thread.
+ *
+ * Wire format, version 1. All integers are unsigned little-endian; u32 is 4 bytes.
+ *
+ *   request  := u8 version(=1) u8 request_kind(0 = derive) u32 input_span_count stream
+ *   stream   := tree* u8 END(=0xFF)
+ *   tree     := u8 GROUP(=0) u8 delimiter u32 span u32 open u32 close stream
+ *             | u8 IDENT(=1) u32 span string        (raw identifiers keep their "r#")
+ *             | u8 PUNCT(=2) u32 span u8 char u8 spacing
+ *             | u8 LITERAL(=3) u32 span string      (the literal's source text)
+ *   string   := u32 byte_length bytes (UTF-8)
+ *   delimiter: 0 parenthesis, 1 brace, 2 bracket, 3 none.  spacing: 0 alone, 1 joint.
+ *
+ *   In a request a span is the shim's own number for an input span, 0 .. input_span_count-1,
+ *   numbered as the shim meets them.
+ *
+ *   response := u8 version(=1) u8 status
+ *     status 0 (tokens):  u32 entry_count entry* stream
+ *     status 1 (failure): string message     (the shim panics with it: a failed derive)
+ *   entry    := u8 kind u32 a u32 b
+ *     kind 0 call site; 1 input span number a; 2 join of entries a and b;
+ *     3 resolves at the call site, located at entry a.
+ *   Entries refer only to earlier entries; in a response, a span is an entry index.
+ *   Where the host cannot join spans, a join takes entry a.
+ */
+#ifndef LOANCAST_CAPI_H
+#define LOANCAST_CAPI_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define LOANCAST_WIRE_VERSION 1
+
+typedef struct loancast_buffer {
+    uint8_t* data;
+    size_t len;
+} loancast_buffer;
+
+/* Runs one request. The result is owned by the caller and released with loancast_free.
+ * A result with data == NULL means the core could not even allocate its answer. */
+loancast_buffer loancast_call(const uint8_t* request, size_t len);
+
+void loancast_free(loancast_buffer buffer);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,61 @@
+// Failures as values: a compile error (messages with start and end spans) and the small result
+// type the core returns everywhere instead of throwing.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "loancast/token.hpp"
+
+namespace loancast {
+
+struct Message {
+    std::string text;
+    token::Span start;
+    token::Span end;
+};
+
+struct CompileError {
+    std::vector<Message> messages;
+
+    static CompileError at(token::Span span, std::string text) {
+        return CompileError{{Message{std::move(text), span, span}}};
+    }
+    static CompileError between(token::Span start, token::Span end, std::string text) {
+        return CompileError{{Message{std::move(text), start, end}}};
+    }
+
+    // `::core::compile_error!{"text"}` per message, in order: `::`, `core`, `::`,
+    // `compile_error` and `!` carry the start span, the brace group and the literal the end span.
+    token::TokenStream to_tokens() const;
+};
+
+template <class T>
+class [[nodiscard]] Result {
+public:
+    Result(T value) : value_(std::move(value)) {}
+    Result(CompileError error) : error_(std::move(error)) {}
+
+    bool ok() const { return value_.has_value(); }
+    explicit operator bool() const { return ok(); }
+    T& value() { return *value_; }
+    const T& value() const { return *value_; }
+    T& operator*() { return *value_; }
+    const T& operator*() const { return *value_; }
+    T* operator->() { return &*value_; }
+    const T* operator->() const { return &*value_; }
+    CompileError& error() { return error_; }
+    const CompileError& error() const { return error_; }
+
+private:
+    std::optional<T> value_;
+    CompileError error_;
+};
+
+// Escapes `text` as the contents of a Rust string literal (quotes, backslashes, control and
+// non-printing characters) and wraps it in double quotes.
+std::string string_literal(std::string_view text);
+
+}  // namespace loancast

@@ -1,0 +1,48 @@
+// Rust source text to token trees, as rustc would hand them to a procedural macro.
+//
+// Every span is an input span whose host number indexes `SourceMap::positions`, so a span can be
+// turned back into a file position (see `resolve`). Comments are skipped; doc comments become
+// `#[doc = "..."]` / `#![doc = "..."]` with the comment's span on every token.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "loancast/token.hpp"
+
+namespace loancast::lexer {
+
+// A byte range of the source with the 1-based line and column (in characters) of its start.
+struct SourcePos {
+    std::uint32_t lo = 0;
+    std::uint32_t hi = 0;
+    std::uint32_t line = 1;
+    std::uint32_t col = 1;
+};
+
+// The positions behind the input spans of one text (host number k is positions[k]).
+struct SourceMap {
+    std::vector<SourcePos> positions;
+};
+
+struct LexError {
+    std::string message;
+    SourcePos pos;
+};
+
+struct LexResult {
+    token::TokenStream tokens;
+    std::optional<LexError> error;  // set when the text is not a valid token stream
+};
+
+// Lexes `text`, recording each token's position in `map` and its span in `spans`.
+LexResult lex(std::string_view text, token::SpanTable& spans, SourceMap& map);
+
+// The source range a span stands for: an input span is its position, a join covers both (text
+// spans always join), a located span is where it is located. The call site has none.
+std::optional<SourcePos> resolve(const token::SpanTable& spans, const SourceMap& map, token::Span span);
+
+}  // namespace loancast::lexer

@@ -1,0 +1,110 @@
+// Token trees as a procedural macro sees them, and the per-call span table.
+//
+// A span is a 32-bit handle into the SpanTable of the current call; it is never compared for
+// meaning. Tokens the core writes itself carry SpanTable::call_site(); tokens copied from the
+// input keep their input spans, so the compiler points diagnostics at the user's code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace loancast::token {
+
+// Deepest group nesting the decoder and the lexer accept. Everything that walks token trees
+// recursively (copy, destruction, printing, encoding) is bounded by it.
+inline constexpr std::size_t max_group_depth = 512;
+
+struct Span {
+    std::uint32_t id = 0;
+};
+
+// What a span table entry stands for. The host (the rustc shim, or the text front end) decides
+// what a join yields: rustc stable cannot join and takes the first span.
+enum class SpanKind : std::uint8_t {
+    call_site = 0,  // the derive invocation
+    input = 1,      // the host's span number `a`
+    join = 2,       // spans `a` and `b` (table ids) joined
+    located = 3,    // resolves at the call site, located at table id `a`
+};
+
+struct SpanEntry {
+    SpanKind kind = SpanKind::call_site;
+    std::uint32_t a = 0;
+    std::uint32_t b = 0;
+};
+
+// Entry 0 is always the call site. Entries only refer to earlier entries, so the table can be
+// rebuilt by the host in one forward pass.
+class SpanTable {
+public:
+    SpanTable() : entries_{SpanEntry{}} {}
+
+    static Span call_site() { return Span{0}; }
+    Span input(std::uint32_t host_number);
+    Span join(Span first, Span last);
+    // Resolves at the call site, located at `at` (hygiene of the call site, position of `at`).
+    Span located_at(Span at);
+
+    const SpanEntry& entry(Span s) const { return entries_[s.id]; }
+    const std::vector<SpanEntry>& entries() const { return entries_; }
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    Span push(SpanEntry e);
+    std::vector<SpanEntry> entries_;
+};
+
+enum class Delimiter : std::uint8_t { parenthesis = 0, brace = 1, bracket = 2, none = 3 };
+enum class Spacing : std::uint8_t { alone = 0, joint = 1 };
+enum class Kind : std::uint8_t { group = 0, ident = 1, punct = 2, literal = 3 };
+
+struct TokenTree;
+using TokenStream = std::vector<TokenTree>;
+
+// One token tree. A value: copying it copies the whole subtree.
+//  group:   delimiter, span (whole group), open/close (delimiter spans), children
+//  ident:   text as written, raw identifiers keep their `r#`
+//  punct:   ch (one ASCII punctuation character), spacing
+//  literal: text exactly as in source (`"a\n"`, `1u8`, `r#"x"#`, `b'a'`, ...)
+struct TokenTree {
+    Kind kind = Kind::punct;
+    Delimiter delimiter = Delimiter::none;
+    Spacing spacing = Spacing::alone;
+    char ch = 0;
+    Span span;
+    Span open;
+    Span close;
+    std::string text;
+    TokenStream children;
+
+    static TokenTree make_ident(std::string_view text, Span span);
+    static TokenTree make_punct(char ch, Spacing spacing, Span span);
+    static TokenTree make_literal(std::string_view text, Span span);
+    // A group whose span, open and close are all `span`.
+    static TokenTree make_group(Delimiter d, TokenStream children, Span span);
+
+    bool is_ident() const { return kind == Kind::ident; }
+    bool is_ident(std::string_view t) const { return kind == Kind::ident && text == t; }
+    bool is_punct() const { return kind == Kind::punct; }
+    bool is_punct(char c) const { return kind == Kind::punct && ch == c; }
+    bool is_group() const { return kind == Kind::group; }
+    bool is_group(Delimiter d) const { return kind == Kind::group && delimiter == d; }
+    bool is_literal() const { return kind == Kind::literal; }
+};
+
+// Canonical text of a stream, used by golden tests and the CLI: one space between tokens, none
+// after a joint punctuation character; a group prints as its delimiters around its contents
+// with no space inside them; a none-delimited group prints its contents only.
+std::string print(const TokenStream& stream);
+void print_to(const TokenStream& stream, std::string& out);
+
+// True when the text is a Rust identifier: XID_Start or `_` followed by XID_Continue, or a raw
+// identifier `r#name` (which may not be `r#_`, `r#crate`, `r#self`, `r#super`, `r#Self`).
+bool is_valid_ident(std::string_view text);
+
+// Structural equality: kinds, texts, characters, spacing and delimiters; spans are ignored.
+bool same_tokens(const TokenStream& a, const TokenStream& b);
+
+}  // namespace loancast::token

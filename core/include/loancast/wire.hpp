@@ -1,0 +1,36 @@
+// The codec of the wire format documented in capi.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "loancast/token.hpp"
+
+namespace loancast::wire {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Request {
+    std::uint8_t kind = 0;
+    token::TokenStream stream;
+};
+
+// Decodes a request. Input span k becomes table entry k + 1 (entry 0 is the call site), in
+// order, before any other entry. Returns an error text for a malformed buffer, empty on success.
+std::string decode_request(const std::uint8_t* data, std::size_t len, token::SpanTable& spans, Request& out);
+
+// The shim's side, for tests and tools: spans are written as the host numbers of their table
+// entries, which must all be input spans.
+Bytes encode_request(const token::SpanTable& spans, const Request& request);
+
+Bytes encode_response(const token::SpanTable& spans, const token::TokenStream& stream);
+Bytes encode_failure(std::string_view message);
+
+// Decodes a response into `spans` (rebuilt from its entries) and `stream`, or `failure`.
+// Returns an error text for a malformed buffer, empty on success.
+std::string decode_response(const std::uint8_t* data, std::size_t len, token::SpanTable& spans,
+                            token::TokenStream& stream, std::string& failure, bool& failed);
+
+}  // namespace loancast::wire
