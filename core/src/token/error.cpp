@@ -1,1 +1,56 @@
-// placeholder
+#include "loancast/error.hpp"
+
+#include <cstdio>
+
+namespace loancast {
+
+using token::Delimiter;
+using token::Spacing;
+using token::TokenStream;
+using token::TokenTree;
+
+TokenStream CompileError::to_tokens() const {
+    TokenStream out;
+    out.reserve(messages.size() * 7);
+    for (const Message& m : messages) {
+        out.push_back(TokenTree::make_punct(':', Spacing::joint, m.start));
+        out.push_back(TokenTree::make_punct(':', Spacing::alone, m.start));
+        out.push_back(TokenTree::make_ident("core", m.start));
+        out.push_back(TokenTree::make_punct(':', Spacing::joint, m.start));
+        out.push_back(TokenTree::make_punct(':', Spacing::alone, m.start));
+        out.push_back(TokenTree::make_ident("compile_error", m.start));
+        out.push_back(TokenTree::make_punct('!', Spacing::alone, m.start));
+        TokenStream body;
+        body.push_back(TokenTree::make_literal(string_literal(m.text), m.end));
+        out.push_back(TokenTree::make_group(Delimiter::brace, std::move(body), m.end));
+    }
+    return out;
+}
+
+std::string string_literal(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    for (unsigned char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\0': out += "\\0"; break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    char buf[12];
+                    std::snprintf(buf, sizeof buf, "\\u{%x}", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);  // UTF-8 passes through unchanged
+                }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+}  // namespace loancast

@@ -1,1 +1,79 @@
-// placeholder
+#include "loancast/token.hpp"
+
+#include <utility>
+
+namespace loancast::token {
+
+Span SpanTable::push(SpanEntry e) {
+    entries_.push_back(e);
+    return Span{static_cast<std::uint32_t>(entries_.size() - 1)};
+}
+
+Span SpanTable::input(std::uint32_t host_number) { return push({SpanKind::input, host_number, 0}); }
+
+Span SpanTable::join(Span first, Span last) {
+    if (first.id == last.id) return first;
+    return push({SpanKind::join, first.id, last.id});
+}
+
+Span SpanTable::located_at(Span at) { return push({SpanKind::located, at.id, 0}); }
+
+TokenTree TokenTree::make_ident(std::string_view text, Span span) {
+    TokenTree t;
+    t.kind = Kind::ident;
+    t.text = text;
+    t.span = span;
+    return t;
+}
+
+TokenTree TokenTree::make_punct(char ch, Spacing spacing, Span span) {
+    TokenTree t;
+    t.kind = Kind::punct;
+    t.ch = ch;
+    t.spacing = spacing;
+    t.span = span;
+    return t;
+}
+
+TokenTree TokenTree::make_literal(std::string_view text, Span span) {
+    TokenTree t;
+    t.kind = Kind::literal;
+    t.text = text;
+    t.span = span;
+    return t;
+}
+
+TokenTree TokenTree::make_group(Delimiter d, TokenStream children, Span span) {
+    TokenTree t;
+    t.kind = Kind::group;
+    t.delimiter = d;
+    t.span = t.open = t.close = span;
+    t.children = std::move(children);
+    return t;
+}
+
+namespace {
+bool same_tree(const TokenTree& a, const TokenTree& b) {
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+        case Kind::group:
+            return a.delimiter == b.delimiter && same_tokens(a.children, b.children);
+        case Kind::punct:
+            return a.ch == b.ch && a.spacing == b.spacing;
+        case Kind::ident:
+        case Kind::literal:
+            return a.text == b.text;
+    }
+    return false;
+}
+}  // namespace
+
+bool same_tokens(const TokenStream& a, const TokenStream& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!same_tree(a[i], b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace loancast::token

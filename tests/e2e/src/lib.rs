@@ -1,0 +1,1 @@
+//! Types that derive `LoanCast`, compiled by rustc through the whole road.
