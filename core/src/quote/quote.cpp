@@ -1,15 +1,171 @@
-// placeholder until the builder lands
 #include "loancast/quote.hpp"
+
+#include <cassert>
+#include <cstddef>
+#include <string_view>
+#include <utility>
+
+#include "loancast/error.hpp"
+#include "loancast/lexer.hpp"
+
 namespace loancast::quote {
-Builder& Builder::code(std::string_view) { return *this; }
-Builder& Builder::ident(std::string_view) { return *this; }
-Builder& Builder::lifetime(std::string_view) { return *this; }
-Builder& Builder::punct(std::string_view) { return *this; }
-Builder& Builder::literal(std::string_view) { return *this; }
-Builder& Builder::string_literal(std::string_view) { return *this; }
-Builder& Builder::token(const token::TokenTree& t) { out_.push_back(t); return *this; }
-Builder& Builder::token(token::TokenTree&& t) { out_.push_back(std::move(t)); return *this; }
-Builder& Builder::tokens(const token::TokenStream& s) { out_.insert(out_.end(), s.begin(), s.end()); return *this; }
-Builder& Builder::tokens(token::TokenStream&& s) { for (auto& t : s) out_.push_back(std::move(t)); return *this; }
-Builder& Builder::group_of(token::Delimiter d, token::TokenStream c) { out_.push_back(token::TokenTree::make_group(d, std::move(c), span_)); return *this; }
+
+using token::Delimiter;
+using token::Kind;
+using token::Span;
+using token::Spacing;
+using token::TokenStream;
+using token::TokenTree;
+
+namespace {
+
+// Rust's multi-character operators, longest first so the first match is the maximal munch.
+constexpr std::string_view operators[] = {
+    "<<=", ">>=", "...", "..=",                                          //
+    "::", "->", "=>", ">>", "<<", "==", "!=", "<=", ">=", "&&", "||",   //
+    "+=", "-=", "*=", "/=", "%=", "^=", "&=", "|=", "..",               //
+};
+
+// Length of the operator that starts `chars`, 1 when none does.
+std::size_t munch(std::string_view chars) {
+    for (std::string_view op : operators) {
+        if (chars.substr(0, op.size()) == op) return op.size();
+    }
+    return 1;
+}
+
+bool is_punct_char(char c) {
+    return std::string_view("=<>!~+-*/%^&|@.,;:#$?'").find(c) != std::string_view::npos;
+}
+
+// Spacing of `run` (consecutive punctuation characters that touch) as quote! writes it: every
+// character of an operator but the last joint, the rest alone. A lifetime's apostrophe is
+// always joint to the identifier after it.
+template <class Emit>
+void glue(std::string_view run, Emit&& emit) {
+    std::size_t i = 0;
+    while (i < run.size()) {
+        if (run[i] == '\'') {
+            emit(i, Spacing::joint);
+            ++i;
+            continue;
+        }
+        const std::size_t n = munch(run.substr(i));
+        for (std::size_t k = 0; k + 1 < n; ++k) emit(i + k, Spacing::joint);
+        emit(i + n - 1, Spacing::alone);
+        i += n;
+    }
+}
+
+// Gives every token of `stream` the span `span` and re-glues its punctuation. Nesting is bounded
+// by the lexer's group depth limit.
+void rewrite(TokenStream& stream, Span span) {
+    std::string run;  // reused for every run of this stream
+    std::size_t i = 0;
+    while (i < stream.size()) {
+        TokenTree& t = stream[i];
+        t.span = span;
+        if (t.kind == Kind::group) {
+            t.open = t.close = span;
+            rewrite(t.children, span);
+        }
+        if (t.kind != Kind::punct) {
+            ++i;
+            continue;
+        }
+        // The run the lexer saw as touching: each character joint to the next punct.
+        std::size_t end = i + 1;
+        while (stream[end - 1].spacing == Spacing::joint && end < stream.size() &&
+               stream[end].kind == Kind::punct) {
+            ++end;
+        }
+        run.clear();
+        for (std::size_t k = i; k < end; ++k) run += stream[k].ch;
+        glue(run, [&](std::size_t k, Spacing s) {
+            stream[i + k].spacing = s;
+            stream[i + k].span = span;
+        });
+        i = end;
+    }
+}
+
+}  // namespace
+
+// A text the lexer rejects is a fault in the caller's fixed code: debug builds stop on it, other
+// builds write nothing for it rather than fail the derive half-way.
+Builder& Builder::code(std::string_view text) {
+    token::SpanTable spans;
+    lexer::SourceMap map;
+    lexer::LexResult r = lexer::lex(text, spans, map);
+    assert(!r.error && "quote::Builder::code: text is not a valid token stream");
+    if (r.error) return *this;
+    rewrite(r.tokens, span_);
+    return tokens(std::move(r.tokens));
+}
+
+Builder& Builder::ident(std::string_view text) {
+    out_.push_back(TokenTree::make_ident(text, span_));
+    return *this;
+}
+
+// Without the apostrophe and a name the text is no lifetime: debug builds stop, others write
+// nothing.
+Builder& Builder::lifetime(std::string_view text) {
+    assert(text.size() > 1 && text[0] == '\'' && "quote::Builder::lifetime: expected 'name");
+    if (text.size() < 2 || text[0] != '\'') return *this;
+    out_.push_back(TokenTree::make_punct('\'', Spacing::joint, span_));
+    return ident(text.substr(1));
+}
+
+// Text with a character that is no Rust punctuation: debug builds stop, others write nothing.
+Builder& Builder::punct(std::string_view op) {
+    bool valid = !op.empty();
+    for (char c : op) valid = valid && is_punct_char(c);
+    assert(valid && "quote::Builder::punct: not punctuation");
+    if (!valid) return *this;
+    const std::size_t base = out_.size();
+    for (char c : op) out_.push_back(TokenTree::make_punct(c, Spacing::alone, span_));
+    glue(op, [&](std::size_t k, Spacing s) { out_[base + k].spacing = s; });
+    return *this;
+}
+
+Builder& Builder::literal(std::string_view source_text) {
+    out_.push_back(TokenTree::make_literal(source_text, span_));
+    return *this;
+}
+
+Builder& Builder::string_literal(std::string_view value) {
+    out_.push_back(TokenTree::make_literal(::loancast::string_literal(value), span_));
+    return *this;
+}
+
+Builder& Builder::token(const TokenTree& tree) {
+    out_.push_back(tree);
+    return *this;
+}
+
+Builder& Builder::token(TokenTree&& tree) {
+    out_.push_back(std::move(tree));
+    return *this;
+}
+
+Builder& Builder::tokens(const TokenStream& stream) {
+    out_.insert(out_.end(), stream.begin(), stream.end());
+    return *this;
+}
+
+Builder& Builder::tokens(TokenStream&& stream) {
+    if (out_.empty()) {
+        out_ = std::move(stream);
+    } else {
+        out_.insert(out_.end(), std::make_move_iterator(stream.begin()), std::make_move_iterator(stream.end()));
+    }
+    return *this;
+}
+
+Builder& Builder::group_of(Delimiter d, TokenStream contents) {
+    out_.push_back(TokenTree::make_group(d, std::move(contents), span_));
+    return *this;
+}
+
 }  // namespace loancast::quote
