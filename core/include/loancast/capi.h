@@ -6,17 +6,27 @@
  *
  * Wire format, version 1. All integers are unsigned little-endian; u32 is 4 bytes.
  *
- *   request  := u8 version(=1) u8 request_kind(0 = derive) u32 input_span_count stream
+ *   request  := u8 version(=1) u8 request_kind u32 input_span_count stream
  *   stream   := tree* u8 END(=0xFF)
  *   tree     := u8 GROUP(=0) u8 delimiter u32 span u32 open u32 close stream
  *             | u8 IDENT(=1) u32 span string        (raw identifiers keep their "r#")
  *             | u8 PUNCT(=2) u32 span u8 char u8 spacing
  *             | u8 LITERAL(=3) u32 span string      (the literal's source text)
- *   string   := u32 byte_length bytes (UTF-8)
+ *   string   := u32 byte_length bytes (UTF-8; never empty for an IDENT or a LITERAL)
  *   delimiter: 0 parenthesis, 1 brace, 2 bracket, 3 none.  spacing: 0 alone, 1 joint.
+ *   char: one of  = < > ! ~ + - * / % ^ & | @ . , ; : # $ ? '  (what a Rust Punct can hold).
+ *   Groups nest at most 512 deep (loancast::token::max_group_depth); the buffer ends with the
+ *   outermost stream's END.
+ *
+ *   request_kind 0 (derive): the derive; the stream is the annotated item.
+ *   request_kind 1 (echo), a testing aid for the whole road: the answer is the input stream
+ *     with every non-empty group's span replaced by the join of its first and last child's
+ *     (final) spans, and every literal's span by a span located at the literal's own span.
+ *     Everything else, open and close spans included, comes back as it went in.
  *
  *   In a request a span is the shim's own number for an input span, 0 .. input_span_count-1,
- *   numbered as the shim meets them.
+ *   numbered as the shim meets them, so input_span_count is at most the number of span fields
+ *   in the stream; a larger count is rejected (it would let a bad buffer allocate freely).
  *
  *   response := u8 version(=1) u8 status
  *     status 0 (tokens):  u32 entry_count entry* stream
@@ -24,7 +34,9 @@
  *   entry    := u8 kind u32 a u32 b
  *     kind 0 call site; 1 input span number a; 2 join of entries a and b;
  *     3 resolves at the call site, located at entry a.
- *   Entries refer only to earlier entries; in a response, a span is an entry index.
+ *   Entries refer only to earlier entries, and fields a kind does not use are 0. In a response,
+ *   a span is an entry index; a group's span is the one the host gives the whole group (rustc
+ *   cannot set open and close separately).
  *   Where the host cannot join spans, a join takes entry a.
  */
 #ifndef LOANCAST_CAPI_H
@@ -38,6 +50,8 @@ extern "C" {
 #endif
 
 #define LOANCAST_WIRE_VERSION 1
+#define LOANCAST_REQUEST_DERIVE 0
+#define LOANCAST_REQUEST_ECHO 1
 
 typedef struct loancast_buffer {
     uint8_t* data;

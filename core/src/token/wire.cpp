@@ -1,9 +1,326 @@
-// placeholder until the codec lands
 #include "loancast/wire.hpp"
+
+#include <utility>
+
+#include "loancast/capi.h"
+
 namespace loancast::wire {
-std::string decode_request(const std::uint8_t*, std::size_t, token::SpanTable&, Request&) { return "codec missing"; }
-Bytes encode_request(const token::SpanTable&, const Request&) { return {}; }
-Bytes encode_response(const token::SpanTable&, const token::TokenStream&) { return {}; }
-Bytes encode_failure(std::string_view) { return {}; }
-std::string decode_response(const std::uint8_t*, std::size_t, token::SpanTable&, token::TokenStream&, std::string&, bool&) { return "codec missing"; }
+
+using token::Delimiter;
+using token::Kind;
+using token::Span;
+using token::SpanEntry;
+using token::SpanKind;
+using token::SpanTable;
+using token::Spacing;
+using token::TokenStream;
+using token::TokenTree;
+
+namespace {
+
+constexpr std::uint8_t tag_group = 0;
+constexpr std::uint8_t tag_ident = 1;
+constexpr std::uint8_t tag_punct = 2;
+constexpr std::uint8_t tag_literal = 3;
+constexpr std::uint8_t tag_end = 0xFF;
+
+constexpr std::uint8_t status_tokens = 0;
+constexpr std::uint8_t status_failure = 1;
+
+// The characters a Rust `Punct` can hold; anything else would make the shim panic in rustc.
+bool is_punct_char(std::uint8_t c) {
+    constexpr std::string_view chars = "=<>!~+-*/%^&|@.,;:#$?'";
+    return chars.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool is_valid_utf8(std::string_view s) {
+    static constexpr std::uint32_t min_of_length[] = {0, 0, 0x80, 0x800, 0x10000};
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t len = 0;
+        std::uint32_t cp = 0;
+        if ((c & 0xE0) == 0xC0) {
+            len = 2, cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3, cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4, cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (s.size() - i < len) return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (cp < min_of_length[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += len;
+    }
+    return true;
+}
+
+class Reader {
+public:
+    Reader(const std::uint8_t* data, std::size_t len) : p_(data), left_(data ? len : 0) {}
+
+    std::size_t left() const { return left_; }
+
+    bool u8(std::uint8_t& v) {
+        if (left_ < 1) return false;
+        v = *p_++;
+        --left_;
+        return true;
+    }
+
+    bool u32(std::uint32_t& v) {
+        if (left_ < 4) return false;
+        v = std::uint32_t{p_[0]} | std::uint32_t{p_[1]} << 8 | std::uint32_t{p_[2]} << 16 |
+            std::uint32_t{p_[3]} << 24;
+        p_ += 4;
+        left_ -= 4;
+        return true;
+    }
+
+    // Empty on success, else the error.
+    std::string string(std::string& out) {
+        std::uint32_t len = 0;
+        if (!u32(len)) return "truncated";
+        if (len > left_) return "string runs past the end";
+        out.assign(reinterpret_cast<const char*>(p_), len);
+        p_ += len;
+        left_ -= len;
+        if (!is_valid_utf8(out)) return "string is not valid UTF-8";
+        return {};
+    }
+
+private:
+    const std::uint8_t* p_;
+    std::size_t left_;
+};
+
+class Writer {
+public:
+    explicit Writer(Bytes& out) : out_(out) {}
+
+    void u8(std::uint8_t v) { out_.push_back(v); }
+    void u32(std::uint32_t v) {
+        for (int shift = 0; shift < 32; shift += 8) out_.push_back(static_cast<std::uint8_t>(v >> shift));
+    }
+    void string(std::string_view s) {
+        u32(static_cast<std::uint32_t>(s.size()));
+        out_.insert(out_.end(), s.begin(), s.end());
+    }
+
+private:
+    Bytes& out_;
+};
+
+// Decodes `stream` iteratively, so no input can drive the stack deeper than the tree it builds.
+// `span_of(number, span)` maps a wire span number to a table span, false when out of range.
+template <class SpanOf>
+std::string decode_stream(Reader& r, TokenStream& root, SpanOf span_of) {
+    std::vector<TokenStream*> open{&root};
+    auto read_span = [&](Span& s) -> std::string {
+        std::uint32_t n = 0;
+        if (!r.u32(n)) return "truncated";
+        if (!span_of(n, s)) return "span " + std::to_string(n) + " out of range";
+        return {};
+    };
+    std::string err;
+    while (!open.empty()) {
+        std::uint8_t tag = 0;
+        if (!r.u8(tag)) return "truncated";
+        if (tag == tag_end) {
+            open.pop_back();
+            continue;
+        }
+        TokenStream& cur = *open.back();
+        TokenTree t;
+        if (tag > tag_literal) return "unknown token tag " + std::to_string(tag);
+        if (tag == tag_group) {
+            std::uint8_t d = 0;
+            if (!r.u8(d)) return "truncated";
+            if (d > static_cast<std::uint8_t>(Delimiter::none)) return "bad delimiter " + std::to_string(d);
+            t.kind = Kind::group;
+            t.delimiter = static_cast<Delimiter>(d);
+            if (!(err = read_span(t.span)).empty() || !(err = read_span(t.open)).empty() ||
+                !(err = read_span(t.close)).empty())
+                return err;
+            // `open` holds the root besides the groups, so its size is the new group's depth.
+            if (open.size() > token::max_group_depth)
+                return "groups nested deeper than " + std::to_string(token::max_group_depth);
+            cur.push_back(std::move(t));
+            // Stable: `cur` grows again only after this group's END has popped it.
+            open.push_back(&cur.back().children);
+            continue;
+        }
+        if (!(err = read_span(t.span)).empty()) return err;
+        if (tag == tag_punct) {
+            std::uint8_t ch = 0, spacing = 0;
+            if (!r.u8(ch) || !r.u8(spacing)) return "truncated";
+            if (!is_punct_char(ch)) return "bad punctuation character " + std::to_string(ch);
+            if (spacing > static_cast<std::uint8_t>(Spacing::joint)) return "bad spacing " + std::to_string(spacing);
+            t.kind = Kind::punct;
+            t.ch = static_cast<char>(ch);
+            t.spacing = static_cast<Spacing>(spacing);
+        } else {
+            t.kind = tag == tag_ident ? Kind::ident : Kind::literal;
+            if (!(err = r.string(t.text)).empty()) return err;
+            if (t.text.empty()) return tag == tag_ident ? "empty identifier" : "empty literal";
+        }
+        cur.push_back(std::move(t));
+    }
+    if (r.left() != 0) return "trailing bytes after the stream";
+    return {};
+}
+
+// Token trees nest at most a bounded depth (the decoders cap it), so recursion is bounded too.
+template <class SpanNumber>
+void encode_stream(Writer& w, const TokenStream& stream, const SpanNumber& number) {
+    for (const TokenTree& t : stream) {
+        switch (t.kind) {
+            case Kind::group:
+                w.u8(tag_group);
+                w.u8(static_cast<std::uint8_t>(t.delimiter));
+                w.u32(number(t.span));
+                w.u32(number(t.open));
+                w.u32(number(t.close));
+                encode_stream(w, t.children, number);
+                break;
+            case Kind::ident:
+            case Kind::literal:
+                w.u8(t.kind == Kind::ident ? tag_ident : tag_literal);
+                w.u32(number(t.span));
+                w.string(t.text);
+                break;
+            case Kind::punct:
+                w.u8(tag_punct);
+                w.u32(number(t.span));
+                w.u8(static_cast<std::uint8_t>(t.ch));
+                w.u8(static_cast<std::uint8_t>(t.spacing));
+                break;
+        }
+    }
+    w.u8(tag_end);
+}
+
+}  // namespace
+
+std::string decode_request(const std::uint8_t* data, std::size_t len, SpanTable& spans, Request& out) {
+    Reader r(data, len);
+    std::uint8_t version = 0, kind = 0;
+    std::uint32_t count = 0;
+    if (!r.u8(version) || !r.u8(kind) || !r.u32(count)) return "truncated";
+    if (version != LOANCAST_WIRE_VERSION) return "unsupported wire version " + std::to_string(version);
+    if (kind != LOANCAST_REQUEST_DERIVE && kind != LOANCAST_REQUEST_ECHO)
+        return "unknown request kind " + std::to_string(kind);
+    // Every input span fills a 4-byte field of the stream; checked so a bad count cannot make
+    // the table below grow without bound.
+    if (count > r.left() / 4) return "input span count " + std::to_string(count) + " exceeds the request";
+    out.kind = kind;
+    const std::size_t first = spans.size();
+    for (std::uint32_t k = 0; k < count; ++k) spans.input(k);
+    return decode_stream(r, out.stream, [&](std::uint32_t n, Span& s) {
+        if (n >= count) return false;
+        s = Span{static_cast<std::uint32_t>(first + n)};
+        return true;
+    });
+}
+
+Bytes encode_request(const SpanTable& spans, const Request& request) {
+    std::uint32_t count = 0;
+    for (const SpanEntry& e : spans.entries()) {
+        if (e.kind == SpanKind::input && e.a >= count) count = e.a + 1;
+    }
+    Bytes out;
+    Writer w(out);
+    w.u8(LOANCAST_WIRE_VERSION);
+    w.u8(request.kind);
+    w.u32(count);
+    // A span that is no input span has no host number; it is written as one no request accepts.
+    encode_stream(w, request.stream, [&](Span s) {
+        const SpanEntry& e = spans.entry(s);
+        return e.kind == SpanKind::input ? e.a : 0xFFFFFFFFu;
+    });
+    return out;
+}
+
+Bytes encode_response(const SpanTable& spans, const TokenStream& stream) {
+    Bytes out;
+    out.reserve(6 + spans.size() * 9);
+    Writer w(out);
+    w.u8(LOANCAST_WIRE_VERSION);
+    w.u8(status_tokens);
+    w.u32(static_cast<std::uint32_t>(spans.size()));
+    for (const SpanEntry& e : spans.entries()) {
+        w.u8(static_cast<std::uint8_t>(e.kind));
+        w.u32(e.a);
+        w.u32(e.b);
+    }
+    encode_stream(w, stream, [](Span s) { return s.id; });
+    return out;
+}
+
+Bytes encode_failure(std::string_view message) {
+    Bytes out;
+    out.reserve(6 + message.size());
+    Writer w(out);
+    w.u8(LOANCAST_WIRE_VERSION);
+    w.u8(status_failure);
+    w.string(message);
+    return out;
+}
+
+std::string decode_response(const std::uint8_t* data, std::size_t len, SpanTable& spans, TokenStream& stream,
+                            std::string& failure, bool& failed) {
+    Reader r(data, len);
+    std::uint8_t version = 0, status = 0;
+    failed = false;
+    if (!r.u8(version) || !r.u8(status)) return "truncated";
+    if (version != LOANCAST_WIRE_VERSION) return "unsupported wire version " + std::to_string(version);
+    if (status == status_failure) {
+        std::string err = r.string(failure);
+        if (!err.empty()) return err;
+        if (r.left() != 0) return "trailing bytes after the message";
+        failed = true;
+        return {};
+    }
+    if (status != status_tokens) return "unknown status " + std::to_string(status);
+    std::uint32_t count = 0;
+    if (!r.u32(count)) return "truncated";
+    if (count > r.left() / 9) return "entry count " + std::to_string(count) + " exceeds the response";
+    // Response entry i becomes table span map[i]; the table may number them differently.
+    std::vector<Span> map;
+    map.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint8_t kind = 0;
+        std::uint32_t a = 0, b = 0;
+        if (!r.u8(kind) || !r.u32(a) || !r.u32(b)) return "truncated";
+        const bool uses_a = kind != static_cast<std::uint8_t>(SpanKind::call_site);
+        const bool uses_b = kind == static_cast<std::uint8_t>(SpanKind::join);
+        if ((!uses_a && a != 0) || (!uses_b && b != 0)) return "entry " + std::to_string(i) + " has stray fields";
+        const bool refers = kind == static_cast<std::uint8_t>(SpanKind::join) ||
+                            kind == static_cast<std::uint8_t>(SpanKind::located);
+        if (refers && (a >= i || b >= i)) return "entry " + std::to_string(i) + " refers forward";
+        switch (kind) {
+            case static_cast<std::uint8_t>(SpanKind::call_site): map.push_back(SpanTable::call_site()); break;
+            case static_cast<std::uint8_t>(SpanKind::input): map.push_back(spans.input(a)); break;
+            case static_cast<std::uint8_t>(SpanKind::join): map.push_back(spans.join(map[a], map[b])); break;
+            case static_cast<std::uint8_t>(SpanKind::located): map.push_back(spans.located_at(map[a])); break;
+            default: return "entry " + std::to_string(i) + " has unknown kind " + std::to_string(kind);
+        }
+    }
+    return decode_stream(r, stream, [&](std::uint32_t n, Span& s) {
+        if (n >= map.size()) return false;
+        s = map[n];
+        return true;
+    });
+}
+
 }  // namespace loancast::wire

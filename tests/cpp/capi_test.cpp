@@ -1,0 +1,121 @@
+#include "loancast/capi.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "loancast/wire.hpp"
+
+namespace loancast {
+namespace {
+
+using token::Delimiter;
+using token::Span;
+using token::SpanKind;
+using token::SpanTable;
+using token::Spacing;
+using token::TokenStream;
+using token::TokenTree;
+
+struct Answer {
+    std::string error;  // the response does not decode
+    bool failed = false;
+    std::string failure;
+    SpanTable spans;
+    TokenStream stream;
+};
+
+Answer call(const wire::Bytes& request) {
+    loancast_buffer buf = loancast_call(request.data(), request.size());
+    Answer a;
+    if (!buf.data) {
+        a.error = "null buffer";
+        return a;
+    }
+    a.error = wire::decode_response(buf.data, buf.len, a.spans, a.stream, a.failure, a.failed);
+    loancast_free(buf);
+    return a;
+}
+
+// `struct S { x: "lit" }`-ish input with every span a fresh input span.
+wire::Request sample(SpanTable& spans, std::uint8_t kind) {
+    std::uint32_t n = 0;
+    auto fresh = [&] { return spans.input(n++); };
+    TokenStream body;
+    body.push_back(TokenTree::make_ident("x", fresh()));
+    body.push_back(TokenTree::make_punct(':', Spacing::alone, fresh()));
+    body.push_back(TokenTree::make_literal("\"lit\"", fresh()));
+    TokenStream stream;
+    stream.push_back(TokenTree::make_ident("struct", fresh()));
+    stream.push_back(TokenTree::make_ident("S", fresh()));
+    TokenTree g = TokenTree::make_group(Delimiter::brace, std::move(body), fresh());
+    g.open = fresh();
+    g.close = fresh();
+    stream.push_back(std::move(g));
+    return wire::Request{kind, std::move(stream)};
+}
+
+TEST(Capi, DeriveAnswersTokens) {
+    SpanTable spans;
+    Answer a = call(wire::encode_request(spans, sample(spans, LOANCAST_REQUEST_DERIVE)));
+    ASSERT_EQ(a.error, "");
+    EXPECT_FALSE(a.failed) << a.failure;
+}
+
+TEST(Capi, EchoReturnsInputWithJoinedGroupsAndLocatedLiterals) {
+    SpanTable spans;
+    wire::Request req = sample(spans, LOANCAST_REQUEST_ECHO);
+    Answer a = call(wire::encode_request(spans, req));
+    ASSERT_EQ(a.error, "");
+    ASSERT_FALSE(a.failed) << a.failure;
+    ASSERT_TRUE(token::same_tokens(a.stream, req.stream)) << token::print(a.stream);
+    auto input_number = [&](Span s) {
+        EXPECT_EQ(a.spans.entry(s).kind, SpanKind::input);
+        return a.spans.entry(s).a;
+    };
+    EXPECT_EQ(input_number(a.stream[1].span), 4u);
+    const TokenTree& g = a.stream[2];
+    EXPECT_EQ(input_number(g.open), 6u);
+    EXPECT_EQ(input_number(g.close), 7u);
+    const token::SpanEntry& join = a.spans.entry(g.span);
+    ASSERT_EQ(join.kind, SpanKind::join);
+    EXPECT_EQ(input_number(Span{join.a}), 0u);  // `x`
+    // The last child is the literal, whose span is now located at its input span.
+    EXPECT_EQ(Span{join.b}.id, g.children[2].span.id);
+    const token::SpanEntry& located = a.spans.entry(g.children[2].span);
+    ASSERT_EQ(located.kind, SpanKind::located);
+    EXPECT_EQ(input_number(Span{located.a}), 2u);
+}
+
+TEST(Capi, BadRequestsGetFailures) {
+    SpanTable spans;
+    const wire::Bytes valid = wire::encode_request(spans, sample(spans, LOANCAST_REQUEST_ECHO));
+    std::vector<wire::Bytes> bad;
+    for (std::size_t len = 0; len < valid.size(); ++len) bad.emplace_back(valid.begin(), valid.begin() + len);
+    bad.push_back(wire::Bytes(64, 0xAB));
+    for (const wire::Bytes& request : bad) {
+        Answer a = call(request);
+        ASSERT_EQ(a.error, "");
+        EXPECT_TRUE(a.failed) << request.size();
+        EXPECT_EQ(a.failure.rfind("internal error in loancast: malformed request: ", 0), 0u) << a.failure;
+    }
+    loancast_buffer buf = loancast_call(nullptr, 0);
+    ASSERT_NE(buf.data, nullptr);
+    EXPECT_EQ(buf.data[1], 1);  // failure status
+    loancast_free(buf);
+}
+
+TEST(Capi, FlippedBytesNeverCrash) {
+    SpanTable spans;
+    const wire::Bytes valid = wire::encode_request(spans, sample(spans, LOANCAST_REQUEST_ECHO));
+    for (std::size_t i = 0; i < valid.size(); ++i) {
+        for (std::uint8_t flip : {0x01, 0x80, 0xFF}) {
+            wire::Bytes request = valid;
+            request[i] ^= flip;
+            EXPECT_EQ(call(request).error, "") << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace loancast

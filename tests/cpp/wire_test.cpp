@@ -1,0 +1,236 @@
+#include "loancast/wire.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace loancast::wire {
+namespace {
+
+using token::Delimiter;
+using token::Span;
+using token::SpanKind;
+using token::SpanTable;
+using token::Spacing;
+using token::TokenStream;
+using token::TokenTree;
+
+// What a span stands for, spelled out, so spans from two tables can be compared.
+std::string describe(const SpanTable& t, Span s) {
+    const token::SpanEntry& e = t.entry(s);
+    switch (e.kind) {
+        case SpanKind::call_site: return "call_site";
+        case SpanKind::input: return "input(" + std::to_string(e.a) + ")";
+        case SpanKind::join: return "join(" + describe(t, Span{e.a}) + "," + describe(t, Span{e.b}) + ")";
+        case SpanKind::located: return "located(" + describe(t, Span{e.a}) + ")";
+    }
+    return "?";
+}
+
+void describe_all(const SpanTable& t, const TokenStream& s, std::vector<std::string>& out) {
+    for (const TokenTree& tree : s) {
+        out.push_back(describe(t, tree.span));
+        if (tree.is_group()) {
+            out.push_back(describe(t, tree.open));
+            out.push_back(describe(t, tree.close));
+            describe_all(t, tree.children, out);
+        }
+    }
+}
+
+std::vector<std::string> describe_all(const SpanTable& t, const TokenStream& s) {
+    std::vector<std::string> out;
+    describe_all(t, s, out);
+    return out;
+}
+
+// Builds streams whose every span is a fresh input span, as the shim numbers them.
+struct Inputs {
+    SpanTable table;
+    std::uint32_t next = 0;
+    Span fresh() { return table.input(next++); }
+    TokenTree id(const char* t) { return TokenTree::make_ident(t, fresh()); }
+    TokenTree lit(const char* t) { return TokenTree::make_literal(t, fresh()); }
+    TokenTree p(char c, Spacing s = Spacing::alone) { return TokenTree::make_punct(c, s, fresh()); }
+    TokenTree g(Delimiter d, TokenStream c) {
+        TokenTree t = TokenTree::make_group(d, std::move(c), fresh());
+        t.open = fresh();
+        t.close = fresh();
+        return t;
+    }
+};
+
+TEST(Wire, RequestRoundTrip) {
+    using Make = TokenStream (*)(Inputs&);
+    const Make cases[] = {
+        [](Inputs&) { return TokenStream{}; },
+        [](Inputs& in) { return TokenStream{in.id("a"), in.id("r#match"), in.id("héllo")}; },
+        [](Inputs& in) {
+            return TokenStream{in.p(':', Spacing::joint), in.p(':'), in.p('\''), in.p('$', Spacing::joint), in.p('#')};
+        },
+        [](Inputs& in) {
+            return TokenStream{in.lit("\"a\\n\\\"b\""), in.lit("r#\"x\"#"), in.lit("b'a'"), in.lit("1u8"), in.lit("'é'")};
+        },
+        [](Inputs& in) {
+            return TokenStream{
+                in.g(Delimiter::parenthesis, {}), in.g(Delimiter::brace, {in.id("x")}),
+                in.g(Delimiter::bracket, {in.g(Delimiter::none, {in.lit("2"), in.g(Delimiter::brace, {})})})};
+        },
+    };
+    for (std::uint8_t kind : {0, 1}) {
+        for (Make make : cases) {
+            Inputs in;
+            const TokenStream stream = make(in);
+            Bytes bytes = encode_request(in.table, Request{kind, stream});
+            SpanTable table;
+            Request got;
+            ASSERT_EQ(decode_request(bytes.data(), bytes.size(), table, got), "") << token::print(stream);
+            EXPECT_EQ(got.kind, kind);
+            EXPECT_TRUE(token::same_tokens(got.stream, stream)) << token::print(got.stream);
+            EXPECT_EQ(describe_all(table, got.stream), describe_all(in.table, stream));
+            // Host number k is entry k + 1, ahead of any other entry.
+            ASSERT_EQ(table.size(), in.next + 1);
+            for (std::uint32_t k = 0; k < in.next; ++k) EXPECT_EQ(describe(table, Span{k + 1}), "input(" + std::to_string(k) + ")");
+        }
+    }
+}
+
+TEST(Wire, ResponseRoundTrip) {
+    SpanTable t;
+    const Span a = t.input(4), b = t.input(9), j = t.join(a, b), l = t.located_at(j), c = SpanTable::call_site();
+    TokenTree group = TokenTree::make_group(Delimiter::brace,
+                                            {TokenTree::make_literal("\"s\"", l), TokenTree::make_ident("r#type", c)}, j);
+    group.open = a;
+    group.close = b;
+    const TokenStream cases[] = {
+        {},
+        {TokenTree::make_ident("x", a), TokenTree::make_punct('-', Spacing::joint, b), TokenTree::make_punct('>', Spacing::alone, c)},
+        {group, TokenTree::make_group(Delimiter::none, {TokenTree::make_literal("1.5f64", l)}, c)},
+    };
+    for (const TokenStream& stream : cases) {
+        Bytes bytes = encode_response(t, stream);
+        SpanTable got_spans;
+        got_spans.input(77);  // a table that already holds entries gets the response's appended
+        TokenStream got;
+        std::string failure;
+        bool failed = true;
+        ASSERT_EQ(decode_response(bytes.data(), bytes.size(), got_spans, got, failure, failed), "");
+        EXPECT_FALSE(failed);
+        EXPECT_TRUE(token::same_tokens(got, stream)) << token::print(got);
+        EXPECT_EQ(describe_all(got_spans, got), describe_all(t, stream));
+    }
+}
+
+TEST(Wire, FailureRoundTrip) {
+    for (const char* message : {"", "derive failed: `é` is \"odd\"\n"}) {
+        Bytes bytes = encode_failure(message);
+        SpanTable spans;
+        TokenStream stream;
+        std::string failure;
+        bool failed = false;
+        ASSERT_EQ(decode_response(bytes.data(), bytes.size(), spans, stream, failure, failed), "");
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(failure, message);
+    }
+}
+
+// Raw wire bytes for the malformed cases.
+struct B {
+    Bytes b;
+    B& u8(std::uint8_t v) { b.push_back(v); return *this; }
+    B& u32(std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        return *this;
+    }
+    B& str(std::string_view s) {
+        u32(static_cast<std::uint32_t>(s.size()));
+        b.insert(b.end(), s.begin(), s.end());
+        return *this;
+    }
+    B& times(int n, std::initializer_list<std::uint8_t> bytes) {
+        for (int i = 0; i < n; ++i) b.insert(b.end(), bytes);
+        return *this;
+    }
+};
+
+B request(std::uint32_t count) { return B{}.u8(1).u8(0).u32(count); }
+
+// `depth` nested parenthesis groups, all spans 0.
+B nested(int depth) {
+    B r = request(1);
+    r.times(depth, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    r.times(depth + 1, {0xFF});
+    return r;
+}
+
+TEST(Wire, MalformedRequestsAreRejected) {
+    struct Case {
+        B bytes;
+        const char* error;  // a part of the expected error text
+    };
+    const Case cases[] = {
+        {B{}, "truncated"},
+        {request(0), "truncated"},
+        {B{}.u8(2).u8(0).u32(0).u8(0xFF), "version"},
+        {B{}.u8(1).u8(2).u32(0).u8(0xFF), "request kind"},
+        {request(0).u8(4).u8(0xFF), "token tag"},
+        {request(1).u8(1).u32(1).str("x").u8(0xFF), "span 1 out of range"},
+        {request(0).u8(2).u32(0).u8('+').u8(0).u8(0xFF), "span 0 out of range"},
+        {request(1000).u8(1).u32(0).str("x").u8(0xFF), "span count"},
+        {request(3).u8(0).u8(4).u32(0).u32(1).u32(2).u8(0xFF).u8(0xFF), "delimiter"},
+        {request(3).u8(0).u8(0).u32(0).u32(1).u32(2).u8(0xFF), "truncated"},
+        {request(1).u8(2).u32(0).u8('+').u8(2).u8(0xFF), "spacing"},
+        {request(1).u8(2).u32(0).u8('a').u8(0).u8(0xFF), "punctuation"},
+        {request(1).u8(2).u32(0).u8('(').u8(0).u8(0xFF), "punctuation"},
+        {request(1).u8(1).u32(0).str("\xC0\x80").u8(0xFF), "UTF-8"},
+        {request(1).u8(3).u32(0).str("\"\xED\xA0\x80\"").u8(0xFF), "UTF-8"},
+        {request(1).u8(1).u32(0).u32(9).u8('x').u8(0xFF), "past the end"},
+        {request(1).u8(1).u32(0).str("").u8(0xFF), "empty identifier"},
+        {request(1).u8(3).u32(0).str("").u8(0xFF), "empty literal"},
+        {request(0).u8(0xFF).u8(0xFF), "trailing"},
+        {nested(static_cast<int>(token::max_group_depth) + 1), "nested deeper than 512"},
+    };
+    for (const Case& c : cases) {
+        SpanTable spans;
+        Request out;
+        std::string error = decode_request(c.bytes.b.data(), c.bytes.b.size(), spans, out);
+        EXPECT_NE(error.find(c.error), std::string::npos) << "want '" << c.error << "', got '" << error << "'";
+    }
+    SpanTable spans;
+    Request out;
+    B deepest = nested(static_cast<int>(token::max_group_depth));
+    EXPECT_EQ(decode_request(deepest.b.data(), deepest.b.size(), spans, out), "");
+}
+
+TEST(Wire, MalformedResponsesAreRejected) {
+    auto tokens = [](std::uint32_t count) { return B{}.u8(1).u8(0).u32(count); };
+    struct Case {
+        B bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {B{}.u8(1), "truncated"},
+        {B{}.u8(0).u8(0).u32(0).u8(0xFF), "version"},
+        {B{}.u8(1).u8(2), "status"},
+        {B{}.u8(1).u8(1).u32(5).u8('x'), "past the end"},
+        {tokens(1).u8(0).u32(0).u32(0).u8(1).u32(1).str("x").u8(0xFF), "span 1 out of range"},
+        {tokens(2).u8(0).u32(0).u32(0).u8(2).u32(0).u32(1).u8(0xFF), "refers forward"},
+        {tokens(1).u8(3).u32(0).u32(0).u8(0xFF), "refers forward"},
+        {tokens(1).u8(1).u32(3).u32(5).u8(0xFF), "stray"},
+        {tokens(1).u8(4).u32(0).u32(0).u8(0xFF), "unknown kind"},
+        {tokens(50).u8(0).u32(0).u32(0).u8(0xFF), "entry count"},
+        {tokens(0).u8(0xFF).u8(0), "trailing"},
+    };
+    for (const Case& c : cases) {
+        SpanTable spans;
+        TokenStream stream;
+        std::string failure;
+        bool failed = false;
+        std::string error = decode_response(c.bytes.b.data(), c.bytes.b.size(), spans, stream, failure, failed);
+        EXPECT_NE(error.find(c.error), std::string::npos) << "want '" << c.error << "', got '" << error << "'";
+    }
+}
+
+}  // namespace
+}  // namespace loancast::wire
