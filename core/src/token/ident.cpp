@@ -1,5 +1,100 @@
-// placeholder until the lexer lands
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 #include "loancast/token.hpp"
+#include "xid.hpp"
+
 namespace loancast::token {
-bool is_valid_ident(std::string_view) { return false; }
+
+namespace detail {
+
+namespace {
+struct XidRange {
+    char32_t lo, hi;
+};
+#include "xid_tables.inc"
+
+template <std::size_t N>
+bool in_ranges(const XidRange (&table)[N], char32_t c) {
+    // First range whose upper end is >= c; c is in the table iff that range starts at or before c.
+    const XidRange* it = std::lower_bound(std::begin(table), std::end(table), c,
+                                          [](const XidRange& r, char32_t v) { return r.hi < v; });
+    return it != std::end(table) && it->lo <= c;
+}
+}  // namespace
+
+bool is_xid_start(char32_t c) {
+    if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return in_ranges(xid_start_ranges, c);
+}
+
+bool is_xid_continue(char32_t c) {
+    if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    return in_ranges(xid_continue_ranges, c);
+}
+
+std::size_t decode_utf8(std::string_view text, std::size_t at, char32_t& out) {
+    const std::size_t n = text.size();
+    if (at >= n) return 0;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char b0 = byte(at);
+    if (b0 < 0x80) {
+        out = b0;
+        return 1;
+    }
+    std::size_t len;
+    char32_t c;
+    char32_t min;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2, c = b0 & 0x1F, min = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        len = 3, c = b0 & 0x0F, min = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4, c = b0 & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (n - at < len) return 0;
+    for (std::size_t i = 1; i < len; ++i) {
+        const unsigned char b = byte(at + i);
+        if ((b & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (b & 0x3F);
+    }
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+    out = c;
+    return len;
+}
+
+}  // namespace detail
+
+namespace {
+bool is_plain_ident(std::string_view text) {
+    if (text.empty()) return false;
+    std::size_t i = 0;
+    bool first = true;
+    while (i < text.size()) {
+        char32_t c;
+        const std::size_t len = detail::decode_utf8(text, i, c);
+        if (len == 0) return false;
+        if (first ? !(c == '_' || detail::is_xid_start(c)) : !detail::is_xid_continue(c)) return false;
+        first = false;
+        i += len;
+    }
+    return true;
+}
+}  // namespace
+
+bool is_valid_ident(std::string_view text) {
+    if (text.size() > 2 && text.substr(0, 2) == "r#") {
+        const std::string_view name = text.substr(2);
+        // Path-segment keywords and `_` have no raw form (rustc rejects them).
+        for (std::string_view k : {"_", "crate", "self", "super", "Self"}) {
+            if (name == k) return false;
+        }
+        return is_plain_ident(name);
+    }
+    return is_plain_ident(text);
+}
+
 }  // namespace loancast::token

@@ -1,6 +1,781 @@
-// placeholder until the lexer lands
+// Rust source text to token trees, following rustc's lexer (rustc_lexer plus the checks
+// rustc_parse makes while cooking tokens), with the 2021 edition's reserved prefixes.
 #include "loancast/lexer.hpp"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "loancast/error.hpp"
+#include "xid.hpp"
+
 namespace loancast::lexer {
-LexResult lex(std::string_view, token::SpanTable&, SourceMap&) { return {{}, LexError{"lexer missing", {}}}; }
-std::optional<SourcePos> resolve(const token::SpanTable&, const SourceMap&, token::Span) { return std::nullopt; }
+
+using token::Delimiter;
+using token::Spacing;
+using token::Span;
+using token::SpanKind;
+using token::SpanTable;
+using token::TokenStream;
+using token::TokenTree;
+
+namespace {
+
+constexpr char32_t end_of_text = 0xFFFFFFFF;
+
+bool is_whitespace(char32_t c) {
+    // Unicode Pattern_White_Space.
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0x200E || c == 0x200F || c == 0x2028 ||
+           c == 0x2029;
+}
+
+bool is_id_start(char32_t c) { return c == '_' || token::detail::is_xid_start(c); }
+bool is_id_continue(char32_t c) { return token::detail::is_xid_continue(c); }
+
+bool is_punct_char(unsigned char c) {
+    switch (c) {
+        case '=': case '<': case '>': case '!': case '~': case '+': case '-': case '*': case '/': case '%':
+        case '^': case '&': case '|': case '@': case '.': case ',': case ';': case ':': case '#': case '$':
+        case '?':
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+int hex_value(char32_t c) {
+    if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
+    if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
+    return -1;
+}
+
+void append_hex(std::string& out, std::uint32_t v) {
+    char buf[8];
+    int n = 0;
+    do {
+        buf[n++] = "0123456789abcdef"[v & 0xF];
+        v >>= 4;
+    } while (v != 0);
+    while (n > 0) out += buf[--n];
+}
+
+// A character as rustc shows it in messages: printable ASCII as is, anything else escaped.
+std::string describe(char32_t c) {
+    if (c >= 0x20 && c <= 0x7E) return std::string(1, static_cast<char>(c));
+    if (c == '\t') return "\\t";
+    if (c == '\r') return "\\r";
+    if (c == '\n') return "\\n";
+    std::string out = "\\u{";
+    append_hex(out, static_cast<std::uint32_t>(c));
+    out += '}';
+    return out;
+}
+
+// rustc reads sources with CRLF turned into LF, so token texts never contain that CR.
+std::string normalized(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        out += text[i];
+    }
+    return out;
+}
+
+bool cannot_be_raw(std::string_view name) {
+    return name == "_" || name == "crate" || name == "self" || name == "super" || name == "Self";
+}
+
+enum class Quoted : std::uint8_t { character, byte, str, byte_str, c_str };
+
+struct Problem {
+    std::string message;
+    std::size_t lo;
+    std::size_t hi;
+};
+
+struct Frame {
+    Delimiter delimiter;
+    Span open;
+    SourcePos open_pos;
+    TokenStream children;
+};
+
+class Lexer {
+public:
+    Lexer(std::string_view text, SpanTable& spans, SourceMap& map) : s_(text), spans_(spans), map_(map) {}
+
+    LexResult run() {
+        if (s_.size() >= std::numeric_limits<std::uint32_t>::max()) {
+            return {{}, LexError{"the input is too large to lex", {}}};
+        }
+        if (s_.substr(0, 3) == "\xEF\xBB\xBF") origin_ = i_ = cur_ = 3;
+        if (!check_utf8()) return fail_result();
+        skip_shebang();
+        while (i_ < s_.size()) {
+            if (!step()) return fail_result();
+        }
+        if (!stack_.empty()) {
+            error_ = LexError{"this file contains an unclosed delimiter", stack_.back().open_pos};
+            return fail_result();
+        }
+        return {std::move(top_), std::nullopt};
+    }
+
+private:
+    std::string_view s_;
+    SpanTable& spans_;
+    SourceMap& map_;
+    std::size_t origin_ = 0;  // first byte after a byte order mark
+    std::size_t i_ = 0;
+    // Line/column cursor: positions are asked for in increasing order, so counting is linear.
+    std::size_t cur_ = 0;
+    std::uint32_t line_ = 1;
+    std::uint32_t col_ = 1;
+    std::vector<Frame> stack_;
+    TokenStream top_;
+    std::optional<LexError> error_;
+
+    LexResult fail_result() { return {{}, std::move(error_)}; }
+
+    unsigned char byte(std::size_t at) const { return at < s_.size() ? static_cast<unsigned char>(s_[at]) : 0; }
+
+    // The code point at byte `at` (end_of_text past the end); the text is valid UTF-8 by now.
+    char32_t at(std::size_t off) const {
+        char32_t c = end_of_text;
+        if (off < s_.size()) token::detail::decode_utf8(s_, off, c);
+        return c;
+    }
+
+    std::size_t next(std::size_t off) const {
+        if (off >= s_.size()) return s_.size();
+        const unsigned char b = byte(off);
+        const std::size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        return off + len;
+    }
+
+    SourcePos pos(std::size_t lo, std::size_t hi) {
+        if (lo < cur_) {  // never happens for in-order requests; stay correct anyway
+            cur_ = origin_;
+            line_ = col_ = 1;
+        }
+        for (; cur_ < lo; ++cur_) {
+            const unsigned char b = byte(cur_);
+            if (b == '\n') {
+                ++line_;
+                col_ = 1;
+            } else if ((b & 0xC0) != 0x80) {
+                ++col_;
+            }
+        }
+        return SourcePos{static_cast<std::uint32_t>(lo), static_cast<std::uint32_t>(hi), line_, col_};
+    }
+
+    Span span(std::size_t lo, std::size_t hi) {
+        map_.positions.push_back(pos(lo, hi));
+        return spans_.input(static_cast<std::uint32_t>(map_.positions.size() - 1));
+    }
+
+    bool fail(std::string message, std::size_t lo, std::size_t hi) {
+        error_ = LexError{std::move(message), pos(lo, hi)};
+        return false;
+    }
+    bool fail(Problem p) { return fail(std::move(p.message), p.lo, p.hi); }
+
+    TokenStream& out() { return stack_.empty() ? top_ : stack_.back().children; }
+
+    bool check_utf8() {
+        for (std::size_t i = i_; i < s_.size();) {
+            char32_t c;
+            const std::size_t len = token::detail::decode_utf8(s_, i, c);
+            if (len == 0) return fail("stream did not contain valid UTF-8", i, i + 1);
+            i += len;
+        }
+        return true;
+    }
+
+    std::size_t eat_ident(std::size_t off) const {
+        off = next(off);
+        while (is_id_continue(at(off))) off = next(off);
+        return off;
+    }
+
+    std::size_t eat_suffix(std::size_t off) const { return is_id_start(at(off)) ? eat_ident(off) : off; }
+
+    // End of the block comment opening at `lo`, or npos when it is unterminated.
+    std::size_t block_comment_end(std::size_t lo) const {
+        std::size_t depth = 1;
+        for (std::size_t p = lo + 2; p < s_.size();) {
+            if (s_[p] == '/' && byte(p + 1) == '*') {
+                ++depth;
+                p += 2;
+            } else if (s_[p] == '*' && byte(p + 1) == '/') {
+                p += 2;
+                if (--depth == 0) return p;
+            } else {
+                ++p;
+            }
+        }
+        return std::string_view::npos;
+    }
+
+    // 0: plain comment, 1: outer doc, 2: inner doc; `lo` starts `//` or `/*`.
+    int doc_style(std::size_t lo) const {
+        const unsigned char c = byte(lo + 2);
+        if (c == '!') return 2;
+        if (byte(lo + 1) == '/') return c == '/' && byte(lo + 3) != '/' ? 1 : 0;
+        return c == '*' && byte(lo + 3) != '*' && byte(lo + 3) != '/' ? 1 : 0;
+    }
+
+    std::size_t line_end(std::size_t from) const {
+        const std::size_t nl = s_.find('\n', from);
+        return nl == std::string_view::npos ? s_.size() : nl;
+    }
+
+    // `#!` at the very start is a shebang line unless the next real token is `[` (an attribute).
+    void skip_shebang() {
+        if (s_.substr(i_, 2) != "#!") return;
+        std::size_t p = i_ + 2;
+        while (p < s_.size()) {
+            if (is_whitespace(at(p))) {
+                p = next(p);
+            } else if (s_[p] == '/' && byte(p + 1) == '/' && doc_style(p) == 0) {
+                p = line_end(p);
+            } else if (s_[p] == '/' && byte(p + 1) == '*' && doc_style(p) == 0) {
+                const std::size_t e = block_comment_end(p);
+                p = e == std::string_view::npos ? s_.size() : e;
+            } else {
+                break;
+            }
+        }
+        if (byte(p) == '[') return;
+        i_ = line_end(i_);
+    }
+
+    bool step() {
+        const std::size_t start = i_;
+        const unsigned char b = byte(start);
+        const char32_t c = at(start);
+        if (is_whitespace(c)) {
+            i_ = next(start);
+            return true;
+        }
+        if (b == '/' && byte(start + 1) == '/') return line_comment();
+        if (b == '/' && byte(start + 1) == '*') return block_comment();
+        const unsigned char b1 = byte(start + 1);
+        switch (b) {
+            case '(': return open(Delimiter::parenthesis);
+            case '[': return open(Delimiter::bracket);
+            case '{': return open(Delimiter::brace);
+            case ')': return close(Delimiter::parenthesis, ')');
+            case ']': return close(Delimiter::bracket, ']');
+            case '}': return close(Delimiter::brace, '}');
+            case '\'': return quote();
+            case '"': return string_literal(start + 1, Quoted::str);
+            case 'r':
+                if (b1 == '#' && is_id_start(at(start + 2))) return raw_ident();
+                if (b1 == '#' || b1 == '"') return raw_string(start + 1, Quoted::str);
+                break;
+            case 'b':
+                if (b1 == '\'') return char_literal(start + 2, Quoted::byte);
+                if (b1 == '"') return string_literal(start + 2, Quoted::byte_str);
+                if (b1 == 'r' && (byte(start + 2) == '"' || byte(start + 2) == '#'))
+                    return raw_string(start + 2, Quoted::byte_str);
+                break;
+            case 'c':
+                if (b1 == '"') return string_literal(start + 2, Quoted::c_str);
+                if (b1 == 'r' && (byte(start + 2) == '"' || byte(start + 2) == '#'))
+                    return raw_string(start + 2, Quoted::c_str);
+                break;
+            default:
+                break;
+        }
+        if (is_digit(b)) return number();
+        if (is_id_start(c)) return ident();
+        if (is_punct_char(b)) return punct();
+        return fail("unknown start of token: " + describe(c), start, next(start));
+    }
+
+    bool line_comment() {
+        const std::size_t lo = i_;
+        const int style = doc_style(lo);
+        std::size_t hi = line_end(lo);
+        i_ = hi;
+        if (style == 0) return true;
+        if (hi > lo + 3 && s_[hi - 1] == '\r') --hi;
+        const std::string_view text = s_.substr(lo + 3, hi - (lo + 3));
+        const std::size_t cr = text.find('\r');
+        if (cr != std::string_view::npos) return fail("bare CR not allowed in doc-comment", lo + 3 + cr, lo + 4 + cr);
+        emit_doc(lo, hi, std::string(text), style == 2);
+        return true;
+    }
+
+    bool block_comment() {
+        const std::size_t lo = i_;
+        const int style = doc_style(lo);
+        const std::size_t hi = block_comment_end(lo);
+        if (hi == std::string_view::npos) {
+            return fail(style == 0 ? "unterminated block comment" : "unterminated block doc-comment", lo, s_.size());
+        }
+        i_ = hi;
+        if (style == 0) return true;
+        const std::string_view text = s_.substr(lo + 3, hi - 2 - (lo + 3));
+        for (std::size_t k = 0; k < text.size(); ++k) {
+            if (text[k] == '\r' && (k + 1 == text.size() || text[k + 1] != '\n')) {
+                return fail("bare CR not allowed in doc-comment", lo + 3 + k, lo + 4 + k);
+            }
+        }
+        emit_doc(lo, hi, normalized(text), style == 2);
+        return true;
+    }
+
+    // proc_macro's view of a doc comment: `#[doc = "text"]` or `#![doc = "text"]`, all on its span.
+    void emit_doc(std::size_t lo, std::size_t hi, const std::string& text, bool inner) {
+        const Span sp = span(lo, hi);
+        TokenStream& o = out();
+        o.push_back(TokenTree::make_punct('#', Spacing::alone, sp));
+        if (inner) o.push_back(TokenTree::make_punct('!', Spacing::alone, sp));
+        TokenStream body;
+        body.push_back(TokenTree::make_ident("doc", sp));
+        body.push_back(TokenTree::make_punct('=', Spacing::alone, sp));
+        body.push_back(TokenTree::make_literal(loancast::string_literal(text), sp));
+        o.push_back(TokenTree::make_group(Delimiter::bracket, std::move(body), sp));
+    }
+
+    bool open(Delimiter d) {
+        const std::size_t lo = i_;
+        if (stack_.size() >= token::max_group_depth) {
+            return fail("nesting is too deep; the limit is " + std::to_string(token::max_group_depth) +
+                            " nested groups",
+                        lo, lo + 1);
+        }
+        const Span sp = span(lo, lo + 1);
+        stack_.push_back(Frame{d, sp, map_.positions.back(), {}});
+        i_ = lo + 1;
+        return true;
+    }
+
+    bool close(Delimiter d, char ch) {
+        const std::size_t lo = i_;
+        if (stack_.empty()) return fail(std::string("unexpected closing delimiter: `") + ch + "`", lo, lo + 1);
+        if (stack_.back().delimiter != d) {
+            return fail(std::string("mismatched closing delimiter: `") + ch + "`", lo, lo + 1);
+        }
+        const Span close_span = span(lo, lo + 1);
+        Frame f = std::move(stack_.back());
+        stack_.pop_back();
+        SourcePos whole = f.open_pos;
+        whole.hi = static_cast<std::uint32_t>(lo + 1);
+        map_.positions.push_back(whole);
+        TokenTree g;
+        g.kind = token::Kind::group;
+        g.delimiter = d;
+        g.span = spans_.input(static_cast<std::uint32_t>(map_.positions.size() - 1));
+        g.open = f.open;
+        g.close = close_span;
+        g.children = std::move(f.children);
+        out().push_back(std::move(g));
+        i_ = lo + 1;
+        return true;
+    }
+
+    bool punct() {
+        const std::size_t lo = i_;
+        const unsigned char n1 = byte(lo + 1);
+        // Joint only when the next character is itself a punctuation token, not a comment opener.
+        const bool joint = is_punct_char(n1) && !(n1 == '/' && (byte(lo + 2) == '/' || byte(lo + 2) == '*'));
+        out().push_back(
+            TokenTree::make_punct(static_cast<char>(s_[lo]), joint ? Spacing::joint : Spacing::alone, span(lo, lo + 1)));
+        i_ = lo + 1;
+        return true;
+    }
+
+    bool ident() {
+        const std::size_t lo = i_;
+        const std::size_t hi = eat_ident(lo);
+        const unsigned char after = byte(hi);
+        if (after == '#' || after == '"' || after == '\'') {
+            return fail("prefix `" + std::string(s_.substr(lo, hi - lo)) + "` is unknown", lo, hi);
+        }
+        out().push_back(TokenTree::make_ident(s_.substr(lo, hi - lo), span(lo, hi)));
+        i_ = hi;
+        return true;
+    }
+
+    bool raw_ident() {
+        const std::size_t lo = i_;
+        const std::size_t hi = eat_ident(lo + 2);
+        const std::string_view name = s_.substr(lo + 2, hi - lo - 2);
+        if (cannot_be_raw(name)) return fail("`" + std::string(name) + "` cannot be a raw identifier", lo, hi);
+        out().push_back(TokenTree::make_ident(s_.substr(lo, hi - lo), span(lo, hi)));
+        i_ = hi;
+        return true;
+    }
+
+    // `'` starts a lifetime or label, or a character literal; decided as rustc does.
+    bool quote() {
+        const std::size_t lo = i_;
+        const std::size_t p = lo + 1;
+        const char32_t first = at(p);
+        const std::size_t p2 = next(p);
+        const bool starts_with_number = first < 0x80 && is_digit(static_cast<unsigned char>(first));
+        const bool can_be_lifetime = at(p2) != '\'' && (is_id_start(first) || starts_with_number);
+        if (!can_be_lifetime) return char_literal(p, Quoted::character);
+
+        if (first == 'r' && at(p2) == '#' && is_id_start(at(p2 + 1))) {
+            const std::size_t hi = eat_ident(p2 + 1);
+            const std::string_view name = s_.substr(p2 + 1, hi - p2 - 1);
+            if (cannot_be_raw(name)) return fail("`" + std::string(name) + "` cannot be a raw lifetime", lo, hi);
+            emit_lifetime(lo, hi);
+            return true;
+        }
+        std::size_t q = next(p);
+        while (is_id_continue(at(q))) q = next(q);
+        if (byte(q) == '\'') return finish_char(lo, p, q, Quoted::character);  // `'ab'`: a (bad) char literal
+        if (byte(q) == '#' && !starts_with_number) {
+            return fail("prefix `" + std::string(s_.substr(lo, q - lo)) + "` is unknown", lo, q);
+        }
+        if (starts_with_number) return fail("lifetimes cannot start with a number", lo, q);
+        emit_lifetime(lo, q);
+        return true;
+    }
+
+    void emit_lifetime(std::size_t lo, std::size_t hi) {
+        TokenStream& o = out();
+        o.push_back(TokenTree::make_punct('\'', Spacing::joint, span(lo, lo + 1)));
+        o.push_back(TokenTree::make_ident(s_.substr(lo + 1, hi - lo - 1), span(lo + 1, hi)));
+        i_ = hi;
+    }
+
+    // A char or byte literal whose contents start at `body`; finds the closing quote like rustc.
+    bool char_literal(std::size_t body, Quoted kind) {
+        const std::size_t lo = i_;
+        std::size_t p = body;
+        if (at(next(p)) == '\'' && byte(p) != '\\') return finish_char(lo, body, next(p), kind);
+        while (true) {
+            const unsigned char c = byte(p);
+            if (p >= s_.size() || c == '/' || (c == '\n' && byte(p + 1) != '\'')) break;
+            if (c == '\'') return finish_char(lo, body, p, kind);
+            p = c == '\\' ? next(next(p)) : next(p);
+        }
+        return fail(kind == Quoted::byte ? "unterminated byte constant" : "unterminated character literal", lo, p);
+    }
+
+    bool finish_char(std::size_t lo, std::size_t body, std::size_t close_quote, Quoted kind) {
+        if (auto problem = check_quoted(body, close_quote, kind)) return fail(std::move(*problem));
+        return finish_literal(lo, close_quote + 1);
+    }
+
+    // The suffix (if any) after a literal ending at `end`, then the literal token itself.
+    bool finish_literal(std::size_t lo, std::size_t end) {
+        const std::size_t hi = eat_suffix(end);
+        if (hi == end + 1 && s_[end] == '_') return fail("underscore literal suffix is not allowed", end, hi);
+        const std::string_view text = s_.substr(lo, hi - lo);
+        const Span sp = span(lo, hi);
+        out().push_back(TokenTree::make_literal(
+            text.find('\r') == std::string_view::npos ? std::string(text) : normalized(text), sp));
+        i_ = hi;
+        return true;
+    }
+
+    bool string_literal(std::size_t body, Quoted kind) {
+        const std::size_t lo = i_;
+        std::size_t p = body;
+        while (true) {
+            if (p >= s_.size()) {
+                return fail(kind == Quoted::str        ? "unterminated double quote string"
+                            : kind == Quoted::byte_str ? "unterminated double quote byte string"
+                                                       : "unterminated C string",
+                            lo, s_.size());
+            }
+            const char c = s_[p];
+            if (c == '"') break;
+            p += c == '\\' && (byte(p + 1) == '\\' || byte(p + 1) == '"') ? 2 : 1;
+        }
+        if (auto problem = check_quoted(body, p, kind)) return fail(std::move(*problem));
+        return finish_literal(lo, p + 1);
+    }
+
+    // `hashes` is where the `#`s (or the opening quote) of a raw string start.
+    bool raw_string(std::size_t hashes, Quoted kind) {
+        const std::size_t lo = i_;
+        std::size_t p = hashes;
+        while (byte(p) == '#') ++p;
+        const std::size_t n_hashes = p - hashes;
+        if (p >= s_.size()) return fail("unterminated raw string", lo, s_.size());
+        if (s_[p] != '"') {
+            return fail("found invalid character; only `#` is allowed in raw string delimitation: " + describe(at(p)),
+                        p, next(p));
+        }
+        const std::size_t body = p + 1;
+        std::size_t close_quote;
+        std::size_t end;
+        for (std::size_t from = body;;) {
+            close_quote = s_.find('"', from);
+            if (close_quote == std::string_view::npos) return fail("unterminated raw string", lo, s_.size());
+            std::size_t k = 0;
+            while (k < n_hashes && byte(close_quote + 1 + k) == '#') ++k;
+            end = close_quote + 1 + k;
+            if (k == n_hashes) break;
+            from = end;
+        }
+        if (n_hashes > 255) {
+            return fail("too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols, but found " +
+                            std::to_string(n_hashes),
+                        lo, end);
+        }
+        for (std::size_t q = body; q < close_quote; ++q) {
+            const unsigned char c = byte(q);
+            if (c == '\r' && byte(q + 1) != '\n') return fail("bare CR not allowed in raw string", q, q + 1);
+            if (kind == Quoted::byte_str && c >= 0x80) {
+                return fail("non-ASCII character in raw byte string literal", q, next(q));
+            }
+            if (kind == Quoted::c_str && c == 0) {
+                return fail("null characters in C string literals are not supported", q, q + 1);
+            }
+        }
+        return finish_literal(lo, end);
+    }
+
+    // Mirrors rustc_lexer's number rule; the checks after it are the ones rustc makes on the token.
+    bool number() {
+        const std::size_t lo = i_;
+        std::size_t p = lo + 1;
+        int base = 10;
+        bool empty_int = false;
+        bool is_float = false;
+        bool empty_exponent = false;
+        const auto eat_digits = [&](bool hex) {
+            bool any = false;
+            for (;; ++p) {
+                const unsigned char c = byte(p);
+                if (c == '_') continue;
+                if (!(hex ? hex_value(c) >= 0 : is_digit(c))) break;
+                any = true;
+            }
+            return any;
+        };
+        const auto eat_exponent = [&] {
+            if (byte(p) == '-' || byte(p) == '+') ++p;
+            return eat_digits(false);
+        };
+        bool done = false;
+        if (s_[lo] == '0') {
+            const unsigned char c = byte(p);
+            if (c == 'b' || c == 'o' || c == 'x') {
+                base = c == 'b' ? 2 : c == 'o' ? 8 : 16;
+                ++p;
+                if (!eat_digits(base == 16)) empty_int = done = true;
+            } else if (is_digit(c) || c == '_') {
+                eat_digits(false);
+            } else if (c != '.' && c != 'e' && c != 'E') {
+                done = true;
+            }
+        } else {
+            eat_digits(false);
+        }
+        if (!done) {
+            const unsigned char c = byte(p);
+            // `1..2`, `1.foo()` and `1._x` keep the integer; `1.` alone is a float.
+            if (c == '.' && byte(p + 1) != '.' && !is_id_start(at(p + 1))) {
+                ++p;
+                is_float = true;
+                if (is_digit(byte(p))) {
+                    eat_digits(false);
+                    if (byte(p) == 'e' || byte(p) == 'E') {
+                        ++p;
+                        empty_exponent = !eat_exponent();
+                    }
+                }
+            } else if (c == 'e' || c == 'E') {
+                ++p;
+                is_float = true;
+                empty_exponent = !eat_exponent();
+            }
+        }
+        const std::size_t hi = eat_suffix(p);
+        if (empty_int) return fail("no valid digits found for number", lo, hi);
+        if (is_float) {
+            if (empty_exponent) return fail("expected at least one digit in exponent", lo, hi);
+            if (base != 10) {
+                const char* name = base == 2 ? "binary" : base == 8 ? "octal" : "hexadecimal";
+                return fail(std::string(name) + " float literal is not supported", lo, hi);
+            }
+        } else if (base == 2 || base == 8) {
+            for (std::size_t q = lo + 2; q < p; ++q) {
+                const unsigned char c = byte(q);
+                if (c != '_' && c - '0' >= base) {
+                    return fail("invalid digit for a base " + std::to_string(base) + " literal", q, q + 1);
+                }
+            }
+        }
+        return finish_literal(lo, p);
+    }
+
+    // Escapes and characters of a quoted literal's contents [lo, hi), as rustc's unescaping
+    // checks them (a valid literal passes untouched, its text is kept as written).
+    std::optional<Problem> check_quoted(std::size_t lo, std::size_t hi, Quoted kind) const {
+        const bool single = kind == Quoted::character || kind == Quoted::byte;
+        const bool bytes = kind == Quoted::byte || kind == Quoted::byte_str;
+        if (single) {
+            if (lo == hi) return Problem{kind == Quoted::byte ? "empty byte literal" : "empty character literal", lo, hi};
+            std::size_t p = lo;
+            if (s_[p] == '\\') {
+                if (auto problem = check_escape(p, hi, kind)) return problem;
+            } else {
+                const char32_t c = at(p);
+                if (c == '\'' || c == '\n' || c == '\t' || c == '\r') {
+                    return Problem{std::string(kind == Quoted::byte ? "byte" : "character") +
+                                       " constant must be escaped: `" + describe(c) + "`",
+                                   p, next(p)};
+                }
+                if (bytes && c >= 0x80) return Problem{"non-ASCII character in byte literal", p, next(p)};
+                p = next(p);
+            }
+            if (p != hi) {
+                return Problem{kind == Quoted::byte ? "byte literal may only contain one byte"
+                                                    : "character literal may only contain one codepoint",
+                               lo, hi};
+            }
+            return std::nullopt;
+        }
+        for (std::size_t p = lo; p < hi;) {
+            const unsigned char c = byte(p);
+            if (c == '\\') {
+                std::size_t q = p + 1;
+                if (byte(q) == '\r' && byte(q + 1) == '\n') ++q;
+                if (byte(q) == '\n') {  // line continuation: skips the newline and leading blanks
+                    ++q;
+                    while (q < hi && (s_[q] == ' ' || s_[q] == '\t' || s_[q] == '\n' || s_[q] == '\r')) ++q;
+                    p = q;
+                    continue;
+                }
+                if (auto problem = check_escape(p, hi, kind)) return problem;
+                continue;
+            }
+            if (c == '\r' && byte(p + 1) != '\n') {
+                return Problem{"bare CR not allowed in string, use \\r instead", p, p + 1};
+            }
+            if (bytes && c >= 0x80) return Problem{"non-ASCII character in byte string literal", p, next(p)};
+            if (kind == Quoted::c_str && c == 0) {
+                return Problem{"null characters in C string literals are not supported", p, p + 1};
+            }
+            p = next(p);
+        }
+        return std::nullopt;
+    }
+
+    // Checks the escape at `p` (a backslash) and moves `p` past it.
+    std::optional<Problem> check_escape(std::size_t& p, std::size_t hi, Quoted kind) const {
+        const std::size_t lo = p;
+        const bool bytes = kind == Quoted::byte || kind == Quoted::byte_str;
+        const auto problem = [&](std::string message, std::size_t end) {
+            return std::optional<Problem>(Problem{std::move(message), lo, end});
+        };
+        if (lo + 1 >= hi) return problem("invalid trailing slash in literal", lo + 1);
+        const char32_t e = at(lo + 1);
+        p = next(lo + 1);
+        switch (e) {
+            case 'n': case 'r': case 't': case '\\': case '\'': case '"':
+                return std::nullopt;
+            case '0':
+                if (kind == Quoted::c_str) return problem("null characters in C string literals are not supported", p);
+                return std::nullopt;
+            case 'x': {
+                int value = 0;
+                for (int k = 0; k < 2; ++k) {
+                    if (p >= hi) return problem("numeric character escape is too short", p);
+                    const int d = hex_value(at(p));
+                    if (d < 0) return problem("invalid character in numeric character escape: `" + describe(at(p)) + "`", next(p));
+                    value = value * 16 + d;
+                    p = next(p);
+                }
+                if (!bytes && kind != Quoted::c_str && value > 0x7F) return problem("out of range hex escape", p);
+                if (kind == Quoted::c_str && value == 0) {
+                    return problem("null characters in C string literals are not supported", p);
+                }
+                return std::nullopt;
+            }
+            case 'u': {
+                if (p >= hi || s_[p] != '{') return problem("incorrect unicode escape sequence", p);
+                ++p;
+                if (p >= hi) return problem("unterminated unicode escape", p);
+                if (s_[p] == '_') return problem("invalid start of unicode escape: `_`", p + 1);
+                if (s_[p] == '}') return problem("empty unicode escape", p + 1);
+                std::uint32_t value = 0;
+                int digits = 0;
+                while (true) {
+                    if (p >= hi) return problem("unterminated unicode escape", p);
+                    const char32_t c = at(p);
+                    p = next(p);
+                    if (c == '_') continue;
+                    if (c == '}') break;
+                    const int d = hex_value(c);
+                    if (d < 0) return problem("invalid character in unicode escape: `" + describe(c) + "`", p);
+                    if (++digits <= 6) value = value * 16 + static_cast<std::uint32_t>(d);
+                }
+                if (digits > 6) return problem("overlong unicode escape", p);
+                if (bytes) return problem("unicode escape in byte string", p);
+                if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+                    return problem("invalid unicode character escape", p);
+                }
+                if (kind == Quoted::c_str && value == 0) {
+                    return problem("null characters in C string literals are not supported", p);
+                }
+                return std::nullopt;
+            }
+            default:
+                return problem(std::string("unknown ") + (bytes ? "byte" : "character") + " escape: `" + describe(e) + "`",
+                               p);
+        }
+    }
+};
+
+// Walks the first (or last) span of nested joins and located spans down to an input span.
+// Entries only refer to earlier ones, so each step strictly lowers the id and the walk ends.
+std::optional<SourcePos> edge(const SpanTable& spans, const SourceMap& map, Span s, bool last) {
+    while (s.id < spans.size()) {
+        const token::SpanEntry& e = spans.entry(s);
+        switch (e.kind) {
+            case SpanKind::call_site:
+                return std::nullopt;
+            case SpanKind::input:
+                if (e.a < map.positions.size()) return map.positions[e.a];
+                return std::nullopt;
+            case SpanKind::join:
+            case SpanKind::located: {
+                const std::uint32_t target = e.kind == SpanKind::join && last ? e.b : e.a;
+                if (target >= s.id) return std::nullopt;
+                s = Span{target};
+                break;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+LexResult lex(std::string_view text, SpanTable& spans, SourceMap& map) { return Lexer(text, spans, map).run(); }
+
+std::optional<SourcePos> resolve(const SpanTable& spans, const SourceMap& map, Span span) {
+    // A located span stands where its target does, joins included.
+    while (span.id < spans.size() && spans.entry(span).kind == SpanKind::located) {
+        const std::uint32_t target = spans.entry(span).a;
+        if (target >= span.id) return std::nullopt;
+        span = Span{target};
+    }
+    if (span.id >= spans.size() || spans.entry(span).kind != SpanKind::join) return edge(spans, map, span, false);
+    const std::optional<SourcePos> first = edge(spans, map, span, false);
+    const std::optional<SourcePos> last = edge(spans, map, span, true);
+    if (!first || !last) return first ? first : last;
+    SourcePos out = *first;
+    if (last->hi > out.hi) out.hi = last->hi;
+    return out;
+}
+
 }  // namespace loancast::lexer
