@@ -103,16 +103,20 @@ Builder& Builder::code(std::string_view text) {
     return tokens(std::move(r.tokens));
 }
 
+// Text that is no identifier: debug builds stop, others write nothing.
 Builder& Builder::ident(std::string_view text) {
+    const bool valid = token::is_valid_ident(text);
+    assert(valid && "quote::Builder::ident: not an identifier");
+    if (!valid) return *this;
     out_.push_back(TokenTree::make_ident(text, span_));
     return *this;
 }
 
-// Without the apostrophe and a name the text is no lifetime: debug builds stop, others write
-// nothing.
+// Without the apostrophe the text is no lifetime: debug builds stop, others write nothing.
 Builder& Builder::lifetime(std::string_view text) {
-    assert(text.size() > 1 && text[0] == '\'' && "quote::Builder::lifetime: expected 'name");
-    if (text.size() < 2 || text[0] != '\'') return *this;
+    const bool valid = !text.empty() && text[0] == '\'' && token::is_valid_ident(text.substr(1));
+    assert(valid && "quote::Builder::lifetime: expected 'name");
+    if (!valid) return *this;
     out_.push_back(TokenTree::make_punct('\'', Spacing::joint, span_));
     return ident(text.substr(1));
 }
