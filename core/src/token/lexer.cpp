@@ -306,7 +306,7 @@ private:
         std::size_t hi = line_end(lo);
         i_ = hi;
         if (style == 0) return true;
-        if (hi > lo + 3 && s_[hi - 1] == '\r') --hi;
+        if (hi < s_.size() && hi > lo + 3 && s_[hi - 1] == '\r') --hi;  // CRLF reads as LF
         const std::string_view text = s_.substr(lo + 3, hi - (lo + 3));
         const std::size_t cr = text.find('\r');
         if (cr != std::string_view::npos) return fail("bare CR not allowed in doc-comment", lo + 3 + cr, lo + 4 + cr);
@@ -326,7 +326,7 @@ private:
         const std::string_view text = s_.substr(lo + 3, hi - 2 - (lo + 3));
         for (std::size_t k = 0; k < text.size(); ++k) {
             if (text[k] == '\r' && (k + 1 == text.size() || text[k + 1] != '\n')) {
-                return fail("bare CR not allowed in doc-comment", lo + 3 + k, lo + 4 + k);
+                return fail("bare CR not allowed in block doc-comment", lo + 3 + k, lo + 4 + k);
             }
         }
         emit_doc(lo, hi, normalized(text), style == 2);
@@ -428,6 +428,7 @@ private:
 
         if (first == 'r' && at(p2) == '#' && is_id_start(at(p2 + 1))) {
             const std::size_t hi = eat_ident(p2 + 1);
+            if (byte(hi) == '\'') return finish_char(lo, p, hi, Quoted::character);  // `'r#a'`
             const std::string_view name = s_.substr(p2 + 1, hi - p2 - 1);
             if (cannot_be_raw(name)) return fail("`" + std::string(name) + "` cannot be a raw lifetime", lo, hi);
             emit_lifetime(lo, hi);
@@ -658,7 +659,7 @@ private:
                 continue;
             }
             if (c == '\r' && byte(p + 1) != '\n') {
-                return Problem{"bare CR not allowed in string, use \\r instead", p, p + 1};
+                return Problem{"bare CR not allowed in string, use `\\r` instead", p, p + 1};
             }
             if (bytes && c >= 0x80) return Problem{"non-ASCII character in byte string literal", p, next(p)};
             if (kind == Quoted::c_str && c == 0) {
