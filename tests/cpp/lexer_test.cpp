@@ -119,6 +119,7 @@ TEST(Lexer, DocCommentsBecomeDocAttributes) {
     const Case cases[] = {
         {"/// Hello \"x\"", "# [doc = \" Hello \\\"x\\\"\"]"},
         {"/// back\\slash\nfn", "# [doc = \" back\\\\slash\"] fn"},
+        {"/// it's", "# [doc = \" it\\'s\"]"},
         {"///x\r\ny", "# [doc = \"x\"] y"},
         {"///", "# [doc = \"\"]"},
         {"//! inner", "# ! [doc = \" inner\"]"},

@@ -34,6 +34,7 @@ std::string string_literal(std::string_view text) {
     for (unsigned char c : text) {
         switch (c) {
             case '"': out += "\\\""; break;
+            case '\'': out += "\\'"; break;  // as rustc escapes doc comments and messages
             case '\\': out += "\\\\"; break;
             case '\n': out += "\\n"; break;
             case '\r': out += "\\r"; break;

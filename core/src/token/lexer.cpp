@@ -90,6 +90,15 @@ bool cannot_be_raw(std::string_view name) {
     return name == "_" || name == "crate" || name == "self" || name == "super" || name == "Self";
 }
 
+// Built by appending: g++ 12 at -O3 reports a false -Wrestrict on `"`" + std::string(name)`.
+std::string cannot_be_raw_message(std::string_view name, std::string_view what) {
+    std::string m = "`";
+    m += name;
+    m += "` cannot be a raw ";
+    m += what;
+    return m;
+}
+
 enum class Quoted : std::uint8_t { character, byte, str, byte_str, c_str };
 
 struct Problem {
@@ -410,7 +419,7 @@ private:
         const std::size_t lo = i_;
         const std::size_t hi = eat_ident(lo + 2);
         const std::string_view name = s_.substr(lo + 2, hi - lo - 2);
-        if (cannot_be_raw(name)) return fail("`" + std::string(name) + "` cannot be a raw identifier", lo, hi);
+        if (cannot_be_raw(name)) return fail(cannot_be_raw_message(name, "identifier"), lo, hi);
         out().push_back(TokenTree::make_ident(s_.substr(lo, hi - lo), span(lo, hi)));
         i_ = hi;
         return true;
@@ -430,7 +439,7 @@ private:
             const std::size_t hi = eat_ident(p2 + 1);
             if (byte(hi) == '\'') return finish_char(lo, p, hi, Quoted::character);  // `'r#a'`
             const std::string_view name = s_.substr(p2 + 1, hi - p2 - 1);
-            if (cannot_be_raw(name)) return fail("`" + std::string(name) + "` cannot be a raw lifetime", lo, hi);
+            if (cannot_be_raw(name)) return fail(cannot_be_raw_message(name, "lifetime"), lo, hi);
             emit_lifetime(lo, hi);
             return true;
         }
