@@ -1,0 +1,138 @@
+// Generic parameters, bounds and where clauses.
+#pragma once
+
+#include <cstdint>
+
+#include "loancast/syntax/attr.hpp"
+
+namespace loancast::syntax {
+
+// `'a: 'b + 'c`, with attributes.
+struct LifetimeParam {
+    std::vector<Attribute> attrs;
+    Lifetime lifetime;
+    std::optional<Punct> colon;
+    Punctuated<Lifetime> bounds;
+};
+
+// `for<'a, 'b: 'a>`
+struct BoundLifetimes {
+    Ident for_kw;
+    Punct lt;
+    Punctuated<LifetimeParam> lifetimes;
+    Punct gt;
+};
+
+// The modifier in front of a trait bound: `?Sized`, `~const Trait`, `const Trait`.
+enum class TraitBoundModifier : std::uint8_t { none, maybe, maybe_const, constant };
+
+// `?for<'a> Trait<'a>`, `(Trait)`, `~const Trait`.
+struct TraitBound {
+    std::optional<Delim> paren;  // written `(Trait)`
+    TraitBoundModifier modifier = TraitBoundModifier::none;
+    std::vector<Punct> modifier_puncts;  // `?` or `~`
+    std::optional<Ident> const_kw;
+    std::optional<BoundLifetimes> lifetimes;
+    Path path;
+};
+
+// One parameter of a `use<'a, T>` capture list.
+struct CapturedParam {
+    std::variant<Lifetime, Ident> value;
+};
+
+// `use<'a, T>` in `impl Trait + use<'a, T>`.
+struct PreciseCapture {
+    Ident use_kw;
+    Punct lt;
+    Punctuated<CapturedParam> params;
+    Punct gt;
+};
+
+enum class TypeParamBoundKind : std::uint8_t { trait, lifetime, precise_capture };
+
+struct TypeParamBound {
+    std::variant<TraitBound, Lifetime, PreciseCapture> value;
+
+    TypeParamBoundKind kind() const { return static_cast<TypeParamBoundKind>(value.index()); }
+};
+
+// `#[attr] T: Bound + 'a = Default`
+struct TypeParam {
+    std::vector<Attribute> attrs;
+    Ident ident;
+    std::optional<Punct> colon;
+    Punctuated<TypeParamBound> bounds;
+    std::optional<Punct> eq;
+    std::optional<Box<Type>> default_type;
+};
+
+// `const N: usize = 3`
+struct ConstParam {
+    std::vector<Attribute> attrs;
+    Ident const_kw;
+    Ident ident;
+    Punct colon;
+    Box<Type> ty;
+    std::optional<Punct> eq;
+    std::optional<Box<Expr>> default_value;
+};
+
+enum class GenericParamKind : std::uint8_t { lifetime, type, constant };
+
+struct GenericParam {
+    std::variant<LifetimeParam, TypeParam, ConstParam> value;
+
+    GenericParamKind kind() const { return static_cast<GenericParamKind>(value.index()); }
+};
+
+// `'a: 'b + 'c`
+struct PredicateLifetime {
+    Lifetime lifetime;
+    Punct colon;
+    Punctuated<Lifetime> bounds;
+};
+
+// `for<'a> T: Bound<'a>`
+struct PredicateType {
+    std::optional<BoundLifetimes> lifetimes;
+    Box<Type> bounded_ty;
+    Punct colon;
+    Punctuated<TypeParamBound> bounds;
+};
+
+enum class WherePredicateKind : std::uint8_t { lifetime, type };
+
+struct WherePredicate {
+    std::variant<PredicateLifetime, PredicateType> value;
+
+    WherePredicateKind kind() const { return static_cast<WherePredicateKind>(value.index()); }
+};
+
+struct WhereClause {
+    Ident where_kw;
+    Punctuated<WherePredicate> predicates;
+};
+
+// `<...>` and the where clause. Where the where clause stands in the item (before the body,
+// or after the fields of a tuple struct) follows from the item's shape.
+struct Generics {
+    std::optional<Punct> lt;
+    Punctuated<GenericParam> params;
+    std::optional<Punct> gt;
+    std::optional<WhereClause> where_clause;
+};
+
+void print_lifetime_param(const LifetimeParam& p, token::TokenStream& out);
+void print_bound_lifetimes(const BoundLifetimes& b, token::TokenStream& out);
+void print_trait_bound(const TraitBound& b, token::TokenStream& out);
+void print_bound(const TypeParamBound& b, token::TokenStream& out);
+void print_bounds(const Punctuated<TypeParamBound>& b, token::TokenStream& out);
+void print_type_param(const TypeParam& p, token::TokenStream& out);
+void print_generic_param(const GenericParam& p, token::TokenStream& out);
+void print_where_predicate(const WherePredicate& p, token::TokenStream& out);
+void print_where_clause(const WhereClause& w, token::TokenStream& out);
+// The `<...>` part only.
+void print_generic_params(const Generics& g, token::TokenStream& out);
+
+}  // namespace loancast::syntax

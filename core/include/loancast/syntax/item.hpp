@@ -1,0 +1,94 @@
+// The derive input: a struct, enum or union definition, and the entry points of the parser.
+#pragma once
+
+#include <cstdint>
+
+#include "loancast/error.hpp"
+#include "loancast/syntax/expr.hpp"
+
+namespace loancast::syntax {
+
+enum class VisibilityKind : std::uint8_t {
+    inherited,   // nothing written
+    pub,         // `pub`
+    restricted,  // `pub(crate)`, `pub(self)`, `pub(super)`, `pub(in path)`
+};
+
+struct Visibility {
+    VisibilityKind kind = VisibilityKind::inherited;
+    std::optional<Ident> pub_kw;
+    std::optional<Delim> paren;
+    std::optional<Ident> in_kw;
+    Path path;                   // restricted: `crate`, `self`, `super` or the path after `in`
+    std::optional<Delim> group;  // came in an invisible group ($v:vis), possibly empty
+};
+
+struct Field {
+    std::vector<Attribute> attrs;
+    Visibility vis;
+    std::optional<Ident> ident;  // named fields only
+    std::optional<Punct> colon;
+    Type ty;
+};
+
+enum class FieldsKind : std::uint8_t { named, unnamed, unit };
+
+struct Fields {
+    FieldsKind kind = FieldsKind::unit;
+    Delim delim;  // braces or parentheses; unused for unit
+    Punctuated<Field> fields;
+};
+
+struct Variant {
+    std::vector<Attribute> attrs;
+    Visibility vis;  // accepted by the grammar, refused later by the compiler
+    Ident ident;
+    Fields fields;
+    std::optional<Punct> eq;
+    std::optional<Expr> discriminant;
+};
+
+struct DataStruct {
+    Fields fields;
+    std::optional<Punct> semi;  // unit and tuple structs
+};
+
+struct DataEnum {
+    Delim brace;
+    Punctuated<Variant> variants;
+};
+
+struct DataUnion {
+    Fields fields;  // always named
+};
+
+enum class DataKind : std::uint8_t { struct_, enum_, union_ };
+
+struct ParsedItem {
+    std::vector<Attribute> attrs;
+    Visibility vis;
+    Ident keyword;  // `struct`, `enum` or `union`
+    Ident ident;
+    Generics generics;  // where clause included
+    std::variant<DataStruct, DataEnum, DataUnion> data;
+
+    DataKind kind() const { return static_cast<DataKind>(data.index()); }
+};
+
+// Parse a whole token stream; tokens left over are an error at the first of them. Deeper
+// nesting than max_nesting is refused with "nesting is too deep; the limit is 256 levels".
+Result<ParsedItem> parse_item(const token::TokenStream& tokens, token::SpanTable& spans);
+Result<Type> parse_type(const token::TokenStream& tokens, token::SpanTable& spans);
+Result<WherePredicate> parse_where_predicate(const token::TokenStream& tokens, token::SpanTable& spans);
+Result<TypeParam> parse_type_param(const token::TokenStream& tokens, token::SpanTable& spans);
+// A path type without qualified self (`a::B<C>`); `<T>::X` is refused.
+Result<TypePath> parse_type_path(const token::TokenStream& tokens, token::SpanTable& spans);
+Result<Expr> parse_expr(const token::TokenStream& tokens, token::SpanTable& spans);
+
+void print_visibility(const Visibility& v, token::TokenStream& out);
+void print_field(const Field& f, token::TokenStream& out);
+void print_fields(const Fields& f, token::TokenStream& out);
+void print_variant(const Variant& v, token::TokenStream& out);
+void print_item(const ParsedItem& item, token::TokenStream& out);
+
+}  // namespace loancast::syntax

@@ -1,0 +1,162 @@
+// Building blocks shared by every syntax node: the owning pointer that makes recursive nodes
+// deep-copyable values, the leaf tokens a node keeps (with their spans), and punctuated lists.
+//
+// Nodes keep every token they were parsed from, so printing a node gives back exactly those
+// tokens: kinds, texts, characters, spacing, delimiters and spans.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "loancast/token.hpp"
+
+namespace loancast::syntax {
+
+// Deepest syntax nesting the parser accepts: types in types, expressions in expressions, and
+// groups entered all count one level each. Deeper input is refused with a compile error, so
+// every recursive walk over nodes (copy, destruction, printing, traversals) is bounded by it.
+inline constexpr std::size_t max_nesting = 256;
+
+// Recursive nodes, declared here so that Box can hold them before they are complete.
+struct Type;
+struct Expr;
+
+// Out-of-line copy and destruction of the recursive nodes: Box<T> needs T complete only in the
+// one source file that defines these, so headers stay light and cycles between nodes are fine.
+Type* box_clone(const Type& t);
+void box_destroy(Type* t) noexcept;
+Type* box_make(Type&& t);
+Expr* box_clone(const Expr& e);
+void box_destroy(Expr* e) noexcept;
+Expr* box_make(Expr&& e);
+
+// An owning pointer with value semantics: copying a Box copies the node it holds. Only a
+// default-constructed or moved-from Box is empty.
+template <class T>
+class Box {
+public:
+    Box() = default;
+    Box(T value) : p_(box_make(std::move(value))) {}
+    Box(const Box& o) : p_(o.p_ ? box_clone(*o.p_) : nullptr) {}
+    Box(Box&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+    Box& operator=(const Box& o) {
+        if (this != &o) {
+            Box tmp(o);
+            std::swap(p_, tmp.p_);
+        }
+        return *this;
+    }
+    Box& operator=(Box&& o) noexcept {
+        std::swap(p_, o.p_);
+        return *this;
+    }
+    ~Box() {
+        if (p_) box_destroy(p_);
+    }
+
+    explicit operator bool() const { return p_ != nullptr; }
+    T& operator*() { return *p_; }
+    const T& operator*() const { return *p_; }
+    T* operator->() { return p_; }
+    const T* operator->() const { return p_; }
+    T* get() { return p_; }
+    const T* get() const { return p_; }
+
+private:
+    T* p_ = nullptr;
+};
+
+// An identifier token as written (a raw identifier keeps its `r#`).
+struct Ident {
+    std::string text;
+    token::Span span;
+
+    bool operator==(std::string_view t) const { return text == t; }
+};
+
+// One punctuation character; multi-character operators are several Puncts, the first ones joint.
+struct Punct {
+    char ch = 0;
+    token::Spacing spacing = token::Spacing::alone;
+    token::Span span;
+};
+
+// A literal token, text exactly as in the source.
+struct Literal {
+    std::string text;
+    token::Span span;
+};
+
+// The delimiters of a group token without its contents; the contents are the node inside.
+struct Delim {
+    token::Delimiter delimiter = token::Delimiter::parenthesis;
+    token::Span span;
+    token::Span open;
+    token::Span close;
+};
+
+// `::`, two joint colons.
+struct Colon2 {
+    Punct first;
+    Punct second;
+};
+
+// `->`
+struct RArrow {
+    Punct dash;
+    Punct gt;
+};
+
+// A lifetime: the apostrophe (a joint punct) and the name. `group` is set when the lifetime
+// came inside an invisible group (a `$l:lifetime` fragment); printing restores that group.
+struct Lifetime {
+    Punct apostrophe;
+    Ident ident;
+    std::optional<Delim> group;
+
+    // `text` is the whole lifetime, apostrophe included (`'lc`); both tokens get `span`.
+    static Lifetime make(std::string_view text, token::Span span);
+    // The name with its apostrophe.
+    std::string text() const { return "'" + ident.text; }
+};
+
+// Items separated by punctuation, as written: `seps.size()` is `items.size() - 1`, or
+// `items.size()` when the list ends with a trailing separator.
+template <class T, class P = Punct>
+struct Punctuated {
+    std::vector<T> items;
+    std::vector<P> seps;
+
+    bool empty() const { return items.empty(); }
+    std::size_t size() const { return items.size(); }
+    bool trailing() const { return !items.empty() && seps.size() == items.size(); }
+};
+
+// Leaf printing: each pushes the exact token back.
+void print_ident(const Ident& i, token::TokenStream& out);
+void print_punct(const Punct& p, token::TokenStream& out);
+void print_literal(const Literal& l, token::TokenStream& out);
+void print_colon2(const Colon2& c, token::TokenStream& out);
+void print_rarrow(const RArrow& r, token::TokenStream& out);
+void print_lifetime(const Lifetime& l, token::TokenStream& out);
+// An empty group token with the delimiters of `d`, to be filled with the contents.
+token::TokenTree open_group(const Delim& d);
+
+template <class T, class P, class F, class G>
+void print_punctuated(const Punctuated<T, P>& list, token::TokenStream& out, F&& print_item, G&& print_sep) {
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+        print_item(list.items[i], out);
+        if (i < list.seps.size()) print_sep(list.seps[i], out);
+    }
+}
+
+template <class T, class F>
+void print_punctuated(const Punctuated<T, Punct>& list, token::TokenStream& out, F&& print_item) {
+    print_punctuated(list, out, print_item, [](const Punct& p, token::TokenStream& o) { print_punct(p, o); });
+}
+
+}  // namespace loancast::syntax

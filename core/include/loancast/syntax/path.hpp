@@ -1,0 +1,116 @@
+// Paths: `a::b<T>::c`, `::x`, `Fn(A) -> B`, the generic arguments of their segments, and the
+// qualified self of `<T as Trait>::X`.
+#pragma once
+
+#include <cstdint>
+#include <variant>
+
+#include "loancast/syntax/node.hpp"
+
+namespace loancast::syntax {
+
+struct GenericArgument;
+struct TypeParamBound;
+
+// `<'a, T, N, Item = X>`, optionally after `::` (turbofish).
+struct AngleBracketedArgs {
+    std::optional<Colon2> colon2;
+    Punct lt;
+    Punctuated<GenericArgument> args;
+    Punct gt;
+};
+
+// `-> T`
+struct ReturnType {
+    RArrow arrow;
+    Box<Type> ty;
+};
+
+// `(A, B) -> C` in `Fn(A, B) -> C`.
+struct ParenthesizedArgs {
+    Delim paren;
+    Punctuated<Box<Type>> inputs;
+    std::optional<ReturnType> output;
+};
+
+// Nothing, angle-bracketed arguments or parenthesised arguments.
+using PathArguments = std::variant<std::monostate, AngleBracketedArgs, ParenthesizedArgs>;
+
+struct PathSegment {
+    Ident ident;
+    PathArguments arguments;
+};
+
+// The first `segments` segments of a path (with its leading `::` and, in a TypePath or an
+// expression path, the qualified self) arrived inside one invisible group, as `$ty::Assoc` or
+// `$p<T>` do. Printing wraps those tokens back into the group.
+// With `args_outside`, the generic arguments of the last of those segments follow the group.
+struct PathGroup {
+    Delim delim;
+    std::size_t segments = 0;
+    bool args_outside = false;
+};
+
+struct Path {
+    std::optional<Colon2> leading_colon;
+    Punctuated<PathSegment, Colon2> segments;
+    // Innermost first; empty for a path written in one piece.
+    std::vector<PathGroup> groups;
+
+    // One identifier: no leading `::`, one segment, no arguments (nor any qualified self,
+    // which the Path does not hold).
+    const Ident* get_ident() const;
+    bool is_ident(std::string_view text) const;
+};
+
+// `<T as Trait>::X`: `ty` is `T`; `position` is how many leading segments of the path belong
+// to the trait (0 for `<T>::X`, where `as_token` is also empty).
+struct QSelf {
+    Punct lt;
+    Box<Type> ty;
+    std::size_t position = 0;
+    std::optional<Ident> as_token;
+    Punct gt;
+};
+
+// `Item = T` (with the associated item's own generics, `Item<'a> = T`).
+struct AssocType {
+    Ident ident;
+    std::optional<AngleBracketedArgs> generics;
+    Punct eq;
+    Box<Type> ty;
+};
+
+// `N = 3`
+struct AssocConst {
+    Ident ident;
+    std::optional<AngleBracketedArgs> generics;
+    Punct eq;
+    Box<Expr> value;
+};
+
+// `Item: Bound + Other`
+struct Constraint {
+    Ident ident;
+    std::optional<AngleBracketedArgs> generics;
+    Punct colon;
+    Punctuated<TypeParamBound> bounds;
+};
+
+enum class GenericArgumentKind : std::uint8_t { lifetime, type, constant, assoc_type, assoc_const, constraint };
+
+struct GenericArgument {
+    std::variant<Lifetime, Box<Type>, Box<Expr>, AssocType, AssocConst, Constraint> value;
+
+    GenericArgumentKind kind() const { return static_cast<GenericArgumentKind>(value.index()); }
+};
+
+void print_path(const Path& p, token::TokenStream& out);
+// A path with its optional qualified self, as a type path or an expression path prints.
+void print_qpath(const std::optional<QSelf>& qself, const Path& p, token::TokenStream& out);
+void print_path_arguments(const PathArguments& a, token::TokenStream& out);
+void print_angle_bracketed(const AngleBracketedArgs& a, token::TokenStream& out);
+void print_generic_argument(const GenericArgument& a, token::TokenStream& out);
+void print_return_type(const ReturnType& r, token::TokenStream& out);
+
+}  // namespace loancast::syntax

@@ -1,0 +1,155 @@
+// Types. The kinds are listed once in type_kinds.def; Type holds exactly one of them.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "loancast/syntax/generics.hpp"
+
+namespace loancast::syntax {
+
+struct TypeArray {
+    Delim bracket;
+    Box<Type> elem;
+    Punct semi;
+    Box<Expr> len;
+};
+
+// `a: u8` or `_: u8` in a bare fn, or just `u8`.
+struct BareFnArg {
+    std::vector<Attribute> attrs;
+    std::optional<Ident> name;
+    std::optional<Punct> colon;
+    Box<Type> ty;
+};
+
+// `...` with its optional name (`args: ...`).
+struct BareVariadic {
+    std::vector<Attribute> attrs;
+    std::optional<Ident> name;
+    std::optional<Punct> colon;
+    Punct dots[3];
+};
+
+struct TypeBareFn {
+    std::optional<BoundLifetimes> lifetimes;
+    std::optional<Ident> unsafe_kw;
+    std::optional<Ident> extern_kw;
+    std::optional<Literal> abi;
+    Ident fn_kw;
+    Delim paren;
+    Punctuated<BareFnArg> inputs;
+    std::optional<BareVariadic> variadic;  // comes after `inputs` (and its trailing comma)
+    std::optional<Punct> variadic_comma;   // a comma after the variadic
+    std::optional<ReturnType> output;
+};
+
+struct TypeGroup {
+    Delim group;
+    Box<Type> elem;
+};
+
+struct TypeImplTrait {
+    Ident impl_kw;
+    Punctuated<TypeParamBound> bounds;
+};
+
+struct TypeInfer {
+    token::TokenTree underscore;  // an identifier or a punct, as the tokens have it
+};
+
+// `path ! (tokens)`; the tokens are kept verbatim.
+struct TypeMacro {
+    Path path;
+    Punct bang;
+    token::TokenTree tokens;
+};
+
+struct TypeNever {
+    Punct bang;
+};
+
+struct TypeParen {
+    Delim paren;
+    Box<Type> elem;
+};
+
+struct TypePath {
+    std::optional<QSelf> qself;
+    Path path;
+};
+
+struct TypePtr {
+    Punct star;
+    Ident mutability;  // `const` or `mut`
+    Box<Type> elem;
+};
+
+struct TypeReference {
+    Punct and_token;
+    std::optional<Lifetime> lifetime;
+    std::optional<Ident> mut_kw;
+    Box<Type> elem;
+};
+
+struct TypeSlice {
+    Delim bracket;
+    Box<Type> elem;
+};
+
+struct TypeTraitObject {
+    std::optional<Ident> dyn_kw;  // absent in the bare form of edition 2015
+    Punctuated<TypeParamBound> bounds;
+};
+
+struct TypeTuple {
+    Delim paren;
+    Punctuated<Box<Type>> elems;  // `(T,)` keeps its trailing comma
+};
+
+struct TypeVerbatim {
+    token::TokenStream tokens;
+};
+
+enum class TypeKind : std::uint8_t {
+#define LOANCAST_TYPE_KIND(Kind, Node) Kind,
+#include "loancast/syntax/type_kinds.def"
+#undef LOANCAST_TYPE_KIND
+};
+
+namespace detail {
+template <class... Nodes>
+struct NodeList {
+    template <class Node>
+    using push = NodeList<Nodes..., Node>;
+    using variant = std::variant<Nodes...>;
+};
+}  // namespace detail
+
+using TypeVariant = detail::NodeList<>
+#define LOANCAST_TYPE_KIND(Kind, Node) ::push<Node>
+#include "loancast/syntax/type_kinds.def"
+#undef LOANCAST_TYPE_KIND
+    ::variant;
+
+struct Type {
+    TypeVariant value;
+
+    Type() : value(TypeVerbatim{}) {}
+    template <class Node>
+        requires(!std::is_same_v<std::decay_t<Node>, Type>)
+    Type(Node n) : value(std::move(n)) {}
+
+    TypeKind kind() const { return static_cast<TypeKind>(value.index()); }
+    template <class Node>
+    const Node* get() const { return std::get_if<Node>(&value); }
+    template <class Node>
+    Node* get() { return std::get_if<Node>(&value); }
+};
+
+// The name of a kind as written in type_kinds.def ("Reference", ...).
+std::string_view type_kind_name(TypeKind k);
+
+void print_type(const Type& t, token::TokenStream& out);
+
+}  // namespace loancast::syntax

@@ -1,0 +1,145 @@
+#include "loancast/syntax/attr.hpp"
+
+#include "parser.hpp"
+
+namespace loancast::syntax {
+
+namespace parse {
+
+namespace {
+
+// The contents of `#[...]`: [unsafe(] path [group | = tokens] [)].
+bool parse_meta_contents(Parser& p, Meta& m) {
+    const TokenTree* t = p.peek();
+    if (t && t->is_ident("unsafe") && p.peek(1) && p.peek(1)->is_group(Delimiter::parenthesis) && !p.peek(2)) {
+        m.unsafe_kw = ident_of(p.bump());
+        const TokenTree& g = *p.peek();
+        m.unsafe_paren = delim_of(g);
+        Parser::State saved;
+        if (!p.enter(g, saved)) return false;
+        if (!parse_meta_contents(p, m)) return false;
+        return p.leave(saved);
+    }
+    if (!parse_path(p, m.path, PathStyle::mod)) return false;
+    if (p.at_end()) {
+        m.kind = MetaKind::path;
+        return true;
+    }
+    const TokenTree& n = *p.peek();
+    if (n.is_group() && n.delimiter != Delimiter::none && !p.peek(1)) {
+        m.kind = MetaKind::list;
+        m.list = p.bump();
+        return true;
+    }
+    if (n.is_punct('=')) {
+        m.kind = MetaKind::name_value;
+        m.eq = punct_of(p.bump());
+        if (p.at_end()) return p.expected("expression");
+        m.value.assign(p.state.pos, p.state.end);
+        p.state.pos = p.state.end;
+        return true;
+    }
+    return p.fail(n.span, "unexpected token in attribute");
+}
+
+bool parse_meta(Parser& p, const TokenTree& bracket, Meta& m) {
+    Parser::State saved;
+    if (!p.enter(bracket, saved)) return false;
+    // `#[$m]`: the whole meta in one invisible group.
+    if (p.peek() && p.peek()->is_group(Delimiter::none) && !p.peek(1)) {
+        const TokenTree& g = *p.peek();
+        Parser::State inner;
+        if (!p.enter(g, inner)) return false;
+        Parser::State before = p.state;
+        Meta parsed;
+        if (parse_meta_contents(p, parsed) && p.at_end()) {
+            m = std::move(parsed);
+            m.group = delim_of(g);
+            if (!p.leave(inner)) return false;
+            return p.leave(saved);
+        }
+        if (p.too_deep) return false;
+        p.error.reset();
+        p.state = before;
+        p.state = inner;  // back out of the invisible group: keep the contents verbatim
+        p.ascend();
+    } else {
+        Parser::State before = p.state;
+        Meta parsed;
+        if (parse_meta_contents(p, parsed) && p.at_end()) {
+            m = std::move(parsed);
+            return p.leave(saved);
+        }
+        if (p.too_deep) return false;
+        p.error.reset();
+        p.state = before;
+    }
+    // Not a form the readers understand: keep the tokens.
+    m = Meta{};
+    m.kind = MetaKind::verbatim;
+    m.verbatim.assign(p.state.pos, p.state.end);
+    p.state.pos = p.state.end;
+    return p.leave(saved);
+}
+
+}  // namespace
+
+bool parse_outer_attrs(Parser& p, std::vector<Attribute>& out) {
+    while (p.peek() && p.peek()->is_punct('#')) {
+        Attribute a;
+        a.pound = punct_of(p.bump());
+        if (p.peek() && p.peek()->is_punct('!') && p.peek(1) && p.peek(1)->is_group(Delimiter::bracket)) {
+            a.bang = punct_of(p.bump());
+        }
+        const TokenTree* g = p.peek();
+        if (!g || !g->is_group(Delimiter::bracket)) return p.expected("`[`");
+        a.bracket = delim_of(*g);
+        if (!parse_meta(p, *g, a.meta)) return false;
+        out.push_back(std::move(a));
+    }
+    return true;
+}
+
+}  // namespace parse
+
+void print_meta(const Meta& m, token::TokenStream& out) {
+    if (m.kind == MetaKind::verbatim) {
+        out.insert(out.end(), m.verbatim.begin(), m.verbatim.end());
+        return;
+    }
+    token::TokenStream* dst = &out;
+    token::TokenTree group;
+    if (m.group) {
+        group = open_group(*m.group);
+        dst = &group.children;
+    }
+    token::TokenTree paren;
+    token::TokenStream* inner = dst;
+    if (m.unsafe_kw) {
+        print_ident(*m.unsafe_kw, *dst);
+        paren = open_group(*m.unsafe_paren);
+        inner = &paren.children;
+    }
+    print_path(m.path, *inner);
+    if (m.kind == MetaKind::list) inner->push_back(m.list);
+    if (m.kind == MetaKind::name_value) {
+        print_punct(*m.eq, *inner);
+        inner->insert(inner->end(), m.value.begin(), m.value.end());
+    }
+    if (m.unsafe_kw) dst->push_back(std::move(paren));
+    if (m.group) out.push_back(std::move(group));
+}
+
+void print_attribute(const Attribute& a, token::TokenStream& out) {
+    print_punct(a.pound, out);
+    if (a.bang) print_punct(*a.bang, out);
+    token::TokenTree g = open_group(a.bracket);
+    print_meta(a.meta, g.children);
+    out.push_back(std::move(g));
+}
+
+void print_attributes(const std::vector<Attribute>& attrs, token::TokenStream& out) {
+    for (const Attribute& a : attrs) print_attribute(a, out);
+}
+
+}  // namespace loancast::syntax

@@ -1,0 +1,527 @@
+#include "loancast/syntax/expr.hpp"
+
+#include "parser.hpp"
+
+namespace loancast::syntax {
+
+Expr* box_clone(const Expr& e) { return new Expr(e); }
+void box_destroy(Expr* e) noexcept { delete e; }
+Expr* box_make(Expr&& e) { return new Expr(std::move(e)); }
+
+std::string_view expr_kind_name(ExprKind k) {
+    switch (k) {
+#define LOANCAST_EXPR_KIND(Kind, Node) \
+    case ExprKind::Kind:               \
+        return #Kind;
+#include "loancast/syntax/expr_kinds.def"
+#undef LOANCAST_EXPR_KIND
+    }
+    return "";
+}
+
+std::string ExprBinary::op_text() const {
+    std::string s;
+    for (const Punct& p : op) s += p.ch;
+    return s;
+}
+
+namespace parse {
+
+namespace {
+
+// Rust's binary precedence, loosest first.
+enum Prec : int { range = 1, or_ = 2, and_ = 3, compare = 4, bit_or = 5, bit_xor = 6, bit_and = 7, shift = 8, sum = 9, product = 10, cast = 11 };
+
+struct BinOp {
+    int prec = 0;  // 0: no binary operator here
+    std::size_t tokens = 0;
+};
+
+bool joint_with(const Parser& p, std::size_t n, char next) { return p.peek_punct2(p.peek(n)->ch, next, n); }
+
+BinOp peek_binop(const Parser& p) {
+    const TokenTree* t = p.peek();
+    if (!t) return {};
+    if (t->is_ident("as")) return {cast, 1};
+    if (!t->is_punct()) return {};
+    const char c = t->ch;
+    // A compound assignment (`+=`, `<<=`) is no operator of this grammar.
+    auto assign_after = [&](std::size_t n) { return joint_with(p, n, '='); };
+    switch (c) {
+        case '|':
+            if (joint_with(p, 0, '|')) return {or_, 2};
+            if (assign_after(0)) return {};
+            return {bit_or, 1};
+        case '&':
+            if (joint_with(p, 0, '&')) return {and_, 2};
+            if (assign_after(0)) return {};
+            return {bit_and, 1};
+        case '=':
+            if (joint_with(p, 0, '=')) return {compare, 2};
+            return {};
+        case '!':
+            if (joint_with(p, 0, '=')) return {compare, 2};
+            return {};
+        case '<':
+        case '>':
+            if (joint_with(p, 0, c)) {
+                if (assign_after(1)) return {};
+                return {shift, 2};
+            }
+            if (joint_with(p, 0, '=')) return {compare, 2};
+            return {compare, 1};
+        case '+':
+        case '*':
+        case '/':
+        case '%':
+        case '^':
+        case '-':
+            if (assign_after(0)) return {};
+            if (c == '-' && joint_with(p, 0, '>')) return {};
+            if (c == '^') return {bit_xor, 1};
+            return {c == '+' || c == '-' ? sum : product, 1};
+        case '.':
+            if (joint_with(p, 0, '.')) {
+                if (p.peek_punct2('.', '.', 1)) return {};  // `...`
+                if (p.peek_punct2('.', '=', 1)) return {range, 3};
+                return {range, 2};
+            }
+            return {};
+        default:
+            return {};
+    }
+}
+
+bool peek_expr_start(const Parser& p) {
+    const TokenTree* t = p.peek();
+    if (!t) return false;
+    if (t->is_group() || t->is_literal()) return true;
+    if (t->is_punct()) return t->ch == '-' || t->ch == '!' || t->ch == '*' || t->ch == '&' || t->ch == '<' || p.peek_punct2(':', ':');
+    return !is_keyword(t->text) || t->is_ident("self") || t->is_ident("Self") || t->is_ident("super") ||
+           t->is_ident("crate") || t->is_ident("true") || t->is_ident("false") || t->is_ident("unsafe") ||
+           t->is_ident("const");
+}
+
+bool parse_unary(Parser& p, Expr& out);
+bool parse_binary(Parser& p, Expr& out, int min_prec);
+
+bool parse_list(Parser& p, const TokenTree& g, Punctuated<Box<Expr>>& out) {
+    Parser::State saved;
+    if (!p.enter(g, saved)) return false;
+    while (!p.at_end()) {
+        Box<Expr> e;
+        if (!parse_box_expr(p, e)) return false;
+        out.items.push_back(std::move(e));
+        if (p.at_end()) break;
+        Punct comma;
+        if (!p.parse_punct(',', comma)) return false;
+        out.seps.push_back(comma);
+    }
+    return p.leave(saved);
+}
+
+bool parse_paren_expr(Parser& p, const TokenTree& g, Expr& out) {
+    Parser::State saved;
+    if (!p.enter(g, saved)) return false;
+    ExprTuple tuple;
+    tuple.paren = delim_of(g);
+    if (p.at_end()) {
+        out = std::move(tuple);
+        return p.leave(saved);
+    }
+    Box<Expr> first;
+    if (!parse_box_expr(p, first)) return false;
+    if (p.at_end()) {
+        out = ExprParen{delim_of(g), std::move(first)};
+        return p.leave(saved);
+    }
+    tuple.elems.items.push_back(std::move(first));
+    while (!p.at_end()) {
+        Punct comma;
+        if (!p.parse_punct(',', comma)) return false;
+        tuple.elems.seps.push_back(comma);
+        if (p.at_end()) break;
+        Box<Expr> e;
+        if (!parse_box_expr(p, e)) return false;
+        tuple.elems.items.push_back(std::move(e));
+    }
+    out = std::move(tuple);
+    return p.leave(saved);
+}
+
+bool parse_bracket_expr(Parser& p, const TokenTree& g, Expr& out) {
+    Parser::State saved;
+    if (!p.enter(g, saved)) return false;
+    ExprArray arr;
+    arr.bracket = delim_of(g);
+    if (p.at_end()) {
+        out = std::move(arr);
+        return p.leave(saved);
+    }
+    Box<Expr> first;
+    if (!parse_box_expr(p, first)) return false;
+    if (p.peek() && p.peek()->is_punct(';')) {
+        ExprRepeat r;
+        r.bracket = delim_of(g);
+        r.expr = std::move(first);
+        r.semi = punct_of(p.bump());
+        if (!parse_box_expr(p, r.len)) return false;
+        out = std::move(r);
+        return p.leave(saved);
+    }
+    arr.elems.items.push_back(std::move(first));
+    while (!p.at_end()) {
+        Punct comma;
+        if (!p.parse_punct(',', comma)) return false;
+        arr.elems.seps.push_back(comma);
+        if (p.at_end()) break;
+        Box<Expr> e;
+        if (!parse_box_expr(p, e)) return false;
+        arr.elems.items.push_back(std::move(e));
+    }
+    out = std::move(arr);
+    return p.leave(saved);
+}
+
+bool parse_group_expr(Parser& p, const TokenTree& g, Expr& out) {
+    Parser::State saved;
+    if (!p.enter(g, saved)) return false;
+    Box<Expr> inner;
+    if (!parse_box_expr(p, inner) || !p.leave(saved)) return false;
+    out = ExprGroup{delim_of(g), std::move(inner)};
+    return true;
+}
+
+bool parse_path_expr(Parser& p, Expr& out) {
+    ExprPath ep;
+    if (!parse_qpath(p, ep.qself, ep.path, PathStyle::expr)) return false;
+    const TokenTree* t = p.peek();
+    if (!ep.qself && t && t->is_punct('!') && !p.peek_punct2('!', '=') && p.peek(1) && p.peek(1)->is_group() &&
+        p.peek(1)->delimiter != Delimiter::none) {
+        ExprMacro m;
+        m.path = std::move(ep.path);
+        m.bang = punct_of(p.bump());
+        m.tokens = p.bump();
+        out = std::move(m);
+        return true;
+    }
+    out = std::move(ep);
+    return true;
+}
+
+bool parse_primary(Parser& p, Expr& out) {
+    const TokenTree* t = p.peek();
+    if (!t) return p.expected("expression");
+    if (t->is_literal() || t->is_ident("true") || t->is_ident("false")) {
+        out = ExprLit{p.bump()};
+        return true;
+    }
+    if (t->is_group()) {
+        switch (t->delimiter) {
+            case Delimiter::none:
+                return parse_group_expr(p, *t, out);
+            case Delimiter::parenthesis:
+                return parse_paren_expr(p, *t, out);
+            case Delimiter::bracket:
+                return parse_bracket_expr(p, *t, out);
+            case Delimiter::brace:
+                out = ExprBlock{std::nullopt, p.bump()};
+                return true;
+        }
+    }
+    if ((t->is_ident("unsafe") || t->is_ident("const")) && p.peek(1) && p.peek(1)->is_group(Delimiter::brace)) {
+        Ident kw = ident_of(p.bump());
+        out = ExprBlock{std::move(kw), p.bump()};
+        return true;
+    }
+    if (t->is_punct('<') || p.peek_punct2(':', ':')) return parse_path_expr(p, out);
+    if (t->is_ident() && (!is_keyword(t->text) || t->is_ident("self") || t->is_ident("Self") ||
+                          t->is_ident("super") || t->is_ident("crate"))) {
+        return parse_path_expr(p, out);
+    }
+    return p.expected("expression");
+}
+
+bool parse_postfix(Parser& p, Expr& out) {
+    if (!parse_primary(p, out)) return false;
+    for (;;) {
+        const TokenTree* t = p.peek();
+        if (!t) return true;
+        if (t->is_group(Delimiter::parenthesis)) {
+            ExprCall c;
+            c.func = Box<Expr>(std::move(out));
+            c.paren = delim_of(*t);
+            if (!parse_list(p, *t, c.args)) return false;
+            out = std::move(c);
+        } else if (t->is_group(Delimiter::bracket)) {
+            ExprIndex ix;
+            ix.expr = Box<Expr>(std::move(out));
+            ix.bracket = delim_of(*t);
+            Parser::State saved;
+            if (!p.enter(*t, saved) || !parse_box_expr(p, ix.index) || !p.leave(saved)) return false;
+            out = std::move(ix);
+        } else if (t->is_punct('.') && !p.peek_punct2('.', '.')) {
+            const TokenTree* m = p.peek(1);
+            if (m && m->is_literal()) {
+                ExprField f;
+                f.base = Box<Expr>(std::move(out));
+                f.dot = punct_of(p.bump());
+                const TokenTree& l = p.bump();
+                f.member = Literal{l.text, l.span};
+                out = std::move(f);
+                continue;
+            }
+            if (!m || !m->is_ident()) {
+                p.bump();
+                return p.expected("identifier");
+            }
+            Punct dot = punct_of(p.bump());
+            Ident name = ident_of(p.bump());
+            std::optional<AngleBracketedArgs> turbofish;
+            if (p.peek_punct2(':', ':') && p.peek(2) && p.peek(2)->is_punct('<')) {
+                AngleBracketedArgs a;
+                if (!parse_angle_bracketed(p, a, true)) return false;
+                turbofish = std::move(a);
+            }
+            if (turbofish || p.peek_group(Delimiter::parenthesis)) {
+                ExprMethodCall mc;
+                mc.receiver = Box<Expr>(std::move(out));
+                mc.dot = dot;
+                mc.method = std::move(name);
+                mc.turbofish = std::move(turbofish);
+                const TokenTree* g = p.peek();
+                if (!g || !g->is_group(Delimiter::parenthesis)) return p.expected("`(`");
+                mc.paren = delim_of(*g);
+                if (!parse_list(p, *g, mc.args)) return false;
+                out = std::move(mc);
+            } else {
+                out = ExprField{Box<Expr>(std::move(out)), dot, std::move(name)};
+            }
+        } else {
+            return true;
+        }
+    }
+}
+
+bool parse_unary(Parser& p, Expr& out) {
+    DepthGuard guard(p);
+    if (!guard.ok) return false;
+    const TokenTree* t = p.peek();
+    if (t && (t->is_punct('-') || t->is_punct('!') || t->is_punct('*'))) {
+        ExprUnary u;
+        u.op = punct_of(p.bump());
+        Expr inner;
+        if (!parse_unary(p, inner)) return false;
+        u.expr = Box<Expr>(std::move(inner));
+        out = std::move(u);
+        return true;
+    }
+    if (t && t->is_punct('&') && !joint_with(p, 0, '=')) {
+        ExprReference r;
+        r.and_token = punct_of(p.bump());
+        if (p.peek() && p.peek()->is_ident("mut")) r.mut_kw = ident_of(p.bump());
+        Expr inner;
+        if (!parse_unary(p, inner)) return false;
+        r.expr = Box<Expr>(std::move(inner));
+        out = std::move(r);
+        return true;
+    }
+    if (t && p.peek_punct2('.', '.') && !p.peek_punct2('.', '.', 1)) {
+        ExprRange r;
+        r.limits.push_back(punct_of(p.bump()));
+        r.limits.push_back(punct_of(p.bump()));
+        if (p.peek_punct2('.', '=', 0) || (r.limits.back().spacing == Spacing::joint && p.peek() && p.peek()->is_punct('='))) {
+            r.limits.push_back(punct_of(p.bump()));
+        }
+        if (peek_expr_start(p)) {
+            Expr end;
+            if (!parse_binary(p, end, Prec::range + 1)) return false;
+            r.end = Box<Expr>(std::move(end));
+        }
+        out = std::move(r);
+        return true;
+    }
+    return parse_postfix(p, out);
+}
+
+// Recursion here is bounded by the number of precedence levels; parse_unary counts nesting.
+bool parse_binary(Parser& p, Expr& out, int min_prec) {
+    if (!parse_unary(p, out)) return false;
+    for (;;) {
+        BinOp op = peek_binop(p);
+        if (op.prec == 0 || op.prec < min_prec) return true;
+        if (op.prec == Prec::cast) {
+            ExprCast c;
+            c.expr = Box<Expr>(std::move(out));
+            c.as_kw = ident_of(p.bump());
+            if (!parse_box_type(p, c.ty, false)) return false;
+            out = std::move(c);
+            continue;
+        }
+        if (op.prec == Prec::range) {
+            ExprRange r;
+            r.start = Box<Expr>(std::move(out));
+            for (std::size_t i = 0; i < op.tokens; ++i) r.limits.push_back(punct_of(p.bump()));
+            if (peek_expr_start(p)) {
+                Expr end;
+                if (!parse_binary(p, end, Prec::range + 1)) return false;
+                r.end = Box<Expr>(std::move(end));
+            }
+            out = std::move(r);
+            return true;  // ranges do not chain
+        }
+        ExprBinary b;
+        b.left = Box<Expr>(std::move(out));
+        for (std::size_t i = 0; i < op.tokens; ++i) b.op.push_back(punct_of(p.bump()));
+        Expr right;
+        if (!parse_binary(p, right, op.prec + 1)) return false;
+        b.right = Box<Expr>(std::move(right));
+        out = std::move(b);
+    }
+}
+
+}  // namespace
+
+bool parse_expr(Parser& p, Expr& out) { return parse_binary(p, out, Prec::range); }
+
+bool parse_box_expr(Parser& p, Box<Expr>& out) {
+    Expr e;
+    if (!parse_expr(p, e)) return false;
+    out = Box<Expr>(std::move(e));
+    return true;
+}
+
+bool parse_const_arg(Parser& p, Expr& out) {
+    DepthGuard guard(p);
+    if (!guard.ok) return false;
+    const TokenTree* t = p.peek();
+    if (!t) return p.expected("const argument");
+    if (t->is_punct('-')) {
+        ExprUnary u;
+        u.op = punct_of(p.bump());
+        const TokenTree* l = p.peek();
+        if (!l || !l->is_literal()) return p.expected("literal");
+        u.expr = Box<Expr>(Expr(ExprLit{p.bump()}));
+        out = std::move(u);
+        return true;
+    }
+    if (t->is_literal() || t->is_ident("true") || t->is_ident("false") || t->is_group()) return parse_primary(p, out);
+    if (t->is_punct('<') || p.peek_punct2(':', ':') || t->is_ident()) return parse_path_expr(p, out);
+    return p.expected("const argument");
+}
+
+bool parse_expr_in_context(Parser& p, Expr& out, bool stop_at_comma) {
+    Parser::State start = p.state;
+    auto at_context_end = [&] { return p.at_end() || (stop_at_comma && p.peek()->is_punct(',')); };
+    if (parse_expr(p, out) && at_context_end()) return true;
+    if (p.too_deep) return false;
+    // Beyond the grammar: keep everything up to the end of the context as it is.
+    p.error.reset();
+    p.state = start;
+    ExprVerbatim v;
+    while (!at_context_end()) v.tokens.push_back(p.bump());
+    if (v.tokens.empty()) return p.expected("expression");
+    out = std::move(v);
+    return true;
+}
+
+}  // namespace parse
+
+namespace {
+
+struct ExprPrinter {
+    token::TokenStream& out;
+
+    void list(const Delim& d, const Punctuated<Box<Expr>>& items) {
+        token::TokenTree g = open_group(d);
+        print_punctuated(items, g.children, [](const Box<Expr>& e, token::TokenStream& o) { print_expr(*e, o); });
+        out.push_back(std::move(g));
+    }
+    void operator()(const ExprArray& e) { list(e.bracket, e.elems); }
+    void operator()(const ExprBinary& e) {
+        print_expr(*e.left, out);
+        for (const Punct& p : e.op) print_punct(p, out);
+        print_expr(*e.right, out);
+    }
+    void operator()(const ExprBlock& e) {
+        if (e.kw) print_ident(*e.kw, out);
+        out.push_back(e.block);
+    }
+    void operator()(const ExprCall& e) {
+        print_expr(*e.func, out);
+        list(e.paren, e.args);
+    }
+    void operator()(const ExprCast& e) {
+        print_expr(*e.expr, out);
+        print_ident(e.as_kw, out);
+        print_type(*e.ty, out);
+    }
+    void operator()(const ExprField& e) {
+        print_expr(*e.base, out);
+        print_punct(e.dot, out);
+        if (auto* i = std::get_if<Ident>(&e.member)) {
+            print_ident(*i, out);
+        } else {
+            print_literal(std::get<Literal>(e.member), out);
+        }
+    }
+    void operator()(const ExprGroup& e) {
+        token::TokenTree g = open_group(e.group);
+        print_expr(*e.expr, g.children);
+        out.push_back(std::move(g));
+    }
+    void operator()(const ExprIndex& e) {
+        print_expr(*e.expr, out);
+        token::TokenTree g = open_group(e.bracket);
+        print_expr(*e.index, g.children);
+        out.push_back(std::move(g));
+    }
+    void operator()(const ExprLit& e) { out.push_back(e.token); }
+    void operator()(const ExprMacro& e) {
+        print_path(e.path, out);
+        print_punct(e.bang, out);
+        out.push_back(e.tokens);
+    }
+    void operator()(const ExprMethodCall& e) {
+        print_expr(*e.receiver, out);
+        print_punct(e.dot, out);
+        print_ident(e.method, out);
+        if (e.turbofish) print_angle_bracketed(*e.turbofish, out);
+        list(e.paren, e.args);
+    }
+    void operator()(const ExprParen& e) {
+        token::TokenTree g = open_group(e.paren);
+        print_expr(*e.expr, g.children);
+        out.push_back(std::move(g));
+    }
+    void operator()(const ExprPath& e) { print_qpath(e.qself, e.path, out); }
+    void operator()(const ExprRange& e) {
+        if (e.start) print_expr(**e.start, out);
+        for (const Punct& p : e.limits) print_punct(p, out);
+        if (e.end) print_expr(**e.end, out);
+    }
+    void operator()(const ExprReference& e) {
+        print_punct(e.and_token, out);
+        if (e.mut_kw) print_ident(*e.mut_kw, out);
+        print_expr(*e.expr, out);
+    }
+    void operator()(const ExprRepeat& e) {
+        token::TokenTree g = open_group(e.bracket);
+        print_expr(*e.expr, g.children);
+        print_punct(e.semi, g.children);
+        print_expr(*e.len, g.children);
+        out.push_back(std::move(g));
+    }
+    void operator()(const ExprTuple& e) { list(e.paren, e.elems); }
+    void operator()(const ExprUnary& e) {
+        print_punct(e.op, out);
+        print_expr(*e.expr, out);
+    }
+    void operator()(const ExprVerbatim& e) { out.insert(out.end(), e.tokens.begin(), e.tokens.end()); }
+};
+
+}  // namespace
+
+void print_expr(const Expr& e, token::TokenStream& out) { std::visit(ExprPrinter{out}, e.value); }
+
+}  // namespace loancast::syntax

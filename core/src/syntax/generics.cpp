@@ -1,0 +1,341 @@
+#include "loancast/syntax/generics.hpp"
+
+#include "loancast/syntax/type.hpp"
+#include "parser.hpp"
+
+namespace loancast::syntax {
+
+namespace parse {
+
+namespace {
+
+bool parse_lifetime_bounds(Parser& p, Punctuated<Lifetime>& out) {
+    while (p.peek_lifetime()) {
+        Lifetime l;
+        if (!p.parse_lifetime(l)) return false;
+        out.items.push_back(std::move(l));
+        if (!p.peek() || !p.peek()->is_punct('+')) break;
+        out.seps.push_back(punct_of(p.bump()));
+    }
+    return true;
+}
+
+bool parse_lifetime_param(Parser& p, LifetimeParam& out) {
+    if (!p.parse_lifetime(out.lifetime)) return false;
+    if (p.peek() && p.peek()->is_punct(':') && !p.peek_punct2(':', ':')) {
+        out.colon = punct_of(p.bump());
+        return parse_lifetime_bounds(p, out.bounds);
+    }
+    return true;
+}
+
+bool parse_const_param(Parser& p, ConstParam& out) {
+    out.const_kw = ident_of(p.bump());
+    if (!p.parse_name(out.ident) || !p.parse_punct(':', out.colon)) return false;
+    if (!parse_box_type(p, out.ty, false)) return false;
+    if (p.peek() && p.peek()->is_punct('=')) {
+        out.eq = punct_of(p.bump());
+        Expr e;
+        if (!parse_const_arg(p, e)) return false;
+        out.default_value = Box<Expr>(std::move(e));
+    }
+    return true;
+}
+
+bool parse_trait_bound(Parser& p, TraitBound& out) {
+    if (p.peek() && p.peek()->is_punct('?')) {
+        out.modifier = TraitBoundModifier::maybe;
+        out.modifier_puncts.push_back(punct_of(p.bump()));
+    } else if (p.peek() && p.peek()->is_punct('~') && p.peek(1) && p.peek(1)->is_ident("const")) {
+        out.modifier = TraitBoundModifier::maybe_const;
+        out.modifier_puncts.push_back(punct_of(p.bump()));
+        out.const_kw = ident_of(p.bump());
+    } else if (p.peek() && p.peek()->is_ident("const")) {
+        out.modifier = TraitBoundModifier::constant;
+        out.const_kw = ident_of(p.bump());
+    }
+    if (p.peek_ident("for") && p.peek() && p.peek()->is_ident("for")) {
+        BoundLifetimes b;
+        if (!parse_bound_lifetimes(p, b)) return false;
+        out.lifetimes = std::move(b);
+    }
+    if (!peek_path_start(p)) return p.expected("trait bound");
+    return parse_path(p, out.path, PathStyle::type);
+}
+
+bool parse_precise_capture(Parser& p, PreciseCapture& out) {
+    out.use_kw = ident_of(p.bump());
+    if (!p.parse_punct('<', out.lt)) return false;
+    while (!(p.peek() && p.peek()->is_punct('>'))) {
+        CapturedParam c;
+        if (p.peek_lifetime()) {
+            Lifetime l;
+            if (!p.parse_lifetime(l)) return false;
+            c.value = std::move(l);
+        } else {
+            Ident i;
+            if (!p.parse_ident(i, "lifetime or type parameter")) return false;
+            c.value = std::move(i);
+        }
+        out.params.items.push_back(std::move(c));
+        if (p.peek() && p.peek()->is_punct('>')) break;
+        Punct comma;
+        if (!p.parse_punct(',', comma)) return false;
+        out.params.seps.push_back(comma);
+    }
+    return p.parse_punct('>', out.gt);
+}
+
+}  // namespace
+
+bool parse_bound_lifetimes(Parser& p, BoundLifetimes& out) {
+    if (!p.parse_keyword("for", out.for_kw) || !p.parse_punct('<', out.lt)) return false;
+    while (!(p.peek() && p.peek()->is_punct('>'))) {
+        LifetimeParam lp;
+        if (!parse_outer_attrs(p, lp.attrs) || !parse_lifetime_param(p, lp)) return false;
+        out.lifetimes.items.push_back(std::move(lp));
+        if (p.peek() && p.peek()->is_punct('>')) break;
+        Punct comma;
+        if (!p.parse_punct(',', comma)) return false;
+        out.lifetimes.seps.push_back(comma);
+    }
+    return p.parse_punct('>', out.gt);
+}
+
+bool peek_bound_start(const Parser& p) {
+    const TokenTree* t = p.peek();
+    if (!t) return false;
+    if (p.peek_lifetime() || t->is_group(Delimiter::none) || t->is_group(Delimiter::parenthesis)) return true;
+    if (t->is_punct('?') || t->is_punct('~') || p.peek_punct2(':', ':')) return true;
+    if (!t->is_ident()) return false;
+    const std::string& s = t->text;
+    return !is_keyword(s) || s == "for" || s == "const" || s == "Self" || s == "self" || s == "super" ||
+           s == "crate";
+}
+
+bool parse_bound(Parser& p, TypeParamBound& out) {
+    if (p.peek_lifetime()) {
+        Lifetime l;
+        if (!p.parse_lifetime(l)) return false;
+        out.value = std::move(l);
+        return true;
+    }
+    const TokenTree* t = p.peek();
+    if (t && t->is_ident("use") && p.peek(1) && p.peek(1)->is_punct('<')) {
+        PreciseCapture c;
+        if (!parse_precise_capture(p, c)) return false;
+        out.value = std::move(c);
+        return true;
+    }
+    TraitBound b;
+    if (t && t->is_group(Delimiter::parenthesis)) {
+        b.paren = delim_of(*t);
+        Parser::State saved;
+        if (!p.enter(*t, saved)) return false;
+        if (!parse_trait_bound(p, b) || !p.leave(saved)) return false;
+    } else if (!parse_trait_bound(p, b)) {
+        return false;
+    }
+    out.value = std::move(b);
+    return true;
+}
+
+bool parse_bounds(Parser& p, Punctuated<TypeParamBound>& out, bool allow_plus) {
+    while (peek_bound_start(p)) {
+        TypeParamBound b;
+        if (!parse_bound(p, b)) return false;
+        out.items.push_back(std::move(b));
+        if (!allow_plus || !p.peek() || !p.peek()->is_punct('+')) break;
+        out.seps.push_back(punct_of(p.bump()));
+    }
+    return true;
+}
+
+bool parse_type_param(Parser& p, TypeParam& out) {
+    if (!p.parse_name(out.ident)) return false;
+    if (p.peek() && p.peek()->is_punct(':') && !p.peek_punct2(':', ':')) {
+        out.colon = punct_of(p.bump());
+        if (!parse_bounds(p, out.bounds, true)) return false;
+    }
+    if (p.peek() && p.peek()->is_punct('=') && !p.peek_punct2('=', '=')) {
+        out.eq = punct_of(p.bump());
+        Box<Type> t;
+        if (!parse_box_type(p, t)) return false;
+        out.default_type = std::move(t);
+    }
+    return true;
+}
+
+bool parse_generics(Parser& p, Generics& out) {
+    if (!p.peek() || !p.peek()->is_punct('<')) return true;
+    out.lt = punct_of(p.bump());
+    while (!(p.peek() && p.peek()->is_punct('>'))) {
+        std::vector<Attribute> attrs;
+        if (!parse_outer_attrs(p, attrs)) return false;
+        GenericParam gp;
+        if (p.peek_lifetime()) {
+            LifetimeParam lp;
+            lp.attrs = std::move(attrs);
+            if (!parse_lifetime_param(p, lp)) return false;
+            gp.value = std::move(lp);
+        } else if (p.peek() && p.peek()->is_ident("const")) {
+            ConstParam cp;
+            cp.attrs = std::move(attrs);
+            if (!parse_const_param(p, cp)) return false;
+            gp.value = std::move(cp);
+        } else if (p.peek() && p.peek()->is_ident()) {
+            TypeParam tp;
+            tp.attrs = std::move(attrs);
+            if (!parse_type_param(p, tp)) return false;
+            gp.value = std::move(tp);
+        } else {
+            return p.expected("generic parameter");
+        }
+        out.params.items.push_back(std::move(gp));
+        if (p.peek() && p.peek()->is_punct('>')) break;
+        Punct comma;
+        if (!p.parse_punct(',', comma)) return false;
+        out.params.seps.push_back(comma);
+    }
+    Punct gt;
+    if (!p.parse_punct('>', gt)) return false;
+    out.gt = gt;
+    return true;
+}
+
+bool parse_where_predicate(Parser& p, WherePredicate& out) {
+    if (p.peek_lifetime()) {
+        PredicateLifetime pl;
+        if (!p.parse_lifetime(pl.lifetime) || !p.parse_punct(':', pl.colon)) return false;
+        if (!parse_lifetime_bounds(p, pl.bounds)) return false;
+        out.value = std::move(pl);
+        return true;
+    }
+    PredicateType pt;
+    if (p.peek() && p.peek()->is_ident("for")) {
+        BoundLifetimes b;
+        if (!parse_bound_lifetimes(p, b)) return false;
+        pt.lifetimes = std::move(b);
+    }
+    if (!parse_box_type(p, pt.bounded_ty)) return false;
+    if (p.peek_punct2(':', ':') || !p.parse_punct(':', pt.colon)) return p.expected("`:`");
+    if (!parse_bounds(p, pt.bounds, true)) return false;
+    out.value = std::move(pt);
+    return true;
+}
+
+bool parse_where_clause(Parser& p, std::optional<WhereClause>& out) {
+    if (!p.peek() || !p.peek()->is_ident("where")) return true;
+    WhereClause w;
+    w.where_kw = ident_of(p.bump());
+    while (!p.at_end() && !p.peek()->is_group(Delimiter::brace) && !p.peek()->is_punct(';')) {
+        WherePredicate wp;
+        if (!parse_where_predicate(p, wp)) return false;
+        w.predicates.items.push_back(std::move(wp));
+        if (!p.peek() || !p.peek()->is_punct(',')) break;
+        w.predicates.seps.push_back(punct_of(p.bump()));
+    }
+    out = std::move(w);
+    return true;
+}
+
+}  // namespace parse
+
+void print_lifetime_param(const LifetimeParam& p, token::TokenStream& out) {
+    print_attributes(p.attrs, out);
+    print_lifetime(p.lifetime, out);
+    if (p.colon) print_punct(*p.colon, out);
+    print_punctuated(p.bounds, out, print_lifetime);
+}
+
+void print_bound_lifetimes(const BoundLifetimes& b, token::TokenStream& out) {
+    print_ident(b.for_kw, out);
+    print_punct(b.lt, out);
+    print_punctuated(b.lifetimes, out, print_lifetime_param);
+    print_punct(b.gt, out);
+}
+
+void print_trait_bound(const TraitBound& b, token::TokenStream& out) {
+    token::TokenTree g;
+    token::TokenStream& dst = b.paren ? g.children : out;
+    if (b.paren) g = open_group(*b.paren);
+    for (const Punct& m : b.modifier_puncts) print_punct(m, dst);
+    if (b.const_kw) print_ident(*b.const_kw, dst);
+    if (b.lifetimes) print_bound_lifetimes(*b.lifetimes, dst);
+    print_path(b.path, dst);
+    if (b.paren) out.push_back(std::move(g));
+}
+
+void print_bound(const TypeParamBound& b, token::TokenStream& out) {
+    if (auto* t = std::get_if<TraitBound>(&b.value)) {
+        print_trait_bound(*t, out);
+    } else if (auto* l = std::get_if<Lifetime>(&b.value)) {
+        print_lifetime(*l, out);
+    } else if (auto* c = std::get_if<PreciseCapture>(&b.value)) {
+        print_ident(c->use_kw, out);
+        print_punct(c->lt, out);
+        print_punctuated(c->params, out, [](const CapturedParam& cp, token::TokenStream& o) {
+            if (auto* l = std::get_if<Lifetime>(&cp.value)) {
+                print_lifetime(*l, o);
+            } else {
+                print_ident(std::get<Ident>(cp.value), o);
+            }
+        });
+        print_punct(c->gt, out);
+    }
+}
+
+void print_bounds(const Punctuated<TypeParamBound>& b, token::TokenStream& out) { print_punctuated(b, out, print_bound); }
+
+void print_type_param(const TypeParam& p, token::TokenStream& out) {
+    print_attributes(p.attrs, out);
+    print_ident(p.ident, out);
+    if (p.colon) print_punct(*p.colon, out);
+    print_bounds(p.bounds, out);
+    if (p.eq) print_punct(*p.eq, out);
+    if (p.default_type) print_type(**p.default_type, out);
+}
+
+void print_generic_param(const GenericParam& p, token::TokenStream& out) {
+    if (auto* l = std::get_if<LifetimeParam>(&p.value)) {
+        print_lifetime_param(*l, out);
+    } else if (auto* t = std::get_if<TypeParam>(&p.value)) {
+        print_type_param(*t, out);
+    } else {
+        const ConstParam& c = std::get<ConstParam>(p.value);
+        print_attributes(c.attrs, out);
+        print_ident(c.const_kw, out);
+        print_ident(c.ident, out);
+        print_punct(c.colon, out);
+        print_type(*c.ty, out);
+        if (c.eq) print_punct(*c.eq, out);
+        if (c.default_value) print_expr(**c.default_value, out);
+    }
+}
+
+void print_where_predicate(const WherePredicate& p, token::TokenStream& out) {
+    if (auto* l = std::get_if<PredicateLifetime>(&p.value)) {
+        print_lifetime(l->lifetime, out);
+        print_punct(l->colon, out);
+        print_punctuated(l->bounds, out, print_lifetime);
+        return;
+    }
+    const PredicateType& t = std::get<PredicateType>(p.value);
+    if (t.lifetimes) print_bound_lifetimes(*t.lifetimes, out);
+    print_type(*t.bounded_ty, out);
+    print_punct(t.colon, out);
+    print_bounds(t.bounds, out);
+}
+
+void print_where_clause(const WhereClause& w, token::TokenStream& out) {
+    print_ident(w.where_kw, out);
+    print_punctuated(w.predicates, out, print_where_predicate);
+}
+
+void print_generic_params(const Generics& g, token::TokenStream& out) {
+    if (g.lt) print_punct(*g.lt, out);
+    print_punctuated(g.params, out, print_generic_param);
+    if (g.gt) print_punct(*g.gt, out);
+}
+
+}  // namespace loancast::syntax

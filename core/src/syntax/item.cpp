@@ -1,0 +1,278 @@
+#include "loancast/syntax/item.hpp"
+
+#include "parser.hpp"
+
+namespace loancast::syntax {
+
+namespace parse {
+
+namespace {
+
+bool parse_restriction(Parser& p, const TokenTree& g, Visibility& out) {
+    Parser::State saved;
+    if (!p.enter(g, saved)) return false;
+    if (p.peek() && p.peek()->is_ident("in")) {
+        out.in_kw = ident_of(p.bump());
+        if (!parse_path(p, out.path, PathStyle::mod)) return false;
+    } else {
+        PathSegment seg;
+        seg.ident = ident_of(p.bump());
+        out.path.segments.items.push_back(std::move(seg));
+    }
+    return p.leave(saved);
+}
+
+// `pub(crate)`, `pub(self)`, `pub(super)`, `pub(in path)`; any other group after `pub` is the
+// start of something else (the tuple type of a tuple struct field: `pub (A, B)`).
+bool is_restriction(const TokenTree* g) {
+    if (!g || !g->is_group(Delimiter::parenthesis) || g->children.empty()) return false;
+    const TokenTree& first = g->children.front();
+    if (first.is_ident("in")) return g->children.size() >= 2;
+    return g->children.size() == 1 && (first.is_ident("crate") || first.is_ident("self") || first.is_ident("super"));
+}
+
+bool parse_fields(Parser& p, FieldsKind kind, Fields& out) {
+    const TokenTree& g = *p.peek();
+    out.kind = kind;
+    out.delim = delim_of(g);
+    Parser::State saved;
+    if (!p.enter(g, saved)) return false;
+    while (!p.at_end()) {
+        Field f;
+        if (!parse_outer_attrs(p, f.attrs) || !parse_visibility(p, f.vis)) return false;
+        if (kind == FieldsKind::named) {
+            Ident name;
+            Punct colon;
+            if (!p.parse_name(name) || !p.parse_punct(':', colon)) return false;
+            f.ident = std::move(name);
+            f.colon = colon;
+        }
+        if (!parse_type(p, f.ty)) return false;
+        out.fields.items.push_back(std::move(f));
+        if (p.at_end()) break;
+        Punct comma;
+        if (!p.parse_punct(',', comma)) return false;
+        out.fields.seps.push_back(comma);
+    }
+    return p.leave(saved);
+}
+
+bool parse_variant(Parser& p, Variant& v) {
+    if (!parse_outer_attrs(p, v.attrs) || !parse_visibility(p, v.vis) || !p.parse_name(v.ident)) return false;
+    if (p.peek_group(Delimiter::brace)) {
+        if (!parse_fields(p, FieldsKind::named, v.fields)) return false;
+    } else if (p.peek_group(Delimiter::parenthesis)) {
+        if (!parse_fields(p, FieldsKind::unnamed, v.fields)) return false;
+    }
+    if (p.peek() && p.peek()->is_punct('=')) {
+        v.eq = punct_of(p.bump());
+        Expr e;
+        if (!parse_expr_in_context(p, e, true)) return false;
+        v.discriminant = std::move(e);
+    }
+    return true;
+}
+
+bool parse_enum_body(Parser& p, DataEnum& out) {
+    const TokenTree* g = p.peek();
+    if (!g || !g->is_group(Delimiter::brace)) return p.expected("`{`");
+    out.brace = delim_of(*g);
+    Parser::State saved;
+    if (!p.enter(*g, saved)) return false;
+    while (!p.at_end()) {
+        Variant v;
+        if (!parse_variant(p, v)) return false;
+        out.variants.items.push_back(std::move(v));
+        if (p.at_end()) break;
+        Punct comma;
+        if (!p.parse_punct(',', comma)) return false;
+        out.variants.seps.push_back(comma);
+    }
+    return p.leave(saved);
+}
+
+bool parse_struct_body(Parser& p, Generics& generics, DataStruct& out) {
+    if (!parse_where_clause(p, generics.where_clause)) return false;
+    const TokenTree* t = p.peek();
+    if (t && t->is_group(Delimiter::brace)) return parse_fields(p, FieldsKind::named, out.fields);
+    if (t && t->is_group(Delimiter::parenthesis) && !generics.where_clause) {
+        if (!parse_fields(p, FieldsKind::unnamed, out.fields)) return false;
+        if (!parse_where_clause(p, generics.where_clause)) return false;
+        Punct semi;
+        if (!p.parse_punct(';', semi)) return false;
+        out.semi = semi;
+        return true;
+    }
+    if (t && t->is_punct(';')) {
+        out.fields.kind = FieldsKind::unit;
+        out.semi = punct_of(p.bump());
+        return true;
+    }
+    if (generics.where_clause) return p.expected("`{` or `;`");
+    return p.expected("one of: `where`, `{`, `(`, `;`");
+}
+
+bool parse_item(Parser& p, ParsedItem& item) {
+    if (!parse_outer_attrs(p, item.attrs) || !parse_visibility(p, item.vis)) return false;
+    const TokenTree* t = p.peek();
+    if (!t || !(t->is_ident("struct") || t->is_ident("enum") || t->is_ident("union"))) {
+        return p.expected("one of: `struct`, `enum`, `union`");
+    }
+    item.keyword = ident_of(p.bump());
+    if (!p.parse_name(item.ident) || !parse_generics(p, item.generics)) return false;
+    if (item.keyword.text == "struct") {
+        DataStruct s;
+        if (!parse_struct_body(p, item.generics, s)) return false;
+        item.data = std::move(s);
+        return true;
+    }
+    if (!parse_where_clause(p, item.generics.where_clause)) return false;
+    if (item.keyword.text == "enum") {
+        DataEnum e;
+        if (!parse_enum_body(p, e)) return false;
+        item.data = std::move(e);
+        return true;
+    }
+    DataUnion u;
+    if (!p.peek_group(Delimiter::brace)) return p.expected("`{`");
+    if (!parse_fields(p, FieldsKind::named, u.fields)) return false;
+    item.data = std::move(u);
+    return true;
+}
+
+template <class T, class F>
+Result<T> parse_whole(const token::TokenStream& tokens, token::SpanTable& spans, F&& f) {
+    Parser p(tokens, spans);
+    T value;
+    if (!f(p, value)) return std::move(*p.error);
+    if (!p.at_end()) return CompileError::at(p.peek()->span, "unexpected token");
+    return value;
+}
+
+}  // namespace
+
+bool parse_visibility(Parser& p, Visibility& out) {
+    const TokenTree* t = p.peek();
+    if (t && t->is_group(Delimiter::none)) {
+        // `$v:vis`: an invisible group that holds a visibility or nothing.
+        if (!t->children.empty() && !t->children.front().is_ident("pub")) return true;
+        Parser::State saved;
+        if (!p.enter(*t, saved)) return false;
+        Visibility inner;
+        if (!parse_visibility(p, inner) || !p.leave(saved)) return false;
+        out = std::move(inner);
+        out.group = delim_of(*t);
+        return true;
+    }
+    if (!t || !t->is_ident("pub")) return true;
+    out.pub_kw = ident_of(p.bump());
+    out.kind = VisibilityKind::pub;
+    if (is_restriction(p.peek())) {
+        out.kind = VisibilityKind::restricted;
+        out.paren = delim_of(*p.peek());
+        return parse_restriction(p, *p.peek(), out);
+    }
+    return true;
+}
+
+}  // namespace parse
+
+Result<ParsedItem> parse_item(const token::TokenStream& tokens, token::SpanTable& spans) {
+    return parse::parse_whole<ParsedItem>(tokens, spans, [](parse::Parser& p, ParsedItem& v) { return parse::parse_item(p, v); });
+}
+
+Result<Type> parse_type(const token::TokenStream& tokens, token::SpanTable& spans) {
+    return parse::parse_whole<Type>(tokens, spans, [](parse::Parser& p, Type& v) { return parse::parse_type(p, v); });
+}
+
+Result<WherePredicate> parse_where_predicate(const token::TokenStream& tokens, token::SpanTable& spans) {
+    return parse::parse_whole<WherePredicate>(tokens, spans, [](parse::Parser& p, WherePredicate& v) {
+        return parse::parse_where_predicate(p, v);
+    });
+}
+
+Result<TypeParam> parse_type_param(const token::TokenStream& tokens, token::SpanTable& spans) {
+    return parse::parse_whole<TypeParam>(tokens, spans, [](parse::Parser& p, TypeParam& v) {
+        return parse::parse_outer_attrs(p, v.attrs) && parse::parse_type_param(p, v);
+    });
+}
+
+Result<TypePath> parse_type_path(const token::TokenStream& tokens, token::SpanTable& spans) {
+    return parse::parse_whole<TypePath>(tokens, spans, [](parse::Parser& p, TypePath& v) {
+        if (p.peek() && p.peek()->is_punct('<')) return p.expected("type path");
+        if (!parse::peek_path_start(p)) return p.expected("type path");
+        return parse::parse_path(p, v.path, parse::PathStyle::type);
+    });
+}
+
+Result<Expr> parse_expr(const token::TokenStream& tokens, token::SpanTable& spans) {
+    return parse::parse_whole<Expr>(tokens, spans, [](parse::Parser& p, Expr& v) { return parse::parse_expr(p, v); });
+}
+
+void print_visibility(const Visibility& v, token::TokenStream& out) {
+    token::TokenTree g;
+    token::TokenStream& dst = v.group ? g.children : out;
+    if (v.group) g = open_group(*v.group);
+    if (v.pub_kw) print_ident(*v.pub_kw, dst);
+    if (v.kind == VisibilityKind::restricted) {
+        token::TokenTree paren = open_group(*v.paren);
+        if (v.in_kw) print_ident(*v.in_kw, paren.children);
+        print_path(v.path, paren.children);
+        dst.push_back(std::move(paren));
+    }
+    if (v.group) out.push_back(std::move(g));
+}
+
+void print_field(const Field& f, token::TokenStream& out) {
+    print_attributes(f.attrs, out);
+    print_visibility(f.vis, out);
+    if (f.ident) print_ident(*f.ident, out);
+    if (f.colon) print_punct(*f.colon, out);
+    print_type(f.ty, out);
+}
+
+void print_fields(const Fields& f, token::TokenStream& out) {
+    if (f.kind == FieldsKind::unit) return;
+    token::TokenTree g = open_group(f.delim);
+    print_punctuated(f.fields, g.children, print_field);
+    out.push_back(std::move(g));
+}
+
+void print_variant(const Variant& v, token::TokenStream& out) {
+    print_attributes(v.attrs, out);
+    print_visibility(v.vis, out);
+    print_ident(v.ident, out);
+    print_fields(v.fields, out);
+    if (v.eq) print_punct(*v.eq, out);
+    if (v.discriminant) print_expr(*v.discriminant, out);
+}
+
+void print_item(const ParsedItem& item, token::TokenStream& out) {
+    print_attributes(item.attrs, out);
+    print_visibility(item.vis, out);
+    print_ident(item.keyword, out);
+    print_ident(item.ident, out);
+    print_generic_params(item.generics, out);
+    const auto& where = item.generics.where_clause;
+    if (auto* s = std::get_if<DataStruct>(&item.data)) {
+        if (s->fields.kind == FieldsKind::unnamed) {
+            print_fields(s->fields, out);
+            if (where) print_where_clause(*where, out);
+        } else {
+            if (where) print_where_clause(*where, out);
+            print_fields(s->fields, out);
+        }
+        if (s->semi) print_punct(*s->semi, out);
+        return;
+    }
+    if (where) print_where_clause(*where, out);
+    if (auto* e = std::get_if<DataEnum>(&item.data)) {
+        token::TokenTree g = open_group(e->brace);
+        print_punctuated(e->variants, g.children, print_variant);
+        out.push_back(std::move(g));
+        return;
+    }
+    print_fields(std::get<DataUnion>(item.data).fields, out);
+}
+
+}  // namespace loancast::syntax

@@ -1,0 +1,51 @@
+#include "loancast/syntax/node.hpp"
+
+namespace loancast::syntax {
+
+using token::TokenStream;
+using token::TokenTree;
+
+Lifetime Lifetime::make(std::string_view text, token::Span span) {
+    Lifetime l;
+    l.apostrophe = Punct{'\'', token::Spacing::joint, span};
+    if (!text.empty() && text.front() == '\'') text.remove_prefix(1);
+    l.ident = Ident{std::string(text), span};
+    return l;
+}
+
+void print_ident(const Ident& i, TokenStream& out) { out.push_back(TokenTree::make_ident(i.text, i.span)); }
+
+void print_punct(const Punct& p, TokenStream& out) { out.push_back(TokenTree::make_punct(p.ch, p.spacing, p.span)); }
+
+void print_literal(const Literal& l, TokenStream& out) { out.push_back(TokenTree::make_literal(l.text, l.span)); }
+
+void print_colon2(const Colon2& c, TokenStream& out) {
+    print_punct(c.first, out);
+    print_punct(c.second, out);
+}
+
+void print_rarrow(const RArrow& r, TokenStream& out) {
+    print_punct(r.dash, out);
+    print_punct(r.gt, out);
+}
+
+TokenTree open_group(const Delim& d) {
+    TokenTree g = TokenTree::make_group(d.delimiter, {}, d.span);
+    g.open = d.open;
+    g.close = d.close;
+    return g;
+}
+
+void print_lifetime(const Lifetime& l, TokenStream& out) {
+    if (l.group) {
+        TokenTree g = open_group(*l.group);
+        print_punct(l.apostrophe, g.children);
+        print_ident(l.ident, g.children);
+        out.push_back(std::move(g));
+        return;
+    }
+    print_punct(l.apostrophe, out);
+    print_ident(l.ident, out);
+}
+
+}  // namespace loancast::syntax

@@ -1,0 +1,199 @@
+#include "parser.hpp"
+
+#include <algorithm>
+#include <iterator>
+
+namespace loancast::syntax::parse {
+
+const TokenTree* look_through(const TokenTree* t) {
+    while (t && t->is_group(Delimiter::none)) {
+        if (t->children.empty()) return nullptr;
+        t = &t->children.front();
+    }
+    return t;
+}
+
+// Strict and reserved keywords of edition 2015 (the later editions' `async`, `await`, `dyn`
+// and `try` are identifiers there, and the corpus of older crates uses them as such).
+bool is_keyword(std::string_view s) {
+    static constexpr std::string_view keywords[] = {
+        "Self",   "abstract", "as",     "become", "box",   "break",  "const", "continue", "crate",  "do",
+        "else",   "enum",     "extern", "false",  "final", "fn",     "for",   "if",       "impl",   "in",
+        "let",    "loop",     "macro",  "match",  "mod",   "move",   "mut",   "override", "priv",   "pub",
+        "ref",    "return",   "self",   "static", "struct", "super", "trait", "true",     "type",   "typeof",
+        "unsafe", "unsized",  "use",    "virtual", "where", "while", "yield", "_"};
+    if (s.empty()) return false;
+    return std::find(std::begin(keywords), std::end(keywords), s) != std::end(keywords);
+}
+
+Parser::Parser(const TokenStream& tokens, token::SpanTable& spans) : spans(spans) {
+    state.pos = tokens.data();
+    state.end = tokens.data() + tokens.size();
+    state.end_span = token::SpanTable::call_site();
+    if (!tokens.empty()) {
+        const TokenTree& last = tokens.back();
+        state.end_span = last.is_group() ? last.close : last.span;
+    }
+}
+
+bool Parser::peek_ident() const {
+    const TokenTree* t = look_through(peek());
+    return t && t->is_ident();
+}
+
+bool Parser::peek_ident(std::string_view text) const {
+    const TokenTree* t = look_through(peek());
+    return t && t->is_ident(text);
+}
+
+bool Parser::peek_punct(char c) const {
+    const TokenTree* t = look_through(peek());
+    return t && t->is_punct(c);
+}
+
+bool Parser::peek_punct2(char a, char b, std::size_t n) const {
+    const TokenTree* x = peek(n);
+    const TokenTree* y = peek(n + 1);
+    return x && y && x->is_punct(a) && x->spacing == Spacing::joint && y->is_punct(b);
+}
+
+namespace {
+bool lifetime_at(const TokenTree* t, const TokenTree* end) {
+    if (!t || t == end) return false;
+    if (t->is_group(Delimiter::none)) {
+        return t->children.size() == 2 && lifetime_at(t->children.data(), t->children.data() + 2);
+    }
+    return t->is_punct('\'') && t->spacing == Spacing::joint && t + 1 != end && t[1].is_ident();
+}
+}  // namespace
+
+bool Parser::peek_lifetime(std::size_t n) const {
+    return state.pos + n < state.end && lifetime_at(state.pos + n, state.end);
+}
+
+bool Parser::peek_group(Delimiter d) const {
+    const TokenTree* t = peek();
+    return t && t->is_group(d);
+}
+
+Span Parser::current_span() const {
+    if (at_end()) return state.end_span;
+    return state.pos->span;
+}
+
+bool Parser::fail(Span at, std::string message) {
+    if (!error) error = CompileError::at(at, std::move(message));
+    return false;
+}
+
+bool Parser::expected(std::string_view what) {
+    if (at_end()) return fail(state.end_span, "unexpected end of input, expected " + std::string(what));
+    return fail(state.pos->span, "expected " + std::string(what));
+}
+
+bool Parser::descend() {
+    if (depth >= max_nesting) {
+        too_deep = true;
+        return fail(current_span(), "nesting is too deep; the limit is 256 levels");
+    }
+    ++depth;
+    return true;
+}
+
+bool Parser::enter(const TokenTree& group, State& saved) {
+    if (!descend()) return false;
+    saved = state;
+    state.pos = group.children.data();
+    state.end = group.children.data() + group.children.size();
+    // An invisible group has no closing token of its own; its end is the end of the fragment.
+    if (group.delimiter == Delimiter::none) {
+        state.end_span = group.children.empty() ? group.span
+                         : group.children.back().is_group() ? group.children.back().close
+                                                            : group.children.back().span;
+    } else {
+        state.end_span = group.close;
+    }
+    return true;
+}
+
+bool Parser::leave(const State& saved) {
+    if (!at_end()) return fail(state.pos->span, "unexpected token");
+    state = saved;
+    ++state.pos;
+    ascend();
+    return true;
+}
+
+Delim delim_of(const TokenTree& g) { return Delim{g.delimiter, g.span, g.open, g.close}; }
+Ident ident_of(const TokenTree& t) { return Ident{t.text, t.span}; }
+Punct punct_of(const TokenTree& t) { return Punct{t.ch, t.spacing, t.span}; }
+
+bool Parser::parse_ident(Ident& out, std::string_view what) {
+    const TokenTree* t = peek();
+    if (!t || !t->is_ident()) return expected(what);
+    out = ident_of(bump());
+    return true;
+}
+
+bool Parser::parse_name(Ident& out) {
+    const TokenTree* t = peek();
+    if (t && t->is_ident() && is_keyword(t->text)) {
+        return fail(t->span, "expected identifier, found keyword `" + t->text + "`");
+    }
+    return parse_ident(out);
+}
+
+bool Parser::parse_keyword(std::string_view kw, Ident& out) {
+    const TokenTree* t = peek();
+    if (!t || !t->is_ident(kw)) return expected("`" + std::string(kw) + "`");
+    out = ident_of(bump());
+    return true;
+}
+
+bool Parser::parse_punct(char c, Punct& out) {
+    const TokenTree* t = peek();
+    if (!t || !t->is_punct(c)) return expected(std::string("`") + c + "`");
+    out = punct_of(bump());
+    return true;
+}
+
+bool Parser::take_punct(char c, std::optional<Punct>& out) {
+    const TokenTree* t = peek();
+    if (t && t->is_punct(c)) out = punct_of(bump());
+    return true;
+}
+
+bool Parser::parse_colon2(Colon2& out) {
+    if (!peek_punct2(':', ':')) return expected("`::`");
+    out.first = punct_of(bump());
+    out.second = punct_of(bump());
+    return true;
+}
+
+bool Parser::parse_rarrow(RArrow& out) {
+    if (!peek_punct2('-', '>')) return expected("`->`");
+    out.dash = punct_of(bump());
+    out.gt = punct_of(bump());
+    return true;
+}
+
+bool Parser::parse_lifetime(Lifetime& out) {
+    const TokenTree* t = peek();
+    if (!peek_lifetime()) return expected("lifetime");
+    if (t->is_group(Delimiter::none)) {
+        State saved;
+        if (!enter(*t, saved)) return false;
+        Lifetime inner;
+        if (!parse_lifetime(inner) || !leave(saved)) return false;
+        out = std::move(inner);
+        // Nested invisible groups around one lifetime collapse into the outermost one.
+        out.group = delim_of(*t);
+        return true;
+    }
+    out.apostrophe = punct_of(bump());
+    out.ident = ident_of(bump());
+    out.group.reset();
+    return true;
+}
+
+}  // namespace loancast::syntax::parse

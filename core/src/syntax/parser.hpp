@@ -1,0 +1,135 @@
+// The parser shared by the syntax sources: a cursor over token trees, error reporting, the
+// nesting bound, and the per-category parse functions. Each parse function returns false
+// after recording the first error in the Parser; nothing here throws.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "loancast/error.hpp"
+#include "loancast/syntax/item.hpp"
+
+namespace loancast::syntax::parse {
+
+using token::Delimiter;
+using token::Span;
+using token::Spacing;
+using token::TokenStream;
+using token::TokenTree;
+
+// Skips the leading invisible groups around a token: what a peek sees.
+const TokenTree* look_through(const TokenTree* t);
+
+bool is_keyword(std::string_view s);
+
+class Parser {
+public:
+    struct State {
+        const TokenTree* pos = nullptr;
+        const TokenTree* end = nullptr;
+        Span end_span;  // where "unexpected end of input" points
+    };
+
+    Parser(const TokenStream& tokens, token::SpanTable& spans);
+
+    // Raw tokens: no stepping into invisible groups.
+    const TokenTree* peek(std::size_t n = 0) const {
+        return state.pos + n < state.end ? state.pos + n : nullptr;
+    }
+    bool at_end() const { return state.pos == state.end; }
+    const TokenTree& bump() { return *state.pos++; }
+
+    // Peeks that look through invisible groups at the first token.
+    bool peek_ident() const;
+    bool peek_ident(std::string_view text) const;
+    bool peek_punct(char c) const;
+    // `a` joint followed by `b` (raw tokens: operators are never split across groups).
+    bool peek_punct2(char a, char b, std::size_t n = 0) const;
+    bool peek_lifetime(std::size_t n = 0) const;
+    bool peek_group(Delimiter d) const;
+
+    // Consumers of raw tokens; each fails with "expected ..." when the token is not there.
+    bool parse_ident(Ident& out, std::string_view what = "identifier");
+    // An identifier that is not a keyword.
+    bool parse_name(Ident& out);
+    bool parse_keyword(std::string_view kw, Ident& out);
+    bool parse_punct(char c, Punct& out);
+    bool parse_colon2(Colon2& out);
+    bool parse_rarrow(RArrow& out);
+    bool parse_lifetime(Lifetime& out);
+    bool take_punct(char c, std::optional<Punct>& out);  // optional: no error when absent
+
+    // Errors. `expected` reads "expected X" at the current token, or "unexpected end of
+    // input, expected X" at the end of the current group (or of the input).
+    bool fail(Span at, std::string message);
+    bool expected(std::string_view what);
+    Span current_span() const;
+
+    // Groups: enter one (counts one nesting level), parse its contents, then leave it, which
+    // fails on leftover tokens. `leave` also restores the outer cursor past the group.
+    bool enter(const TokenTree& group, State& saved);
+    bool leave(const State& saved);
+
+    // Nesting bound over types, expressions and entered groups.
+    bool descend();
+    void ascend() { --depth; }
+
+    token::SpanTable& spans;
+    State state;
+    std::size_t depth = 0;
+    bool too_deep = false;
+    std::optional<CompileError> error;
+};
+
+// One nesting level for the lifetime of the guard; check `ok` right after construction.
+struct DepthGuard {
+    explicit DepthGuard(Parser& p) : p(p), ok(p.descend()) {}
+    ~DepthGuard() {
+        if (ok) p.ascend();
+    }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+    Parser& p;
+    bool ok;
+};
+
+Delim delim_of(const TokenTree& group);
+Ident ident_of(const TokenTree& t);
+Punct punct_of(const TokenTree& t);
+
+// Path styles: in types `<` opens generic arguments and `(` parenthesised ones; in
+// expressions only `::<` does; in attributes and visibilities there are none.
+enum class PathStyle { type, expr, mod };
+
+// attr.cpp
+bool parse_outer_attrs(Parser& p, std::vector<Attribute>& out);
+// path.cpp
+bool parse_path(Parser& p, Path& out, PathStyle style);
+bool parse_path_continuation(Parser& p, Path& out, PathStyle style);
+bool parse_qpath(Parser& p, std::optional<QSelf>& qself, Path& path, PathStyle style);
+bool parse_angle_bracketed(Parser& p, AngleBracketedArgs& out, bool turbofish);
+bool peek_path_start(const Parser& p);
+// generics.cpp
+bool parse_generics(Parser& p, Generics& out);
+bool parse_where_clause(Parser& p, std::optional<WhereClause>& out);
+bool parse_where_predicate(Parser& p, WherePredicate& out);
+bool parse_type_param(Parser& p, TypeParam& out);
+bool parse_bound_lifetimes(Parser& p, BoundLifetimes& out);
+bool parse_bounds(Parser& p, Punctuated<TypeParamBound>& out, bool allow_plus);
+bool parse_bound(Parser& p, TypeParamBound& out);
+bool peek_bound_start(const Parser& p);
+// type.cpp
+bool parse_type(Parser& p, Type& out, bool allow_plus = true);
+bool parse_box_type(Parser& p, Box<Type>& out, bool allow_plus = true);
+// expr.cpp
+bool parse_expr(Parser& p, Expr& out);
+bool parse_box_expr(Parser& p, Box<Expr>& out);
+// The expression of a const argument or const default: literal, `-` literal, block, path.
+bool parse_const_arg(Parser& p, Expr& out);
+// An expression that runs to the end of the current group, or to a top-level `,` when
+// `stop_at_comma`; what the grammar cannot parse up to there becomes verbatim.
+bool parse_expr_in_context(Parser& p, Expr& out, bool stop_at_comma);
+// item.cpp
+bool parse_visibility(Parser& p, Visibility& out);
+
+}  // namespace loancast::syntax::parse

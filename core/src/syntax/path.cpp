@@ -1,0 +1,325 @@
+#include "loancast/syntax/path.hpp"
+
+#include "loancast/syntax/type.hpp"
+#include "parser.hpp"
+
+namespace loancast::syntax {
+
+const Ident* Path::get_ident() const {
+    if (leading_colon || segments.size() != 1) return nullptr;
+    const PathSegment& s = segments.items.front();
+    if (!std::holds_alternative<std::monostate>(s.arguments)) return nullptr;
+    return &s.ident;
+}
+
+bool Path::is_ident(std::string_view text) const {
+    const Ident* i = get_ident();
+    return i && i->text == text;
+}
+
+namespace parse {
+
+namespace {
+
+bool peek_generic_const(const Parser& p) {
+    const TokenTree* t = look_through(p.peek());
+    if (!t) return false;
+    return t->is_literal() || t->is_punct('-') || t->is_group(Delimiter::brace) || t->is_ident("true") ||
+           t->is_ident("false");
+}
+
+bool parse_generic_argument(Parser& p, GenericArgument& out) {
+    if (p.peek_lifetime() && !(p.peek(2) && p.peek(2)->is_punct('+'))) {
+        Lifetime l;
+        if (!p.parse_lifetime(l)) return false;
+        out.value = std::move(l);
+        return true;
+    }
+    if (peek_generic_const(p)) {
+        Expr e;
+        if (!parse_const_arg(p, e)) return false;
+        out.value = Box<Expr>(std::move(e));
+        return true;
+    }
+    Type ty;
+    if (!parse_type(p, ty)) return false;
+    // `Item = T`, `N = 3` and `Item: Bound` are read as a type first, then reclassified.
+    TypePath* tp = ty.get<TypePath>();
+    bool eq = p.peek() && p.peek()->is_punct('=') && !p.peek_punct2('=', '=');
+    bool colon = p.peek() && p.peek()->is_punct(':') && !p.peek_punct2(':', ':');
+    if (tp && !tp->qself && (eq || colon) && !tp->path.leading_colon && tp->path.segments.size() == 1 &&
+        tp->path.groups.empty() &&
+        !std::holds_alternative<ParenthesizedArgs>(tp->path.segments.items.front().arguments)) {
+        PathSegment& seg = tp->path.segments.items.front();
+        std::optional<AngleBracketedArgs> generics;
+        if (auto* a = std::get_if<AngleBracketedArgs>(&seg.arguments)) generics = std::move(*a);
+        if (eq) {
+            Punct eq_token = punct_of(p.bump());
+            if (peek_generic_const(p)) {
+                AssocConst c{std::move(seg.ident), std::move(generics), eq_token, {}};
+                Expr e;
+                if (!parse_const_arg(p, e)) return false;
+                c.value = Box<Expr>(std::move(e));
+                out.value = std::move(c);
+            } else {
+                AssocType a{std::move(seg.ident), std::move(generics), eq_token, {}};
+                if (!parse_box_type(p, a.ty)) return false;
+                out.value = std::move(a);
+            }
+            return true;
+        }
+        Constraint c{std::move(seg.ident), std::move(generics), punct_of(p.bump()), {}};
+        if (!parse_bounds(p, c.bounds, true)) return false;
+        out.value = std::move(c);
+        return true;
+    }
+    out.value = Box<Type>(std::move(ty));
+    return true;
+}
+
+bool parse_parenthesized(Parser& p, ParenthesizedArgs& out) {
+    const TokenTree& g = *p.peek();
+    out.paren = delim_of(g);
+    Parser::State saved;
+    if (!p.enter(g, saved)) return false;
+    while (!p.at_end()) {
+        Box<Type> t;
+        if (!parse_box_type(p, t)) return false;
+        out.inputs.items.push_back(std::move(t));
+        if (p.at_end()) break;
+        Punct comma;
+        if (!p.parse_punct(',', comma)) return false;
+        out.inputs.seps.push_back(comma);
+    }
+    if (!p.leave(saved)) return false;
+    if (p.peek_punct2('-', '>')) {
+        ReturnType r;
+        if (!p.parse_rarrow(r.arrow) || !parse_box_type(p, r.ty, false)) return false;
+        out.output = std::move(r);
+    }
+    return true;
+}
+
+// Arguments written directly after a segment of a type path: `<...>` or `(...) -> R`.
+bool parse_type_segment_args(Parser& p, PathArguments& args) {
+    const TokenTree* t = p.peek();
+    if (!t) return true;
+    if (t->is_punct('<') && !p.peek_punct2('<', '=') && !p.peek_punct2('<', '<')) {
+        AngleBracketedArgs a;
+        if (!parse_angle_bracketed(p, a, false)) return false;
+        args = std::move(a);
+    } else if (t->is_group(Delimiter::parenthesis)) {
+        ParenthesizedArgs a;
+        if (!parse_parenthesized(p, a)) return false;
+        args = std::move(a);
+    }
+    return true;
+}
+
+bool parse_segment(Parser& p, PathSegment& seg, PathStyle style) {
+    const TokenTree* t = p.peek();
+    if (!t || !t->is_ident()) return p.expected("identifier");
+    seg.ident = ident_of(p.bump());
+    if (style == PathStyle::type) return parse_type_segment_args(p, seg.arguments);
+    return true;
+}
+
+}  // namespace
+
+bool parse_angle_bracketed(Parser& p, AngleBracketedArgs& out, bool turbofish) {
+    if (turbofish) {
+        Colon2 c;
+        if (!p.parse_colon2(c)) return false;
+        out.colon2 = c;
+    }
+    if (!p.parse_punct('<', out.lt)) return false;
+    while (!p.peek_punct('>')) {
+        if (p.at_end()) return p.expected("`>`");
+        GenericArgument a;
+        if (!parse_generic_argument(p, a)) return false;
+        out.args.items.push_back(std::move(a));
+        if (p.peek() && p.peek()->is_punct('>')) break;
+        Punct comma;
+        if (!p.parse_punct(',', comma)) return false;
+        out.args.seps.push_back(comma);
+    }
+    return p.parse_punct('>', out.gt);
+}
+
+bool peek_path_start(const Parser& p) {
+    const TokenTree* t = p.peek();
+    if (!t) return false;
+    if (t->is_group(Delimiter::none)) return true;
+    if (p.peek_punct2(':', ':')) return true;
+    return t->is_ident();
+}
+
+bool parse_path_continuation(Parser& p, Path& out, PathStyle style) {
+    while (p.peek_punct2(':', ':')) {
+        const TokenTree* after = p.peek(2);
+        if (!after) return p.fail(p.state.end_span, "unexpected end of input, expected identifier");
+        if (after->is_punct('<') && style != PathStyle::mod) {
+            PathSegment& last = out.segments.items.back();
+            if (!std::holds_alternative<std::monostate>(last.arguments)) {
+                return p.fail(after->span, "unexpected token");
+            }
+            AngleBracketedArgs a;
+            if (!parse_angle_bracketed(p, a, true)) return false;
+            last.arguments = std::move(a);
+            continue;
+        }
+        if (!after->is_ident()) {
+            // `::` that does not continue the path (such as a `use` tree) belongs to the caller.
+            if (style == PathStyle::mod) break;
+            p.state.pos += 2;
+            return p.expected("identifier");
+        }
+        Colon2 sep;
+        p.parse_colon2(sep);
+        PathSegment seg;
+        if (!parse_segment(p, seg, style)) return false;
+        out.segments.seps.push_back(sep);
+        out.segments.items.push_back(std::move(seg));
+    }
+    return true;
+}
+
+bool parse_path(Parser& p, Path& out, PathStyle style) {
+    const TokenTree* t = p.peek();
+    if (t && t->is_group(Delimiter::none)) {
+        // `$p:path` (or a type path fragment): the whole path came in one group.
+        Parser::State saved;
+        if (!p.enter(*t, saved)) return false;
+        Path inner;
+        if (!parse_path(p, inner, style) || !p.leave(saved)) return false;
+        out = std::move(inner);
+        out.groups.push_back(PathGroup{delim_of(*t), out.segments.size(), false});
+        return parse_path_continuation(p, out, style);
+    }
+    if (p.peek_punct2(':', ':')) {
+        Colon2 c;
+        p.parse_colon2(c);
+        out.leading_colon = c;
+    }
+    PathSegment seg;
+    if (!parse_segment(p, seg, style)) return false;
+    out.segments.items.push_back(std::move(seg));
+    return parse_path_continuation(p, out, style);
+}
+
+bool parse_qpath(Parser& p, std::optional<QSelf>& qself, Path& path, PathStyle style) {
+    if (!p.peek() || !p.peek()->is_punct('<')) return parse_path(p, path, style);
+    QSelf q;
+    q.lt = punct_of(p.bump());
+    if (!parse_box_type(p, q.ty)) return false;
+    if (p.peek() && p.peek()->is_ident("as")) {
+        q.as_token = ident_of(p.bump());
+        if (!parse_path(p, path, PathStyle::type)) return false;
+        q.position = path.segments.size();
+    }
+    if (!p.parse_punct('>', q.gt)) return false;
+    Colon2 sep;
+    if (!p.parse_colon2(sep)) return false;
+    PathSegment seg;
+    if (!parse_segment(p, seg, style)) return false;
+    if (q.position == 0) {
+        path.leading_colon = sep;
+    } else {
+        path.segments.seps.push_back(sep);
+    }
+    path.segments.items.push_back(std::move(seg));
+    qself = std::move(q);
+    return parse_path_continuation(p, path, style);
+}
+
+}  // namespace parse
+
+void print_return_type(const ReturnType& r, token::TokenStream& out) {
+    print_rarrow(r.arrow, out);
+    print_type(*r.ty, out);
+}
+
+void print_generic_argument(const GenericArgument& a, token::TokenStream& out) {
+    std::visit(
+        [&](const auto& v) {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, Lifetime>) {
+                print_lifetime(v, out);
+            } else if constexpr (std::is_same_v<V, Box<Type>>) {
+                print_type(*v, out);
+            } else if constexpr (std::is_same_v<V, Box<Expr>>) {
+                print_expr(*v, out);
+            } else {
+                print_ident(v.ident, out);
+                if (v.generics) print_angle_bracketed(*v.generics, out);
+                if constexpr (std::is_same_v<V, AssocType>) {
+                    print_punct(v.eq, out);
+                    print_type(*v.ty, out);
+                } else if constexpr (std::is_same_v<V, AssocConst>) {
+                    print_punct(v.eq, out);
+                    print_expr(*v.value, out);
+                } else {
+                    print_punct(v.colon, out);
+                    print_bounds(v.bounds, out);
+                }
+            }
+        },
+        a.value);
+}
+
+void print_angle_bracketed(const AngleBracketedArgs& a, token::TokenStream& out) {
+    if (a.colon2) print_colon2(*a.colon2, out);
+    print_punct(a.lt, out);
+    print_punctuated(a.args, out, print_generic_argument);
+    print_punct(a.gt, out);
+}
+
+void print_path_arguments(const PathArguments& a, token::TokenStream& out) {
+    if (auto* ab = std::get_if<AngleBracketedArgs>(&a)) {
+        print_angle_bracketed(*ab, out);
+    } else if (auto* pa = std::get_if<ParenthesizedArgs>(&a)) {
+        token::TokenTree g = open_group(pa->paren);
+        print_punctuated(pa->inputs, g.children, [](const Box<Type>& t, token::TokenStream& o) { print_type(*t, o); });
+        out.push_back(std::move(g));
+        if (pa->output) print_return_type(*pa->output, out);
+    }
+}
+
+void print_qpath(const std::optional<QSelf>& qself, const Path& p, token::TokenStream& out) {
+    token::TokenStream grouped;
+    // Without invisible groups the tokens go straight to `out`.
+    token::TokenStream& cur = p.groups.empty() ? out : grouped;
+    std::size_t next_group = 0;
+    auto wrap = [&](std::size_t done, bool args_printed) {
+        while (next_group < p.groups.size() && p.groups[next_group].segments == done &&
+               p.groups[next_group].args_outside != args_printed) {
+            token::TokenTree g = open_group(p.groups[next_group].delim);
+            g.children = std::move(cur);
+            cur.clear();
+            cur.push_back(std::move(g));
+            ++next_group;
+        }
+    };
+    std::size_t position = qself ? qself->position : 0;
+    if (qself) {
+        print_punct(qself->lt, cur);
+        print_type(*qself->ty, cur);
+        if (qself->as_token) print_ident(*qself->as_token, cur);
+    }
+    if (qself && position == 0) print_punct(qself->gt, cur);
+    if (p.leading_colon) print_colon2(*p.leading_colon, cur);
+    const auto& segs = p.segments;
+    for (std::size_t i = 0; i < segs.items.size(); ++i) {
+        print_ident(segs.items[i].ident, cur);
+        wrap(i + 1, false);
+        print_path_arguments(segs.items[i].arguments, cur);
+        if (qself && position == i + 1) print_punct(qself->gt, cur);
+        wrap(i + 1, true);
+        if (i < segs.seps.size()) print_colon2(segs.seps[i], cur);
+    }
+    if (!p.groups.empty()) out.insert(out.end(), std::make_move_iterator(cur.begin()), std::make_move_iterator(cur.end()));
+}
+
+void print_path(const Path& p, token::TokenStream& out) { print_qpath(std::nullopt, p, out); }
+
+}  // namespace loancast::syntax
