@@ -104,7 +104,7 @@ bool parse_parenthesized(Parser& p, ParenthesizedArgs& out) {
 bool parse_type_segment_args(Parser& p, PathArguments& args) {
     const TokenTree* t = p.peek();
     if (!t) return true;
-    if (t->is_punct('<') && !p.peek_punct2('<', '=') && !p.peek_punct2('<', '<')) {
+    if (t->is_punct('<') && !p.peek_punct2('<', '=')) {
         AngleBracketedArgs a;
         if (!parse_angle_bracketed(p, a, false)) return false;
         args = std::move(a);

@@ -230,6 +230,13 @@ bool parse_type(Parser& p, Type& out, bool allow_plus) {
     if (!guard.ok) return false;
     const TokenTree* t = p.peek();
     if (!t) return p.expected("type");
+    if (allow_plus && p.peek_lifetime()) {
+        // `'a + Trait`: a bare trait object that starts with its lifetime bound (2015).
+        TypeTraitObject obj;
+        if (!parse_bounds(p, obj.bounds, true)) return false;
+        out = std::move(obj);
+        return true;
+    }
     switch (t->kind) {
         case token::Kind::group:
             switch (t->delimiter) {
