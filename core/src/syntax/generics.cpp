@@ -109,7 +109,7 @@ bool peek_bound_start(const Parser& p) {
     if (t->is_punct('?') || t->is_punct('~') || p.peek_punct2(':', ':')) return true;
     if (!t->is_ident()) return false;
     const std::string& s = t->text;
-    return !is_keyword(s) || s == "for" || s == "const" || s == "Self" || s == "self" || s == "super" ||
+    return !is_keyword(s) || s == "for" || s == "const" || s == "use" || s == "Self" || s == "self" || s == "super" ||
            s == "crate";
 }
 
