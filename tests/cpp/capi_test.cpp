@@ -10,10 +10,10 @@ namespace loancast {
 namespace {
 
 using token::Delimiter;
+using token::Spacing;
 using token::Span;
 using token::SpanKind;
 using token::SpanTable;
-using token::Spacing;
 using token::TokenStream;
 using token::TokenTree;
 

@@ -9,10 +9,10 @@ namespace loancast::wire {
 namespace {
 
 using token::Delimiter;
+using token::Spacing;
 using token::Span;
 using token::SpanKind;
 using token::SpanTable;
-using token::Spacing;
 using token::TokenStream;
 using token::TokenTree;
 
@@ -20,10 +20,14 @@ using token::TokenTree;
 std::string describe(const SpanTable& t, Span s) {
     const token::SpanEntry& e = t.entry(s);
     switch (e.kind) {
-        case SpanKind::call_site: return "call_site";
-        case SpanKind::input: return "input(" + std::to_string(e.a) + ")";
-        case SpanKind::join: return "join(" + describe(t, Span{e.a}) + "," + describe(t, Span{e.b}) + ")";
-        case SpanKind::located: return "located(" + describe(t, Span{e.a}) + ")";
+        case SpanKind::call_site:
+            return "call_site";
+        case SpanKind::input:
+            return "input(" + std::to_string(e.a) + ")";
+        case SpanKind::join:
+            return "join(" + describe(t, Span{e.a}) + "," + describe(t, Span{e.b}) + ")";
+        case SpanKind::located:
+            return "located(" + describe(t, Span{e.a}) + ")";
     }
     return "?";
 }
@@ -65,12 +69,16 @@ TEST(Wire, RequestRoundTrip) {
     using Make = TokenStream (*)(Inputs&);
     const Make cases[] = {
         [](Inputs&) { return TokenStream{}; },
-        [](Inputs& in) { return TokenStream{in.id("a"), in.id("r#match"), in.id("héllo")}; },
         [](Inputs& in) {
-            return TokenStream{in.p(':', Spacing::joint), in.p(':'), in.p('\''), in.p('$', Spacing::joint), in.p('#')};
+            return TokenStream{in.id("a"), in.id("r#match"), in.id("héllo")};
         },
         [](Inputs& in) {
-            return TokenStream{in.lit("\"a\\n\\\"b\""), in.lit("r#\"x\"#"), in.lit("b'a'"), in.lit("1u8"), in.lit("'é'")};
+            return TokenStream{in.p(':', Spacing::joint), in.p(':'), in.p('\''), in.p('$', Spacing::joint),
+                               in.p('#')};
+        },
+        [](Inputs& in) {
+            return TokenStream{in.lit("\"a\\n\\\"b\""), in.lit("r#\"x\"#"), in.lit("b'a'"), in.lit("1u8"),
+                               in.lit("'é'")};
         },
         [](Inputs& in) {
             return TokenStream{
@@ -91,21 +99,24 @@ TEST(Wire, RequestRoundTrip) {
             EXPECT_EQ(describe_all(table, got.stream), describe_all(in.table, stream));
             // Host number k is entry k + 1, ahead of any other entry.
             ASSERT_EQ(table.size(), in.next + 1);
-            for (std::uint32_t k = 0; k < in.next; ++k) EXPECT_EQ(describe(table, Span{k + 1}), "input(" + std::to_string(k) + ")");
+            for (std::uint32_t k = 0; k < in.next; ++k)
+                EXPECT_EQ(describe(table, Span{k + 1}), "input(" + std::to_string(k) + ")");
         }
     }
 }
 
 TEST(Wire, ResponseRoundTrip) {
     SpanTable t;
-    const Span a = t.input(4), b = t.input(9), j = t.join(a, b), l = t.located_at(j), c = SpanTable::call_site();
-    TokenTree group = TokenTree::make_group(Delimiter::brace,
-                                            {TokenTree::make_literal("\"s\"", l), TokenTree::make_ident("r#type", c)}, j);
+    const Span a = t.input(4), b = t.input(9), j = t.join(a, b), l = t.located_at(j),
+               c = SpanTable::call_site();
+    TokenTree group = TokenTree::make_group(
+        Delimiter::brace, {TokenTree::make_literal("\"s\"", l), TokenTree::make_ident("r#type", c)}, j);
     group.open = a;
     group.close = b;
     const TokenStream cases[] = {
         {},
-        {TokenTree::make_ident("x", a), TokenTree::make_punct('-', Spacing::joint, b), TokenTree::make_punct('>', Spacing::alone, c)},
+        {TokenTree::make_ident("x", a), TokenTree::make_punct('-', Spacing::joint, b),
+         TokenTree::make_punct('>', Spacing::alone, c)},
         {group, TokenTree::make_group(Delimiter::none, {TokenTree::make_literal("1.5f64", l)}, c)},
     };
     for (const TokenStream& stream : cases) {
@@ -138,7 +149,10 @@ TEST(Wire, FailureRoundTrip) {
 // Raw wire bytes for the malformed cases.
 struct B {
     Bytes b;
-    B& u8(std::uint8_t v) { b.push_back(v); return *this; }
+    B& u8(std::uint8_t v) {
+        b.push_back(v);
+        return *this;
+    }
     B& u32(std::uint32_t v) {
         for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
         return *this;
@@ -195,7 +209,8 @@ TEST(Wire, MalformedRequestsAreRejected) {
         SpanTable spans;
         Request out;
         std::string error = decode_request(c.bytes.b.data(), c.bytes.b.size(), spans, out);
-        EXPECT_NE(error.find(c.error), std::string::npos) << "want '" << c.error << "', got '" << error << "'";
+        EXPECT_NE(error.find(c.error), std::string::npos)
+            << "want '" << c.error << "', got '" << error << "'";
     }
     SpanTable spans;
     Request out;
@@ -227,8 +242,10 @@ TEST(Wire, MalformedResponsesAreRejected) {
         TokenStream stream;
         std::string failure;
         bool failed = false;
-        std::string error = decode_response(c.bytes.b.data(), c.bytes.b.size(), spans, stream, failure, failed);
-        EXPECT_NE(error.find(c.error), std::string::npos) << "want '" << c.error << "', got '" << error << "'";
+        std::string error =
+            decode_response(c.bytes.b.data(), c.bytes.b.size(), spans, stream, failure, failed);
+        EXPECT_NE(error.find(c.error), std::string::npos)
+            << "want '" << c.error << "', got '" << error << "'";
     }
 }
 

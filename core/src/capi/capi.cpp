@@ -34,7 +34,8 @@ wire::Bytes answer(const std::uint8_t* request, std::size_t len) {
     SpanTable spans;
     wire::Request req;
     std::string error = wire::decode_request(request, len, spans, req);
-    if (!error.empty()) return wire::encode_failure("internal error in loancast: malformed request: " + error);
+    if (!error.empty())
+        return wire::encode_failure("internal error in loancast: malformed request: " + error);
     if (req.kind == LOANCAST_REQUEST_ECHO) {
         echo(req.stream, spans);
         return wire::encode_response(spans, req.stream);

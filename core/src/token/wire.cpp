@@ -8,11 +8,11 @@ namespace loancast::wire {
 
 using token::Delimiter;
 using token::Kind;
+using token::Spacing;
 using token::Span;
 using token::SpanEntry;
 using token::SpanKind;
 using token::SpanTable;
-using token::Spacing;
 using token::TokenStream;
 using token::TokenTree;
 
@@ -121,16 +121,37 @@ private:
     Bytes& out_;
 };
 
-// Decodes `stream` iteratively, so no input can drive the stack deeper than the tree it builds.
-// `span_of(number, span)` maps a wire span number to a table span, false when out of range.
-template <class SpanOf>
-std::string decode_stream(Reader& r, TokenStream& root, SpanOf span_of) {
+// How a stream's span numbers become table spans: a request's number n is table entry
+// first + n (n < count), a response's is (*map)[n].
+struct SpanMap {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    const std::vector<Span>* map = nullptr;
+
+    bool get(std::uint32_t n, Span& s) const {
+        if (map) {
+            if (n >= map->size()) return false;
+            s = (*map)[n];
+        } else {
+            if (n >= count) return false;
+            s = Span{first + n};
+        }
+        return true;
+    }
+};
+
+std::string numbered(const char* what, std::uint64_t n, const char* rest = "") {
+    return what + std::to_string(n) + rest;
+}
+
+// Decodes `root` iteratively, so no input can drive the stack deeper than the tree it builds.
+std::string decode_stream(Reader& r, TokenStream& root, const SpanMap& spans) {
     std::vector<TokenStream*> open{&root};
-    auto read_span = [&](Span& s) -> std::string {
+    auto read_span = [&](Span& s) {
         std::uint32_t n = 0;
-        if (!r.u32(n)) return "truncated";
-        if (!span_of(n, s)) return "span " + std::to_string(n) + " out of range";
-        return {};
+        if (!r.u32(n)) return std::string("truncated");
+        if (!spans.get(n, s)) return numbered("span ", n, " out of range");
+        return std::string();
     };
     std::string err;
     while (!open.empty()) {
@@ -142,11 +163,11 @@ std::string decode_stream(Reader& r, TokenStream& root, SpanOf span_of) {
         }
         TokenStream& cur = *open.back();
         TokenTree t;
-        if (tag > tag_literal) return "unknown token tag " + std::to_string(tag);
+        if (tag > tag_literal) return numbered("unknown token tag ", tag);
         if (tag == tag_group) {
             std::uint8_t d = 0;
             if (!r.u8(d)) return "truncated";
-            if (d > static_cast<std::uint8_t>(Delimiter::none)) return "bad delimiter " + std::to_string(d);
+            if (d > static_cast<std::uint8_t>(Delimiter::none)) return numbered("bad delimiter ", d);
             t.kind = Kind::group;
             t.delimiter = static_cast<Delimiter>(d);
             if (!(err = read_span(t.span)).empty() || !(err = read_span(t.open)).empty() ||
@@ -154,7 +175,7 @@ std::string decode_stream(Reader& r, TokenStream& root, SpanOf span_of) {
                 return err;
             // `open` holds the root besides the groups, so its size is the new group's depth.
             if (open.size() > token::max_group_depth)
-                return "groups nested deeper than " + std::to_string(token::max_group_depth);
+                return numbered("groups nested deeper than ", token::max_group_depth);
             cur.push_back(std::move(t));
             // Stable: `cur` grows again only after this group's END has popped it.
             open.push_back(&cur.back().children);
@@ -164,8 +185,8 @@ std::string decode_stream(Reader& r, TokenStream& root, SpanOf span_of) {
         if (tag == tag_punct) {
             std::uint8_t ch = 0, spacing = 0;
             if (!r.u8(ch) || !r.u8(spacing)) return "truncated";
-            if (!is_punct_char(ch)) return "bad punctuation character " + std::to_string(ch);
-            if (spacing > static_cast<std::uint8_t>(Spacing::joint)) return "bad spacing " + std::to_string(spacing);
+            if (!is_punct_char(ch)) return numbered("bad punctuation character ", ch);
+            if (spacing > static_cast<std::uint8_t>(Spacing::joint)) return numbered("bad spacing ", spacing);
             t.kind = Kind::punct;
             t.ch = static_cast<char>(ch);
             t.spacing = static_cast<Spacing>(spacing);
@@ -180,9 +201,20 @@ std::string decode_stream(Reader& r, TokenStream& root, SpanOf span_of) {
     return {};
 }
 
+// A request writes host numbers of input spans, a response table ids.
+struct SpanNumbers {
+    const SpanTable* request = nullptr;
+
+    std::uint32_t operator()(Span s) const {
+        if (!request) return s.id;
+        // A span that is no input span has no host number; it gets one no request accepts.
+        const SpanEntry& e = request->entry(s);
+        return e.kind == SpanKind::input ? e.a : 0xFFFFFFFFu;
+    }
+};
+
 // Token trees nest at most a bounded depth (the decoders cap it), so recursion is bounded too.
-template <class SpanNumber>
-void encode_stream(Writer& w, const TokenStream& stream, const SpanNumber& number) {
+void encode_stream(Writer& w, const TokenStream& stream, SpanNumbers number) {
     for (const TokenTree& t : stream) {
         switch (t.kind) {
             case Kind::group:
@@ -217,20 +249,16 @@ std::string decode_request(const std::uint8_t* data, std::size_t len, SpanTable&
     std::uint8_t version = 0, kind = 0;
     std::uint32_t count = 0;
     if (!r.u8(version) || !r.u8(kind) || !r.u32(count)) return "truncated";
-    if (version != LOANCAST_WIRE_VERSION) return "unsupported wire version " + std::to_string(version);
+    if (version != LOANCAST_WIRE_VERSION) return numbered("unsupported wire version ", version);
     if (kind != LOANCAST_REQUEST_DERIVE && kind != LOANCAST_REQUEST_ECHO)
-        return "unknown request kind " + std::to_string(kind);
+        return numbered("unknown request kind ", kind);
     // Every input span fills a 4-byte field of the stream; checked so a bad count cannot make
     // the table below grow without bound.
-    if (count > r.left() / 4) return "input span count " + std::to_string(count) + " exceeds the request";
+    if (count > r.left() / 4) return numbered("input span count ", count, " exceeds the request");
     out.kind = kind;
-    const std::size_t first = spans.size();
+    const auto first = static_cast<std::uint32_t>(spans.size());
     for (std::uint32_t k = 0; k < count; ++k) spans.input(k);
-    return decode_stream(r, out.stream, [&](std::uint32_t n, Span& s) {
-        if (n >= count) return false;
-        s = Span{static_cast<std::uint32_t>(first + n)};
-        return true;
-    });
+    return decode_stream(r, out.stream, SpanMap{first, count, nullptr});
 }
 
 Bytes encode_request(const SpanTable& spans, const Request& request) {
@@ -243,11 +271,7 @@ Bytes encode_request(const SpanTable& spans, const Request& request) {
     w.u8(LOANCAST_WIRE_VERSION);
     w.u8(request.kind);
     w.u32(count);
-    // A span that is no input span has no host number; it is written as one no request accepts.
-    encode_stream(w, request.stream, [&](Span s) {
-        const SpanEntry& e = spans.entry(s);
-        return e.kind == SpanKind::input ? e.a : 0xFFFFFFFFu;
-    });
+    encode_stream(w, request.stream, SpanNumbers{&spans});
     return out;
 }
 
@@ -263,7 +287,7 @@ Bytes encode_response(const SpanTable& spans, const TokenStream& stream) {
         w.u32(e.a);
         w.u32(e.b);
     }
-    encode_stream(w, stream, [](Span s) { return s.id; });
+    encode_stream(w, stream, SpanNumbers{});
     return out;
 }
 
@@ -283,7 +307,7 @@ std::string decode_response(const std::uint8_t* data, std::size_t len, SpanTable
     std::uint8_t version = 0, status = 0;
     failed = false;
     if (!r.u8(version) || !r.u8(status)) return "truncated";
-    if (version != LOANCAST_WIRE_VERSION) return "unsupported wire version " + std::to_string(version);
+    if (version != LOANCAST_WIRE_VERSION) return numbered("unsupported wire version ", version);
     if (status == status_failure) {
         std::string err = r.string(failure);
         if (!err.empty()) return err;
@@ -291,10 +315,10 @@ std::string decode_response(const std::uint8_t* data, std::size_t len, SpanTable
         failed = true;
         return {};
     }
-    if (status != status_tokens) return "unknown status " + std::to_string(status);
+    if (status != status_tokens) return numbered("unknown status ", status);
     std::uint32_t count = 0;
     if (!r.u32(count)) return "truncated";
-    if (count > r.left() / 9) return "entry count " + std::to_string(count) + " exceeds the response";
+    if (count > r.left() / 9) return numbered("entry count ", count, " exceeds the response");
     // Response entry i becomes table span map[i]; the table may number them differently.
     std::vector<Span> map;
     map.reserve(count);
@@ -304,23 +328,28 @@ std::string decode_response(const std::uint8_t* data, std::size_t len, SpanTable
         if (!r.u8(kind) || !r.u32(a) || !r.u32(b)) return "truncated";
         const bool uses_a = kind != static_cast<std::uint8_t>(SpanKind::call_site);
         const bool uses_b = kind == static_cast<std::uint8_t>(SpanKind::join);
-        if ((!uses_a && a != 0) || (!uses_b && b != 0)) return "entry " + std::to_string(i) + " has stray fields";
+        if ((!uses_a && a != 0) || (!uses_b && b != 0)) return numbered("entry ", i, " has stray fields");
         const bool refers = kind == static_cast<std::uint8_t>(SpanKind::join) ||
                             kind == static_cast<std::uint8_t>(SpanKind::located);
-        if (refers && (a >= i || b >= i)) return "entry " + std::to_string(i) + " refers forward";
+        if (refers && (a >= i || b >= i)) return numbered("entry ", i, " refers forward");
         switch (kind) {
-            case static_cast<std::uint8_t>(SpanKind::call_site): map.push_back(SpanTable::call_site()); break;
-            case static_cast<std::uint8_t>(SpanKind::input): map.push_back(spans.input(a)); break;
-            case static_cast<std::uint8_t>(SpanKind::join): map.push_back(spans.join(map[a], map[b])); break;
-            case static_cast<std::uint8_t>(SpanKind::located): map.push_back(spans.located_at(map[a])); break;
-            default: return "entry " + std::to_string(i) + " has unknown kind " + std::to_string(kind);
+            case static_cast<std::uint8_t>(SpanKind::call_site):
+                map.push_back(SpanTable::call_site());
+                break;
+            case static_cast<std::uint8_t>(SpanKind::input):
+                map.push_back(spans.input(a));
+                break;
+            case static_cast<std::uint8_t>(SpanKind::join):
+                map.push_back(spans.join(map[a], map[b]));
+                break;
+            case static_cast<std::uint8_t>(SpanKind::located):
+                map.push_back(spans.located_at(map[a]));
+                break;
+            default:
+                return numbered("entry ", i, " has unknown kind");
         }
     }
-    return decode_stream(r, stream, [&](std::uint32_t n, Span& s) {
-        if (n >= map.size()) return false;
-        s = map[n];
-        return true;
-    });
+    return decode_stream(r, stream, SpanMap{0, 0, &map});
 }
 
 }  // namespace loancast::wire

@@ -1,8 +1,329 @@
 //! Provides the derive for the `LoanCast` trait of the `loancast` library.
-extern crate proc_macro;
-use proc_macro::TokenStream;
+//!
+//! Use it through `loancast` (its `derive` feature, on by default) rather than directly:
+//! `#[derive(loancast::LoanCast)]`. The derive itself is written in C++ and linked into this
+//! crate; the macro here only hands it the input tokens, every span numbered, and turns its
+//! answer back into tokens that keep the spans of the user's code, so errors point there.
+#![cfg_attr(loancast_nightly, feature(proc_macro_span))]
 
+extern crate proc_macro;
+
+use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
+use std::collections::HashMap;
+
+/// Implements `LoanCast` for the annotated type: from the type to itself for a type without a
+/// lifetime parameter, and from the type at one lifetime to the type at another for a type with
+/// a lifetime parameter.
+///
+/// Helper attributes:
+///
+/// * `#[loancast(clone)]` on a field whose type implements neither `Copy` nor `LoanCast` makes
+///   that field be cloned.
+/// * `#[loancast(may_borrow(T, U, V))]` on the type names the type parameters that may
+///   themselves hold borrows. By default every type parameter is assumed to hold no borrow and
+///   to be copied or cloned.
+/// * `#[loancast(may_borrow)]` can be put on a type parameter itself, wherever the compiler
+///   passes helper attributes on generic parameters through to the derive.
 #[proc_macro_derive(LoanCast, attributes(loancast))]
-pub fn lc_derive(_input: TokenStream) -> TokenStream {
-    TokenStream::new()
+pub fn lc_derive(input: TokenStream) -> TokenStream {
+    call(KIND_DERIVE, input)
+}
+
+/// Sends its input through the core and back (the core's echo request), for testing the road.
+#[doc(hidden)]
+#[proc_macro]
+pub fn __loancast_echo(input: TokenStream) -> TokenStream {
+    call(KIND_ECHO, input)
+}
+
+// The C ABI of core/include/loancast/capi.h; its comment documents the wire format used here.
+#[repr(C)]
+#[derive(Clone, Copy)]
+struct Buffer {
+    data: *mut u8,
+    len: usize,
+}
+
+extern "C" {
+    fn loancast_call(request: *const u8, len: usize) -> Buffer;
+    fn loancast_free(buffer: Buffer);
+}
+
+const VERSION: u8 = 1;
+const KIND_DERIVE: u8 = 0;
+const KIND_ECHO: u8 = 1;
+const GROUP: u8 = 0;
+const IDENT: u8 = 1;
+const PUNCT: u8 = 2;
+const LITERAL: u8 = 3;
+const END: u8 = 0xFF;
+const PUNCT_CHARS: &str = "=<>!~+-*/%^&|@.,;:#$?'";
+
+// Frees the core's answer however decoding ends, panics included.
+struct Answer(Buffer);
+
+impl Drop for Answer {
+    fn drop(&mut self) {
+        unsafe { loancast_free(self.0) }
+    }
+}
+
+fn call(kind: u8, input: TokenStream) -> TokenStream {
+    let mut req = Request {
+        bytes: vec![VERSION, kind, 0, 0, 0, 0],
+        spans: Vec::new(),
+        dollar: HashMap::new(),
+    };
+    req.stream(input);
+    let count = req.spans.len() as u32;
+    req.bytes[2..6].copy_from_slice(&count.to_le_bytes());
+    let answer = Answer(unsafe { loancast_call(req.bytes.as_ptr(), req.bytes.len()) });
+    if answer.0.data.is_null() {
+        panic!("loancast: out of memory");
+    }
+    let bytes = unsafe { std::slice::from_raw_parts(answer.0.data, answer.0.len) };
+    decode(Reader { bytes, pos: 0 }, &req.spans, &req.dollar)
+}
+
+struct Request {
+    bytes: Vec<u8>,
+    // Span number k of the request is spans[k].
+    spans: Vec<Span>,
+    // Older rustc cannot make `$crate` with `Ident::new`: such idents are kept by span number.
+    dollar: HashMap<u32, Ident>,
+}
+
+impl Request {
+    fn span(&mut self, span: Span) -> u32 {
+        let n =
+            u32::try_from(self.spans.len()).unwrap_or_else(|_| panic!("loancast: input too large"));
+        self.spans.push(span);
+        self.bytes.extend_from_slice(&n.to_le_bytes());
+        n
+    }
+
+    fn string(&mut self, s: &str) {
+        self.bytes
+            .extend_from_slice(&(s.len() as u32).to_le_bytes());
+        self.bytes.extend_from_slice(s.as_bytes());
+    }
+
+    // Walks with a stack of its own, not recursion, however deep the input nests.
+    fn stream(&mut self, input: TokenStream) {
+        let mut open = vec![input.into_iter()];
+        while let Some(trees) = open.last_mut() {
+            match trees.next() {
+                None => {
+                    self.bytes.push(END);
+                    open.pop();
+                }
+                Some(TokenTree::Group(g)) => {
+                    let delimiter = match g.delimiter() {
+                        Delimiter::Parenthesis => 0,
+                        Delimiter::Brace => 1,
+                        Delimiter::Bracket => 2,
+                        Delimiter::None => 3,
+                    };
+                    self.bytes.extend_from_slice(&[GROUP, delimiter]);
+                    self.span(g.span());
+                    self.span(g.span_open());
+                    self.span(g.span_close());
+                    open.push(g.stream().into_iter());
+                }
+                Some(TokenTree::Ident(ident)) => {
+                    self.bytes.push(IDENT);
+                    let n = self.span(ident.span());
+                    let text = ident.to_string();
+                    self.string(&text);
+                    if text.starts_with('$') {
+                        self.dollar.insert(n, ident);
+                    }
+                }
+                Some(TokenTree::Punct(p)) => {
+                    self.bytes.push(PUNCT);
+                    self.span(p.span());
+                    self.bytes.extend_from_slice(&[
+                        p.as_char() as u8,
+                        (p.spacing() == Spacing::Joint) as u8,
+                    ]);
+                }
+                Some(TokenTree::Literal(lit)) => {
+                    self.bytes.push(LITERAL);
+                    self.span(lit.span());
+                    self.string(&lit.to_string());
+                }
+            }
+        }
+    }
+}
+
+// Reads the core's answer, trusting none of it.
+struct Reader<'a> {
+    bytes: &'a [u8],
+    pos: usize,
+}
+
+impl<'a> Reader<'a> {
+    fn take(&mut self, n: usize) -> &'a [u8] {
+        if self.bytes.len() - self.pos < n {
+            malformed("truncated");
+        }
+        self.pos += n;
+        &self.bytes[self.pos - n..self.pos]
+    }
+    fn u8(&mut self) -> u8 {
+        self.take(1)[0]
+    }
+    fn u32(&mut self) -> u32 {
+        let b = self.take(4);
+        u32::from_le_bytes([b[0], b[1], b[2], b[3]])
+    }
+    fn bytes(&mut self) -> &'a [u8] {
+        let n = self.u32() as usize;
+        self.take(n)
+    }
+    fn string(&mut self) -> &'a str {
+        std::str::from_utf8(self.bytes()).unwrap_or_else(|_| malformed("a text is not UTF-8"))
+    }
+    fn left(&self) -> usize {
+        self.bytes.len() - self.pos
+    }
+}
+
+fn malformed(what: &str) -> ! {
+    panic!("loancast: malformed answer from the core: {}", what)
+}
+
+#[cfg(loancast_nightly)]
+fn join(a: Span, b: Span) -> Span {
+    a.join(b).unwrap_or(a)
+}
+
+// Stable rustc cannot join spans; the wire format then takes the first.
+#[cfg(not(loancast_nightly))]
+fn join(a: Span, _b: Span) -> Span {
+    a
+}
+
+fn decode(mut r: Reader, spans: &[Span], dollar: &HashMap<u32, Ident>) -> TokenStream {
+    if r.u8() != VERSION {
+        malformed("unknown version");
+    }
+    match r.u8() {
+        0 => {}
+        1 => panic!("{}", String::from_utf8_lossy(r.bytes())),
+        _ => malformed("unknown status"),
+    }
+    let count = r.u32() as usize;
+    if count > r.left() / 9 {
+        malformed("too many span entries");
+    }
+    // Each entry's span, and its input span number when it is one (to find a `$crate` again).
+    let mut entries: Vec<(Span, Option<u32>)> = Vec::with_capacity(count);
+    for _ in 0..count {
+        let (kind, a, b) = (r.u8(), r.u32(), r.u32());
+        let earlier = |n: u32| {
+            entries
+                .get(n as usize)
+                .map(|e| e.0)
+                .unwrap_or_else(|| malformed("bad span entry"))
+        };
+        let entry = match kind {
+            0 => (Span::call_site(), None),
+            1 => (
+                *spans
+                    .get(a as usize)
+                    .unwrap_or_else(|| malformed("unknown input span")),
+                Some(a),
+            ),
+            2 => (join(earlier(a), earlier(b)), None),
+            3 => (Span::call_site().located_at(earlier(a)), None),
+            _ => malformed("unknown span entry kind"),
+        };
+        entries.push(entry);
+    }
+    let span_of = |r: &mut Reader| {
+        *entries
+            .get(r.u32() as usize)
+            .unwrap_or_else(|| malformed("span out of range"))
+    };
+
+    let mut open: Vec<(Delimiter, Span, Vec<TokenTree>)> =
+        vec![(Delimiter::None, Span::call_site(), Vec::new())];
+    let stream = loop {
+        let tree: TokenTree = match r.u8() {
+            END => {
+                let (delimiter, span, trees) = open.pop().unwrap();
+                let stream: TokenStream = trees.into_iter().collect();
+                match open.last_mut() {
+                    None => break stream,
+                    Some(parent) => {
+                        let mut group = Group::new(delimiter, stream);
+                        group.set_span(span);
+                        parent.2.push(group.into());
+                    }
+                }
+                continue;
+            }
+            GROUP => {
+                let delimiter = match r.u8() {
+                    0 => Delimiter::Parenthesis,
+                    1 => Delimiter::Brace,
+                    2 => Delimiter::Bracket,
+                    3 => Delimiter::None,
+                    _ => malformed("unknown delimiter"),
+                };
+                // proc_macro sets a group's span as a whole; open and close follow from it.
+                let (span, _open, _close) = (span_of(&mut r), span_of(&mut r), span_of(&mut r));
+                open.push((delimiter, span.0, Vec::new()));
+                continue;
+            }
+            IDENT => {
+                let (span, input) = span_of(&mut r);
+                let text = r.string();
+                if let Some(raw) = text.strip_prefix("r#") {
+                    Ident::new_raw(raw, span).into()
+                } else if text.starts_with('$') {
+                    let found = input.and_then(|n| dollar.get(&n));
+                    let mut ident = found
+                        .cloned()
+                        .unwrap_or_else(|| malformed("a `$` ident not from the input"));
+                    ident.set_span(span);
+                    ident.into()
+                } else {
+                    Ident::new(text, span).into()
+                }
+            }
+            PUNCT => {
+                let span = span_of(&mut r).0;
+                let ch = r.u8() as char;
+                let spacing = match r.u8() {
+                    0 => Spacing::Alone,
+                    1 => Spacing::Joint,
+                    _ => malformed("unknown spacing"),
+                };
+                if !PUNCT_CHARS.contains(ch) {
+                    malformed("bad punctuation character");
+                }
+                let mut p = Punct::new(ch, spacing);
+                p.set_span(span);
+                p.into()
+            }
+            LITERAL => {
+                let span = span_of(&mut r).0;
+                let mut lit: Literal = r
+                    .string()
+                    .parse()
+                    .unwrap_or_else(|_| malformed("bad literal"));
+                lit.set_span(span);
+                lit.into()
+            }
+            _ => malformed("unknown token tag"),
+        };
+        open.last_mut().unwrap().2.push(tree);
+    };
+    if r.left() != 0 {
+        malformed("trailing bytes");
+    }
+    stream
 }
