@@ -1,0 +1,111 @@
+// Malformed derive inputs give rustc-like messages at the right place, and input nested
+// deeper than the parser's bound is refused with a message instead of exhausting the stack.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "loancast/lexer.hpp"
+#include "loancast/syntax/item.hpp"
+
+namespace loancast::syntax {
+namespace {
+
+struct Failure {
+    std::string message;
+    std::uint32_t line = 0;  // 0: the error is at the call site
+    std::uint32_t col = 0;
+};
+
+Failure item_failure(const std::string& text) {
+    token::SpanTable spans;
+    lexer::SourceMap map;
+    lexer::LexResult lexed = lexer::lex(text, spans, map);
+    if (lexed.error) return {"lex error: " + lexed.error->message};
+    Result<ParsedItem> r = parse_item(lexed.tokens, spans);
+    if (r.ok()) return {"parsed"};
+    const Message& m = r.error().messages.front();
+    Failure f{m.text};
+    if (auto pos = lexer::resolve(spans, map, m.start)) {
+        f.line = pos->line;
+        f.col = pos->col;
+    }
+    return f;
+}
+
+TEST(SyntaxErrors, MessagesAndPositions) {
+    struct Case {
+        const char* text;
+        const char* message;
+        std::uint32_t line, col;
+    };
+    const Case cases[] = {
+        {"", "unexpected end of input, expected one of: `struct`, `enum`, `union`", 0, 0},
+        {"fn f() {}", "expected one of: `struct`, `enum`, `union`", 1, 1},
+        {"pub trait T {}", "expected one of: `struct`, `enum`, `union`", 1, 5},
+        {"struct", "unexpected end of input, expected identifier", 1, 1},
+        {"struct 1 {}", "expected identifier", 1, 8},
+        {"struct struct {}", "expected identifier, found keyword `struct`", 1, 8},
+        {"struct S { a: u8 b: u8 }", "expected `,`", 1, 18},
+        {"struct S {\n    a: \n}", "unexpected end of input, expected type", 3, 1},
+        {"struct S { a u8 }", "expected `:`", 1, 14},
+        {"struct S;;", "unexpected token", 1, 10},
+        {"struct S { a: u8 } x", "unexpected token", 1, 20},
+        {"struct S { a: Vec<u8 }", "unexpected end of input, expected `,`", 1, 22},
+        {"struct S { a: &'a }", "unexpected end of input, expected type", 1, 19},
+        {"struct S { a: *u8 }", "expected `mut` or `const`", 1, 16},
+        {"struct S { a: [u8; ] }", "unexpected end of input, expected expression", 1, 20},
+        {"struct S { a: impl }", "unexpected end of input, expected trait bound", 1, 20},
+        {"struct S { a: (u8 u8) }", "expected `,`", 1, 19},
+        {"struct S(u8)", "unexpected end of input, expected `;`", 1, 12},
+        {"struct S = 1;", "expected one of: `where`, `{`, `(`, `;`", 1, 10},
+        {"struct S<T> where T { }", "expected `:`", 1, 21},
+        {"struct S<1>;", "expected generic parameter", 1, 10},
+        {"enum E { A = }", "unexpected end of input, expected expression", 1, 14},
+        {"enum E { A B }", "expected `,`", 1, 12},
+        {"enum E;", "expected `{`", 1, 7},
+        {"union U(u8);", "expected `{`", 1, 8},
+        {"#a struct S;", "expected `[`", 1, 2},
+        {"#[a b c(] struct S;", "lex error", 0, 0},
+    };
+    for (const Case& c : cases) {
+        Failure f = item_failure(c.text);
+        EXPECT_NE(f.message.find(c.message), std::string::npos) << c.text << "\n  got: " << f.message;
+        EXPECT_EQ(f.line, c.line) << c.text;
+        EXPECT_EQ(f.col, c.col) << c.text;
+    }
+}
+
+std::string repeat(const std::string& s, std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+TEST(SyntaxErrors, NestingBound) {
+    struct Case {
+        std::string text;
+        bool too_deep;
+    };
+    const Case cases[] = {
+        {"struct S(" + repeat("Vec<", 100) + "u8" + repeat(">", 100) + ");", false},
+        {"struct S(" + repeat("Vec<", 300) + "u8" + repeat(">", 300) + ");", true},
+        {"struct S(" + repeat("&", 400) + "u8);", true},
+        {"struct S(" + repeat("(", 300) + "u8" + repeat(")", 300) + ");", true},
+        {"struct S([u8; " + repeat("-", 400) + "1]);", true},
+        {"struct S([u8; " + repeat("(", 300) + "1" + repeat(")", 300) + "]);", true},
+        {"enum E { A = " + repeat("[", 300) + "1" + repeat("]", 300) + " }", true},
+        // Block contents are kept verbatim, not parsed: their depth is the tokens' business.
+        {"struct S([u8; {" + repeat("(", 400) + "1" + repeat(")", 400) + "}]);", false},
+    };
+    for (const Case& c : cases) {
+        Failure f = item_failure(c.text);
+        if (c.too_deep) {
+            EXPECT_EQ(f.message, "nesting is too deep; the limit is 256 levels") << c.text.substr(0, 40);
+        } else {
+            EXPECT_EQ(f.message, "parsed") << c.text.substr(0, 40);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace loancast::syntax
