@@ -1,0 +1,106 @@
+//! Compiles every `cases/NAME.rs` as a binary that depends on `loancast` and compares rustc's
+//! errors, one `LINE:COL: error: MESSAGE` line each, with `cases/NAME.stderr`.
+//! `LOANCAST_BLESS=1` rewrites the expected files instead; review them in the diff.
+
+use std::fs;
+use std::path::{Path, PathBuf};
+use std::process::Command;
+
+fn root() -> PathBuf {
+    Path::new(env!("CARGO_MANIFEST_DIR")).to_path_buf()
+}
+
+/// A throw-away package beside the workspace's target dir, one `[[bin]]` per case, so that the
+/// cases are compiled exactly as a user's crate would be.
+fn write_package(dir: &Path, cases: &[PathBuf]) {
+    let loancast = root().join("../../crates/loancast").canonicalize().unwrap();
+    let derive = root().join("../../crates/loancast-derive").canonicalize().unwrap();
+    let mut manifest = format!(
+        "[package]\nname = \"loancast-cases\"\nversion = \"0.0.0\"\nedition = \"2021\"\npublish = false\n\n\
+         [workspace]\n\n[dependencies]\nloancast = {{ path = {:?} }}\nloancast-derive = {{ path = {:?} }}\n",
+        loancast.display().to_string(),
+        derive.display().to_string()
+    );
+    for case in cases {
+        manifest += &format!(
+            "\n[[bin]]\nname = {:?}\npath = {:?}\n",
+            stem(case),
+            case.canonicalize().unwrap().display().to_string()
+        );
+    }
+    fs::create_dir_all(dir).unwrap();
+    fs::write(dir.join("Cargo.toml"), manifest).unwrap();
+}
+
+fn stem(path: &Path) -> String {
+    path.file_stem().unwrap().to_string_lossy().into_owned()
+}
+
+/// The errors rustc reports for one case, as `LINE:COL: error: MESSAGE` lines.
+fn errors_of(dir: &Path, case: &Path) -> String {
+    let cargo = std::env::var("CARGO").unwrap_or_else(|_| "cargo".to_string());
+    let out = Command::new(cargo)
+        .current_dir(dir)
+        .args(["check", "--offline", "--quiet", "--message-format=short", "--bin"])
+        .arg(stem(case))
+        .arg("--target-dir")
+        .arg(dir.join("target"))
+        .env_remove("CARGO_TARGET_DIR")
+        .output()
+        .expect("cargo runs");
+    let text = String::from_utf8_lossy(&out.stderr);
+    let file = case.file_name().unwrap().to_string_lossy().into_owned();
+    let mut lines = Vec::new();
+    for line in text.lines() {
+        // `/abs/path/cases/NAME.rs:3:5: error: message`
+        if let Some(pos) = line.find(&format!("{}:", file)) {
+            let rest = &line[pos + file.len() + 1..];
+            if rest.contains(": error") {
+                lines.push(rest.to_string());
+            }
+        }
+    }
+    assert!(
+        !out.status.success() || lines.is_empty(),
+        "{} compiled although errors were reported",
+        file
+    );
+    assert!(!out.status.success(), "{} compiled, but it must fail", file);
+    let mut s = lines.join("\n");
+    s.push('\n');
+    s
+}
+
+#[test]
+fn cases_fail_with_the_expected_errors() {
+    let mut cases: Vec<PathBuf> = fs::read_dir(root().join("cases"))
+        .unwrap()
+        .map(|e| e.unwrap().path())
+        .filter(|p| p.extension().map_or(false, |x| x == "rs"))
+        .collect();
+    cases.sort();
+    assert!(!cases.is_empty(), "no compile-fail cases found");
+
+    let dir = root().join("../../target/compile-fail");
+    write_package(&dir, &cases);
+    let bless = std::env::var("LOANCAST_BLESS").map_or(false, |v| v == "1");
+    let mut failures = Vec::new();
+    for case in &cases {
+        let actual = errors_of(&dir, case);
+        let expected_path = case.with_extension("stderr");
+        if bless {
+            fs::write(&expected_path, &actual).unwrap();
+            continue;
+        }
+        let expected = fs::read_to_string(&expected_path).unwrap_or_default();
+        if expected != actual {
+            failures.push(format!(
+                "{}:\n--- expected\n{}--- actual\n{}",
+                case.display(),
+                expected,
+                actual
+            ));
+        }
+    }
+    assert!(failures.is_empty(), "\n{}", failures.join("\n"));
+}
