@@ -207,7 +207,8 @@ TEST(SyntaxRoundTrip, ExpressionShapes) {
         {"Foo { a: 1 }.a", ExprKind::Verbatim, ""}, {"0..4", ExprKind::Range, ""},
     };
     for (const Case& c : cases) {
-        std::string text = std::string("[u8; ") + c.len + "]";
+        std::string text = "[u8; ";
+        text.append(c.len).append("]");
         Lexed l = lex(text);
         Result<Type> t = type_of(l);
         ASSERT_TRUE(t.ok()) << text;
@@ -268,7 +269,8 @@ TEST(SyntaxRoundTrip, CopiesAreDeep) {
     ASSERT_TRUE(t.ok());
     Type copy = *t;
     auto& arg = std::get<AngleBracketedArgs>(copy.get<TypePath>()->path.segments.items[0].arguments).args.items[0];
-    std::get<Box<Type>>(arg.value)->get<TypeReference>()->lifetime->ident.text = "b";
+    std::optional<Lifetime>& lt = std::get<Box<Type>>(arg.value)->get<TypeReference>()->lifetime;
+    lt = Lifetime::make("'b", lt->ident.span);
     TokenStream a, b;
     print_type(*t, a);
     print_type(copy, b);

@@ -31,10 +31,20 @@ bool is_restriction(const TokenTree* g) {
     return g->children.size() == 1 && (first.is_ident("crate") || first.is_ident("self") || first.is_ident("super"));
 }
 
+// An upper bound of the items of a comma-separated group, to size the lists once: moving a
+// large list of big nodes on every growth costs more than the scan.
+std::size_t count_items(const TokenTree& g) {
+    std::size_t n = 1;
+    for (const TokenTree& t : g.children) n += t.is_punct(',');
+    return n;
+}
+
 bool parse_fields(Parser& p, FieldsKind kind, Fields& out) {
     const TokenTree& g = *p.peek();
     out.kind = kind;
     out.delim = delim_of(g);
+    out.fields.items.reserve(count_items(g));
+    out.fields.seps.reserve(count_items(g));
     Parser::State saved;
     if (!p.enter(g, saved)) return false;
     while (!p.at_end()) {
@@ -77,6 +87,8 @@ bool parse_enum_body(Parser& p, DataEnum& out) {
     const TokenTree* g = p.peek();
     if (!g || !g->is_group(Delimiter::brace)) return p.expected("`{`");
     out.brace = delim_of(*g);
+    out.variants.items.reserve(count_items(*g));
+    out.variants.seps.reserve(count_items(*g));
     Parser::State saved;
     if (!p.enter(*g, saved)) return false;
     while (!p.at_end()) {

@@ -1,6 +1,7 @@
 #include "parser.hpp"
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 
 namespace loancast::syntax::parse {
@@ -25,6 +26,15 @@ bool is_keyword(std::string_view s) {
     if (s.empty()) return false;
     return std::find(std::begin(keywords), std::end(keywords), s) != std::end(keywords);
 }
+
+namespace {
+// Joins pieces with append: g++ 12 warns falsely (-Wrestrict) on chains of operator+ at -O3.
+std::string concat(std::initializer_list<std::string_view> parts) {
+    std::string out;
+    for (std::string_view p : parts) out.append(p.data(), p.size());
+    return out;
+}
+}  // namespace
 
 Parser::Parser(const TokenStream& tokens, token::SpanTable& spans) : spans(spans) {
     state.pos = tokens.data();
@@ -87,8 +97,8 @@ bool Parser::fail(Span at, std::string message) {
 }
 
 bool Parser::expected(std::string_view what) {
-    if (at_end()) return fail(state.end_span, "unexpected end of input, expected " + std::string(what));
-    return fail(state.pos->span, "expected " + std::string(what));
+    if (at_end()) return fail(state.end_span, concat({"unexpected end of input, expected ", what}));
+    return fail(state.pos->span, concat({"expected ", what}));
 }
 
 bool Parser::descend() {
@@ -138,21 +148,24 @@ bool Parser::parse_ident(Ident& out, std::string_view what) {
 bool Parser::parse_name(Ident& out) {
     const TokenTree* t = peek();
     if (t && t->is_ident() && is_keyword(t->text)) {
-        return fail(t->span, "expected identifier, found keyword `" + t->text + "`");
+        return fail(t->span, concat({"expected identifier, found keyword `", t->text, "`"}));
     }
     return parse_ident(out);
 }
 
 bool Parser::parse_keyword(std::string_view kw, Ident& out) {
     const TokenTree* t = peek();
-    if (!t || !t->is_ident(kw)) return expected("`" + std::string(kw) + "`");
+    if (!t || !t->is_ident(kw)) return expected(concat({"`", kw, "`"}));
     out = ident_of(bump());
     return true;
 }
 
 bool Parser::parse_punct(char c, Punct& out) {
     const TokenTree* t = peek();
-    if (!t || !t->is_punct(c)) return expected(std::string("`") + c + "`");
+    if (!t || !t->is_punct(c)) {
+        const char quoted[] = {'`', c, '`'};
+        return expected(std::string_view(quoted, 3));
+    }
     out = punct_of(bump());
     return true;
 }
