@@ -66,3 +66,32 @@ TEST(ExpandCli, UsageAndIoErrorsExitWithTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExpandCli, EchoPrintsEachItemBackOnItsOwnLine) {
+    std::string path = write_temp("echo_ok.rs",
+                                  "/// Doc\n#[derive(LoanCast)]\npub struct A<const N: usize = { 3 }> { x: [u8; N] }\n"
+                                  "// between\nstruct B(u8);\n/* block */ enum C { X = 1 }\n");
+    Outcome r = expand("--echo " + path);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output,
+              "# [doc = \" Doc\"] # [derive (LoanCast)] pub struct A < const N : usize = {3} > {x : [u8 ; N]}\n"
+              "struct B (u8) ;\n"
+              "enum C {X = 1}\n");
+}
+
+TEST(ExpandCli, EchoReportsABadItemAndGoesOn) {
+    std::string path = write_temp("echo_err.rs", "struct A;\nstruct Bad {\n    x: u8 u8\n}\nunion U { a: u8 }\n");
+    Outcome r = expand("--echo " + path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, "struct A ;\n"
+                        "error: expected `,`\n"
+                        " --> " + path + ":3:11\n"
+                        "  |\n"
+                        "3 |     x: u8 u8\n"
+                        "  |           ^^\n"
+                        "union U {a : u8}\n");
+}
+
+}  // namespace

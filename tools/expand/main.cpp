@@ -1,6 +1,8 @@
 // loancast-expand: drives the core from Rust source text.
 //
 //   loancast-expand --tokens FILE   print the lexed tokens of FILE in canonical form
+//   loancast-expand --echo FILE     parse each item definition of FILE and print it back,
+//                                   one item per line in canonical form
 //
 // FILE may be `-` for standard input. Exit status: 0 success, 1 an error in the input
 // (reported as rustc reports it), 2 a usage or I/O error.
@@ -12,7 +14,10 @@
 #include <string_view>
 
 #include "diagnostic.hpp"
+#include "items.hpp"
+#include "loancast/error.hpp"
 #include "loancast/lexer.hpp"
+#include "loancast/syntax/item.hpp"
 #include "loancast/token.hpp"
 
 namespace {
@@ -21,7 +26,9 @@ using namespace loancast;
 
 constexpr const char* usage =
     "usage: loancast-expand --tokens FILE\n"
+    "       loancast-expand --echo FILE\n"
     "  --tokens FILE   print the tokens of FILE in canonical form\n"
+    "  --echo FILE     parse each item of FILE and print it back, one per line\n"
     "FILE may be - for standard input.\n";
 
 struct Input {
@@ -49,23 +56,72 @@ std::optional<Input> read_input(const std::string& path) {
     return in;
 }
 
-int run_tokens(const Input& in) {
+// The text of one input, lexed, with what is needed to report positions.
+struct Lexed {
+    const Input& in;
     token::SpanTable spans;
     lexer::SourceMap map;
-    lexer::LexResult lexed = lexer::lex(in.text, spans, map);
-    if (lexed.error) {
-        std::cerr << expand::format_error(lexed.error->message, in.name, in.text, lexed.error->pos);
-        return 1;
+    token::TokenStream tokens;
+};
+
+void report(const Lexed& l, const CompileError& e) {
+    for (const Message& m : e.messages) {
+        std::cerr << expand::format_error(m.text, l.in.name, l.in.text, lexer::resolve(l.spans, l.map, m.start));
     }
-    std::cout << token::print(lexed.tokens) << '\n';
+}
+
+// Lexes the input, or reports why it cannot and returns false.
+bool lex_input(Lexed& l) {
+    lexer::LexResult lexed = lexer::lex(l.in.text, l.spans, l.map);
+    if (lexed.error) {
+        std::cerr << expand::format_error(lexed.error->message, l.in.name, l.in.text, lexed.error->pos);
+        return false;
+    }
+    l.tokens = std::move(lexed.tokens);
+    return true;
+}
+
+int run_tokens(const Input& in) {
+    Lexed l{in, {}, {}, {}};
+    if (!lex_input(l)) return 1;
+    std::cout << token::print(l.tokens) << '\n';
     return 0;
+}
+
+int run_echo(const Input& in) {
+    Lexed l{in, {}, {}, {}};
+    if (!lex_input(l)) return 1;
+    int status = 0;
+    for (const token::TokenStream& item_tokens : expand::split_items(std::move(l.tokens))) {
+        Result<syntax::ParsedItem> item = syntax::parse_item(item_tokens, l.spans);
+        if (!item) {
+            report(l, item.error());
+            status = 1;
+            continue;
+        }
+        token::TokenStream printed;
+        syntax::print_item(*item, printed);
+        std::cout << token::print(printed) << '\n';
+    }
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
-    if (argc != 3 || std::string_view(argv[1]) != "--tokens") {
+    struct Mode {
+        std::string_view flag;
+        int (*run)(const Input&);
+    };
+    static constexpr Mode modes[] = {{"--tokens", run_tokens}, {"--echo", run_echo}};
+    const Mode* mode = nullptr;
+    if (argc == 3) {
+        for (const Mode& m : modes) {
+            if (argv[1] == m.flag) mode = &m;
+        }
+    }
+    if (!mode) {
         std::cerr << usage;
         return 2;
     }
@@ -74,5 +130,5 @@ int main(int argc, char** argv) {
         std::cerr << "error: cannot read " << argv[2] << '\n';
         return 2;
     }
-    return run_tokens(*in);
+    return mode->run(*in);
 }
