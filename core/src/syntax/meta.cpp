@@ -1,0 +1,105 @@
+#include "loancast/syntax/meta.hpp"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+namespace loancast::syntax {
+
+namespace {
+
+using token::Delimiter;
+using token::TokenStream;
+using token::TokenTree;
+
+// The leaves of `s` with invisible groups opened, in order. An explicit stack keeps the
+// descent off the call stack whatever the nesting.
+std::vector<const TokenTree*> flatten(const TokenStream& s) {
+    std::vector<const TokenTree*> out;
+    std::vector<std::pair<const TokenTree*, const TokenTree*>> stack{{s.data(), s.data() + s.size()}};
+    while (!stack.empty()) {
+        auto [pos, end] = stack.back();
+        if (pos == end) {
+            stack.pop_back();
+            continue;
+        }
+        stack.back().first = pos + 1;
+        if (pos->is_group(Delimiter::none)) {
+            stack.emplace_back(pos->children.data(), pos->children.data() + pos->children.size());
+        } else {
+            out.push_back(pos);
+        }
+    }
+    return out;
+}
+
+bool is_name(const TokenTree* t) { return t->is_ident() && !is_keyword(t->text); }
+
+Ident ident_of(const TokenTree* t) { return Ident{t->text, t->span}; }
+
+Punct punct_of(const TokenTree* t) { return Punct{t->ch, t->spacing, t->span}; }
+
+// `::` at `i`: a joint colon followed by a colon.
+bool colon2_at(const std::vector<const TokenTree*>& v, std::size_t i, std::size_t end) {
+    return i + 1 < end && v[i]->is_punct(':') && v[i]->spacing == token::Spacing::joint && v[i + 1]->is_punct(':');
+}
+
+}  // namespace
+
+bool is_keyword(std::string_view text) {
+    static constexpr std::string_view words[] = {
+        // strict
+        "as", "async", "await", "break", "const", "continue", "crate", "dyn", "else", "enum", "extern", "false",
+        "fn", "for", "if", "impl", "in", "let", "loop", "match", "mod", "move", "mut", "pub", "ref", "return",
+        "self", "Self", "static", "struct", "super", "trait", "true", "type", "unsafe", "use", "where", "while",
+        // reserved
+        "abstract", "become", "box", "do", "final", "macro", "override", "priv", "try", "typeof", "unsized",
+        "virtual", "yield",
+        // the placeholder, which the tokens give as an identifier
+        "_"};
+    return std::find(std::begin(words), std::end(words), text) != std::end(words);
+}
+
+std::optional<Ident> read_single_ident(const Attribute& attr) {
+    if (attr.meta.kind != MetaKind::list) return std::nullopt;
+    std::vector<const TokenTree*> v = flatten(attr.meta.list.children);
+    if (v.size() != 1 || !is_name(v[0])) return std::nullopt;
+    return ident_of(v[0]);
+}
+
+std::optional<NestedList> read_nested_list(const Attribute& attr) {
+    if (attr.meta.kind != MetaKind::list) return std::nullopt;
+    std::vector<const TokenTree*> v = flatten(attr.meta.list.children);
+    if (v.size() < 2 || !v.back()->is_group()) return std::nullopt;
+    const std::size_t end = v.size() - 1;
+    NestedList out;
+    std::size_t i = 0;
+    if (colon2_at(v, i, end)) {
+        out.path.leading_colon = Colon2{punct_of(v[i]), punct_of(v[i + 1])};
+        i += 2;
+    }
+    for (;;) {
+        if (i == end || !v[i]->is_ident()) return std::nullopt;
+        out.path.segments.items.push_back(PathSegment{ident_of(v[i]), {}});
+        ++i;
+        if (i == end) break;
+        if (!colon2_at(v, i, end)) return std::nullopt;
+        out.path.segments.seps.push_back(Colon2{punct_of(v[i]), punct_of(v[i + 1])});
+        i += 2;
+    }
+    out.group = *v.back();
+    return out;
+}
+
+std::optional<std::vector<Ident>> read_ident_list(const TokenTree& group) {
+    std::vector<const TokenTree*> v = flatten(group.children);
+    std::vector<Ident> out;
+    for (std::size_t i = 0; i < v.size(); i += 2) {
+        if (!is_name(v[i])) return std::nullopt;
+        out.push_back(ident_of(v[i]));
+        if (i + 1 < v.size() && !v[i + 1]->is_punct(',')) return std::nullopt;
+    }
+    return out;
+}
+
+}  // namespace loancast::syntax

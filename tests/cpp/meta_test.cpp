@@ -1,0 +1,157 @@
+// Attribute-argument readers: one identifier, one nested list, an identifier list; keywords.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "loancast/lexer.hpp"
+#include "loancast/syntax/item.hpp"
+#include "loancast/syntax/meta.hpp"
+
+namespace loancast::syntax {
+namespace {
+
+using token::TokenStream;
+using token::TokenTree;
+
+// `$( ... )` stands for an invisible group around the tokens inside, as macro_rules! makes.
+void make_invisible(TokenStream& s) {
+    TokenStream out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i].is_punct('$') && i + 1 < s.size() && s[i + 1].is_group(token::Delimiter::parenthesis)) {
+            TokenTree g = std::move(s[i + 1]);
+            g.delimiter = token::Delimiter::none;
+            make_invisible(g.children);
+            out.push_back(std::move(g));
+            ++i;
+            continue;
+        }
+        if (s[i].is_group()) make_invisible(s[i].children);
+        out.push_back(std::move(s[i]));
+    }
+    s = std::move(out);
+}
+
+// The attribute written in `text` on a unit struct.
+Attribute attribute(const std::string& text) {
+    token::SpanTable spans;
+    lexer::SourceMap map;
+    lexer::LexResult r = lexer::lex(text + " struct S;", spans, map);
+    EXPECT_FALSE(r.error) << text;
+    make_invisible(r.tokens);
+    Result<ParsedItem> item = parse_item(r.tokens, spans);
+    EXPECT_TRUE(item.ok()) << text;
+    EXPECT_EQ(item->attrs.size(), 1u) << text;
+    return item->attrs.front();
+}
+
+TEST(Meta, Keywords) {
+    for (const char* k : {"as", "Self", "self", "crate", "dyn", "async", "await", "try", "yield", "typeof", "_"})
+        EXPECT_TRUE(is_keyword(k)) << k;
+    for (const char* k : {"union", "macro_rules", "raw", "safe", "gen", "static_", "r#type", "clone", "'static", ""})
+        EXPECT_FALSE(is_keyword(k)) << k;
+}
+
+TEST(Meta, SingleIdent) {
+    struct Case {
+        const char* attr;
+        const char* ident;  // nullptr: not one identifier
+    };
+    const Case cases[] = {
+        {"#[loancast(clone)]", "clone"},
+        {"#[loancast[clone]]", "clone"},
+        {"#[loancast{clone}]", "clone"},
+        {"#[other(r#clone)]", "r#clone"},
+        {"#[loancast($(clone))]", "clone"},
+        {"#[loancast(clone,)]", nullptr},
+        {"#[loancast(clone, x)]", nullptr},
+        {"#[loancast(clone x)]", nullptr},
+        {"#[loancast()]", nullptr},
+        {"#[loancast(self)]", nullptr},
+        {"#[loancast(_)]", nullptr},
+        {"#[loancast('a)]", nullptr},
+        {"#[loancast(\"clone\")]", nullptr},
+        {"#[loancast(may_borrow(T))]", nullptr},
+        {"#[loancast]", nullptr},
+        {"#[loancast = clone]", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::optional<Ident> i = read_single_ident(attribute(c.attr));
+        ASSERT_EQ(i.has_value(), c.ident != nullptr) << c.attr;
+        if (i) {
+            EXPECT_EQ(i->text, c.ident) << c.attr;
+        }
+    }
+}
+
+TEST(Meta, NestedList) {
+    struct Case {
+        const char* attr;
+        const char* path;   // nullptr: not a nested list
+        const char* group;  // the group as printed (canonical token text)
+    };
+    const Case cases[] = {
+        {"#[loancast(may_borrow(A, B))]", "may_borrow", "(A , B)"},
+        {"#[loancast(may_borrow[])]", "may_borrow", "[]"},
+        {"#[loancast(may_borrow{T})]", "may_borrow", "{T}"},
+        {"#[loancast(::a::may_borrow(T))]", ":: a :: may_borrow", "(T)"},
+        {"#[loancast($(may_borrow(T)))]", "may_borrow", "(T)"},
+        {"#[loancast(may_borrow)]", nullptr, nullptr},
+        {"#[loancast(may_borrow = T)]", nullptr, nullptr},
+        {"#[loancast(may_borrow(T), clone)]", nullptr, nullptr},
+        {"#[loancast(may_borrow(T)(U))]", nullptr, nullptr},
+        {"#[loancast(may_borrow<X>(T))]", nullptr, nullptr},
+        {"#[loancast(a: b(T))]", nullptr, nullptr},
+        {"#[loancast((T))]", nullptr, nullptr},
+        {"#[loancast]", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::optional<NestedList> n = read_nested_list(attribute(c.attr));
+        ASSERT_EQ(n.has_value(), c.path != nullptr) << c.attr;
+        if (!n) continue;
+        TokenStream p;
+        print_path(n->path, p);
+        EXPECT_EQ(token::print(p), c.path) << c.attr;
+        EXPECT_EQ(token::print({n->group}), c.group) << c.attr;
+    }
+    std::optional<NestedList> bare = read_nested_list(attribute("#[loancast(may_borrow(T))]"));
+    ASSERT_TRUE(bare);
+    EXPECT_TRUE(bare->path.is_ident("may_borrow"));
+}
+
+TEST(Meta, IdentList) {
+    struct Case {
+        const char* group;
+        std::vector<std::string> idents;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"()", {}, true},
+        {"(T)", {"T"}, true},
+        {"(T,)", {"T"}, true},
+        {"(A, B, r#C)", {"A", "B", "r#C"}, true},
+        {"($(A), B)", {"A", "B"}, true},
+        {"(T U)", {}, false},
+        {"(T,,)", {}, false},
+        {"(,)", {}, false},
+        {"(, T)", {}, false},
+        {"('a)", {}, false},
+        {"(Self)", {}, false},
+        {"(T: Clone)", {}, false},
+        {"(1)", {}, false},
+    };
+    for (const Case& c : cases) {
+        Attribute a = attribute(std::string("#[x(may_borrow") + c.group + ")]");
+        std::optional<NestedList> n = read_nested_list(a);
+        ASSERT_TRUE(n) << c.group;
+        std::optional<std::vector<Ident>> list = read_ident_list(n->group);
+        ASSERT_EQ(list.has_value(), c.ok) << c.group;
+        if (!list) continue;
+        std::vector<std::string> texts;
+        for (const Ident& i : *list) texts.push_back(i.text);
+        EXPECT_EQ(texts, c.idents) << c.group;
+    }
+}
+
+}  // namespace
+}  // namespace loancast::syntax
