@@ -64,8 +64,9 @@ fn main() {
 
     let mut flags: Vec<String> = [
         "-std=c++20",
-        // The derive's work per call is tiny; a quick compile matters more than faster code.
-        "-O1",
+        // The derive's work per call is tiny; a quick compile matters more than faster code,
+        // and -Og compiles fastest of the optimising levels (faster than -O0 here, too).
+        "-Og",
         "-fPIC",
         "-fvisibility=hidden",
         "-ffunction-sections",
