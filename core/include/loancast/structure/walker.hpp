@@ -1,0 +1,134 @@
+// The variant-and-field walker: the variants of a struct or enum (a struct is one variant),
+// their fields bound by reference as `__binding_N`, and the token shapes a derive writes per
+// variant: the pattern, the construction from one expression per field, and match arms.
+//
+//   WalkerResult w = Walker::create(item);           // refuses a union
+//   if (!w) ...w.error().message...;
+//   token::TokenStream arms = w->match_arms(spans, [&](const VariantInfo& v) {
+//       return v.construct_with([&](const BindingInfo& b) { return expression_for(b); });
+//   });
+//
+// Spans: every token written here carries the call site; the item's name, the variant names
+// and the field names keep their input spans. A binding in a pattern resolves at the call site
+// but is located at its field, from the field's first token after its attributes (its
+// visibility, name or type) to its type's last token, so that a diagnostic about the binding
+// points at the field's declaration and not at its doc comment; a host that cannot join spans
+// takes the first. A binding written in an expression (binding_ident) is a plain call-site
+// identifier, so it names the binding the pattern made.
+//
+// The walker points into the parsed item it was created from, which must outlive it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "loancast/syntax/item.hpp"
+
+namespace loancast::structure {
+
+// "__binding_<position>"
+std::string binding_name(std::size_t position);
+// The identifier `__binding_<position>` with the call-site span, as expressions use it.
+token::TokenTree binding_ident(std::size_t position);
+
+// Why no walker could be made; the only case is a union.
+struct WalkerError {
+    std::string message;  // "unexpected unsupported untagged union"
+    token::Span span;     // the `union` keyword
+};
+
+// One field of a variant and its binding.
+struct BindingInfo {
+    const syntax::Field* field = nullptr;
+    std::size_t position = 0;  // 0-based place in the variant's fields
+    // The field's first token after its attributes and its last token (see above).
+    token::Span first_span;
+    token::Span last_span;
+
+    const std::vector<syntax::Attribute>& attrs() const { return field->attrs; }
+    const syntax::Ident* ident() const { return field->ident ? &*field->ident : nullptr; }  // named only
+    const syntax::Type& type() const { return field->ty; }
+    std::string name() const { return binding_name(position); }
+};
+
+class VariantInfo {
+public:
+    VariantInfo(const syntax::Ident* prefix, const syntax::Ident& name, const syntax::Fields& fields);
+
+    // The enum's name for an enum variant, nothing for a struct.
+    const syntax::Ident* prefix() const { return prefix_; }
+    const syntax::Ident& name() const { return *name_; }
+    syntax::FieldsKind kind() const { return kind_; }
+    const std::vector<BindingInfo>& bindings() const { return bindings_; }
+
+    // `Enum::Variant`, or the struct's name alone.
+    token::TokenStream path() const;
+    // `Name { x: ref __binding_0, s: ref __binding_1, }`, `Name(ref __binding_0,)`, `Name`;
+    // `Name {}` and `Name()` without fields. Makes the bindings' located spans in `spans`.
+    token::TokenStream pattern(token::SpanTable& spans) const;
+    // `Name { x: E0, s: E1, }`, `Name(E0,)`, `Name`, with `exprs[i]` for field i. Missing
+    // expressions are left empty and extra ones ignored; construct_with cannot miscount.
+    token::TokenStream construct(const std::vector<token::TokenStream>& exprs) const;
+    // As construct, with `expr(binding)` called once per field, in field order.
+    template <class F>
+    token::TokenStream construct_with(F&& expr) const {
+        std::vector<token::TokenStream> exprs;
+        exprs.reserve(bindings_.size());
+        for (const BindingInfo& b : bindings_) exprs.push_back(expr(b));
+        return construct(exprs);
+    }
+
+private:
+    const syntax::Ident* prefix_;
+    const syntax::Ident* name_;
+    syntax::FieldsKind kind_;
+    std::vector<BindingInfo> bindings_;
+};
+
+class WalkerResult;
+
+class Walker {
+public:
+    static WalkerResult create(const syntax::ParsedItem& item);
+
+    // One for a struct, one per variant in declaration order for an enum.
+    const std::vector<VariantInfo>& variants() const { return variants_; }
+
+    // For each variant: its pattern, `=>`, and a brace group holding `body(variant)`; no comma
+    // between arms. The pattern is made before the body is asked for.
+    template <class F>
+    token::TokenStream match_arms(token::SpanTable& spans, F&& body) const {
+        token::TokenStream out;
+        for (const VariantInfo& v : variants_) {
+            token::TokenStream pattern = v.pattern(spans);
+            append_arm(out, std::move(pattern), body(v));
+        }
+        return out;
+    }
+
+private:
+    static void append_arm(token::TokenStream& out, token::TokenStream pattern, token::TokenStream body);
+    std::vector<VariantInfo> variants_;
+};
+
+class [[nodiscard]] WalkerResult {
+public:
+    WalkerResult(Walker w) : v_(std::move(w)) {}
+    WalkerResult(WalkerError e) : v_(std::move(e)) {}
+
+    bool ok() const { return v_.index() == 0; }
+    explicit operator bool() const { return ok(); }
+    Walker& value() { return std::get<0>(v_); }
+    const Walker& value() const { return std::get<0>(v_); }
+    Walker* operator->() { return &value(); }
+    const Walker* operator->() const { return &value(); }
+    const WalkerError& error() const { return std::get<1>(v_); }
+
+private:
+    std::variant<Walker, WalkerError> v_;
+};
+
+}  // namespace loancast::structure

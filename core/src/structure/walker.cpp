@@ -1,0 +1,127 @@
+#include "loancast/structure/walker.hpp"
+
+#include <optional>
+
+#include "loancast/quote.hpp"
+
+namespace loancast::structure {
+
+namespace {
+
+using syntax::FieldsKind;
+using token::Delimiter;
+using token::Span;
+using token::TokenStream;
+using token::TokenTree;
+
+// The first and last written token of a stream: a delimited group starts with its open and
+// ends with its close delimiter; an invisible group has no delimiter of its own and stands for
+// its contents. Recursion follows group nesting, bounded by token::max_group_depth.
+std::optional<Span> first_span(const TokenStream& s) {
+    for (const TokenTree& t : s) {
+        if (!t.is_group(Delimiter::none)) return t.is_group() ? t.open : t.span;
+        if (std::optional<Span> inner = first_span(t.children)) return inner;
+    }
+    return std::nullopt;
+}
+
+std::optional<Span> last_span(const TokenStream& s) {
+    for (auto it = s.rbegin(); it != s.rend(); ++it) {
+        if (!it->is_group(Delimiter::none)) return it->is_group() ? it->close : it->span;
+        if (std::optional<Span> inner = last_span(it->children)) return inner;
+    }
+    return std::nullopt;
+}
+
+BindingInfo binding_of(const syntax::Field& f, std::size_t position) {
+    TokenStream tokens;  // the field without its attributes
+    syntax::print_visibility(f.vis, tokens);
+    if (f.ident) syntax::print_ident(*f.ident, tokens);
+    if (f.colon) syntax::print_punct(*f.colon, tokens);
+    syntax::print_type(f.ty, tokens);
+    BindingInfo b;
+    b.field = &f;
+    b.position = position;
+    b.first_span = first_span(tokens).value_or(token::SpanTable::call_site());
+    b.last_span = last_span(tokens).value_or(b.first_span);
+    return b;
+}
+
+TokenTree input_ident(const syntax::Ident& i) { return TokenTree::make_ident(i.text, i.span); }
+
+Delimiter delimiter_of(FieldsKind k) { return k == FieldsKind::named ? Delimiter::brace : Delimiter::parenthesis; }
+
+}  // namespace
+
+std::string binding_name(std::size_t position) { return "__binding_" + std::to_string(position); }
+
+TokenTree binding_ident(std::size_t position) {
+    return TokenTree::make_ident(binding_name(position), token::SpanTable::call_site());
+}
+
+VariantInfo::VariantInfo(const syntax::Ident* prefix, const syntax::Ident& name, const syntax::Fields& fields)
+    : prefix_(prefix), name_(&name), kind_(fields.kind) {
+    bindings_.reserve(fields.fields.size());
+    for (std::size_t i = 0; i < fields.fields.size(); ++i) bindings_.push_back(binding_of(fields.fields.items[i], i));
+}
+
+TokenStream VariantInfo::path() const {
+    quote::Builder b;
+    if (prefix_) b.token(input_ident(*prefix_)).punct("::");
+    b.token(input_ident(*name_));
+    return std::move(b).finish();
+}
+
+TokenStream VariantInfo::pattern(token::SpanTable& spans) const {
+    quote::Builder b;
+    b.tokens(path());
+    if (kind_ == FieldsKind::unit) return std::move(b).finish();
+    b.group(delimiter_of(kind_), [&](quote::Builder& in) {
+        for (const BindingInfo& f : bindings_) {
+            if (kind_ == FieldsKind::named) in.token(input_ident(*f.ident())).punct(":");
+            const Span at = spans.located_at(spans.join(f.first_span, f.last_span));
+            in.ident("ref").token(TokenTree::make_ident(f.name(), at)).punct(",");
+        }
+    });
+    return std::move(b).finish();
+}
+
+TokenStream VariantInfo::construct(const std::vector<TokenStream>& exprs) const {
+    quote::Builder b;
+    b.tokens(path());
+    if (kind_ == FieldsKind::unit) return std::move(b).finish();
+    b.group(delimiter_of(kind_), [&](quote::Builder& in) {
+        for (const BindingInfo& f : bindings_) {
+            if (kind_ == FieldsKind::named) in.token(input_ident(*f.ident())).punct(":");
+            if (f.position < exprs.size()) in.tokens(exprs[f.position]);
+            in.punct(",");
+        }
+    });
+    return std::move(b).finish();
+}
+
+WalkerResult Walker::create(const syntax::ParsedItem& item) {
+    Walker w;
+    switch (item.kind()) {
+        case syntax::DataKind::struct_:
+            w.variants_.emplace_back(nullptr, item.ident, std::get<syntax::DataStruct>(item.data).fields);
+            break;
+        case syntax::DataKind::enum_: {
+            const auto& variants = std::get<syntax::DataEnum>(item.data).variants.items;
+            w.variants_.reserve(variants.size());
+            for (const syntax::Variant& v : variants) w.variants_.emplace_back(&item.ident, v.ident, v.fields);
+            break;
+        }
+        case syntax::DataKind::union_:
+            return WalkerError{"unexpected unsupported untagged union", item.keyword.span};
+    }
+    return w;
+}
+
+void Walker::append_arm(TokenStream& out, TokenStream pattern, TokenStream body) {
+    quote::Builder b;
+    b.tokens(std::move(pattern)).punct("=>").group_of(Delimiter::brace, std::move(body));
+    for (TokenTree& t : std::move(b).finish()) out.push_back(std::move(t));
+}
+
+}  // namespace loancast::structure

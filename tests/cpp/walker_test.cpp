@@ -1,0 +1,189 @@
+// The variant walker: patterns, constructions and match arms for each shape of item, the
+// union refusal, and where the tokens it writes point.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "loancast/lexer.hpp"
+#include "loancast/structure/walker.hpp"
+
+namespace loancast::structure {
+namespace {
+
+using token::Span;
+using token::SpanKind;
+using token::TokenStream;
+using token::TokenTree;
+
+struct Input {
+    token::SpanTable spans;
+    lexer::SourceMap map;
+    TokenStream tokens;
+    std::optional<syntax::ParsedItem> item;
+};
+
+void parse(Input& in, const std::string& text) {
+    lexer::LexResult r = lexer::lex(text, in.spans, in.map);
+    ASSERT_FALSE(r.error) << text;
+    in.tokens = std::move(r.tokens);
+    Result<syntax::ParsedItem> item = syntax::parse_item(in.tokens, in.spans);
+    ASSERT_TRUE(item.ok()) << text << ": " << item.error().messages.front().text;
+    in.item = std::move(*item);
+}
+
+// Canonical token text of Rust written in a test.
+std::string canon(const std::string& text) {
+    token::SpanTable spans;
+    lexer::SourceMap map;
+    return token::print(lexer::lex(text, spans, map).tokens);
+}
+
+// `*__binding_N` for every field.
+TokenStream deref_binding(const BindingInfo& b) {
+    return {TokenTree::make_punct('*', token::Spacing::alone, token::SpanTable::call_site()), binding_ident(b.position)};
+}
+
+TEST(Walker, PatternsConstructionsAndArms) {
+    struct Case {
+        const char* item;
+        std::vector<std::string> patterns;  // one per variant
+        const char* arms;
+    };
+    const Case cases[] = {
+        {"struct Unit;", {"Unit"}, "Unit => { Unit }"},
+        {"struct N { x: u32, pub s: String }",
+         {"N { x: ref __binding_0, s: ref __binding_1, }"},
+         "N { x: ref __binding_0, s: ref __binding_1, } => { N { x: *__binding_0, s: *__binding_1, } }"},
+        {"struct P<'a>(u32, #[loancast(clone)] &'a str);",
+         {"P(ref __binding_0, ref __binding_1,)"},
+         "P(ref __binding_0, ref __binding_1,) => { P(*__binding_0, *__binding_1,) }"},
+        {"struct E {}", {"E {}"}, "E {} => { E {} }"},
+        {"struct E2();", {"E2()"}, "E2() => { E2() }"},
+        {"enum Shape<'a> { Blank, Pair(u32, &'a str), Label { text: Cow<'a, str> } }",
+         {"Shape::Blank", "Shape::Pair(ref __binding_0, ref __binding_1,)", "Shape::Label { text: ref __binding_0, }"},
+         "Shape::Blank => { Shape::Blank }"
+         "Shape::Pair(ref __binding_0, ref __binding_1,) => { Shape::Pair(*__binding_0, *__binding_1,) }"
+         "Shape::Label { text: ref __binding_0, } => { Shape::Label { text: *__binding_0, } }"},
+        {"enum Empty { A {}, B(), C = 3 }", {"Empty::A {}", "Empty::B()", "Empty::C"},
+         "Empty::A {} => { Empty::A {} } Empty::B() => { Empty::B() } Empty::C => { Empty::C }"},
+        {"enum Never {}", {}, ""},
+    };
+    for (const Case& c : cases) {
+        Input in;
+        parse(in, c.item);
+        ASSERT_TRUE(in.item);
+        WalkerResult w = Walker::create(*in.item);
+        ASSERT_TRUE(w) << c.item;
+        std::vector<std::string> patterns;
+        for (const VariantInfo& v : w->variants()) patterns.push_back(token::print(v.pattern(in.spans)));
+        std::vector<std::string> want;
+        for (const std::string& p : c.patterns) want.push_back(canon(p));
+        EXPECT_EQ(patterns, want) << c.item;
+        TokenStream arms =
+            w->match_arms(in.spans, [](const VariantInfo& v) { return v.construct_with(deref_binding); });
+        EXPECT_EQ(token::print(arms), canon(c.arms)) << c.item;
+    }
+}
+
+TEST(Walker, VariantsAndFields) {
+    Input in;
+    parse(in, "enum Shape<'a> { Blank, Pair(u32, #[x] &'a str), Label { text: Cow<'a, str> } }");
+    WalkerResult w = Walker::create(*in.item);
+    ASSERT_TRUE(w);
+    const auto& vs = w->variants();
+    ASSERT_EQ(vs.size(), 3u);
+    EXPECT_EQ(vs[0].kind(), syntax::FieldsKind::unit);
+    EXPECT_EQ(vs[1].kind(), syntax::FieldsKind::unnamed);
+    EXPECT_EQ(vs[2].kind(), syntax::FieldsKind::named);
+    ASSERT_EQ(vs[1].bindings().size(), 2u);
+    EXPECT_EQ(vs[1].bindings()[1].name(), "__binding_1");
+    EXPECT_EQ(vs[1].bindings()[1].attrs().size(), 1u);
+    EXPECT_EQ(vs[1].bindings()[1].ident(), nullptr);
+    ASSERT_EQ(vs[2].bindings().size(), 1u);
+    EXPECT_EQ(vs[2].bindings()[0].name(), "__binding_0");
+    EXPECT_EQ(vs[2].bindings()[0].ident()->text, "text");
+    EXPECT_EQ(vs[2].prefix(), &in.item->ident);
+
+    // Expressions given by position; a struct has no prefix.
+    Input s;
+    parse(s, "struct S { a: u8, b: u8 }");
+    WalkerResult ws = Walker::create(*s.item);
+    ASSERT_TRUE(ws);
+    EXPECT_EQ(ws->variants()[0].prefix(), nullptr);
+    std::vector<TokenStream> exprs{{binding_ident(1)}, {binding_ident(0)}};
+    EXPECT_EQ(token::print(ws->variants()[0].construct(exprs)), canon("S { a: __binding_1, b: __binding_0, }"));
+}
+
+TEST(Walker, UnionRefused) {
+    Input in;
+    parse(in, "#[loancast(may_borrow(T U))] union U<'a, 'b> { a: u32, b: &'a u8 }");
+    WalkerResult w = Walker::create(*in.item);
+    ASSERT_FALSE(w);
+    EXPECT_NE(w.error().message.find("unexpected unsupported untagged union"), std::string::npos);
+    EXPECT_EQ(w.error().span.id, in.item->keyword.span.id);
+}
+
+// Every token's span (groups: open, then children, then close), in print order.
+void spans_of(const TokenStream& s, std::vector<Span>& out) {
+    for (const TokenTree& t : s) {
+        if (!t.is_group()) {
+            out.push_back(t.span);
+            continue;
+        }
+        out.push_back(t.open);
+        spans_of(t.children, out);
+        out.push_back(t.close);
+    }
+}
+
+TEST(Walker, Spans) {
+    Input in;
+    parse(in, "enum Shape<'a> { Label { #[doc = \"d\"] pub text: Cow<'a, str>, n: [u8; 4] } }");
+    WalkerResult w = Walker::create(*in.item);
+    ASSERT_TRUE(w);
+    const VariantInfo& v = w->variants()[0];
+    const auto& fields = std::get<syntax::DataEnum>(in.item->data).variants.items[0].fields.fields.items;
+    TokenStream pattern = v.pattern(in.spans);
+    std::vector<Span> got;
+    spans_of(pattern, got);
+    // Shape :: Label { text : ref __binding_0 , n : ref __binding_1 , }
+    ASSERT_EQ(got.size(), 16u) << token::print(pattern);
+    const std::uint32_t call_site = token::SpanTable::call_site().id;
+    EXPECT_EQ(got[0].id, in.item->ident.span.id);
+    EXPECT_EQ(got[3].id, v.name().span.id);
+    EXPECT_EQ(got[5].id, fields[0].ident->span.id);
+    EXPECT_EQ(got[10].id, fields[1].ident->span.id);
+    for (std::size_t i : {1u, 2u, 4u, 6u, 7u, 9u, 11u, 12u, 14u, 15u}) EXPECT_EQ(got[i].id, call_site) << i;
+
+    // A binding is located at its field, from after the attributes (`pub`, `n`) to the type's
+    // last token (the `>` of Cow<'a, str>, the close of [u8; 4]).
+    TokenStream ty0, ty1;
+    syntax::print_type(fields[0].ty, ty0);
+    syntax::print_type(fields[1].ty, ty1);
+    struct Located {
+        std::size_t at;
+        Span first;
+        Span last;
+    };
+    const Located bindings[] = {
+        {8, fields[0].vis.pub_kw->span, ty0.back().span},
+        {13, fields[1].ident->span, ty1.back().close},
+    };
+    for (const Located& b : bindings) {
+        const token::SpanEntry& loc = in.spans.entry(got[b.at]);
+        ASSERT_EQ(loc.kind, SpanKind::located) << b.at;
+        const token::SpanEntry& join = in.spans.entry(Span{loc.a});
+        ASSERT_EQ(join.kind, SpanKind::join) << b.at;
+        EXPECT_EQ(join.a, b.first.id) << b.at;
+        EXPECT_EQ(join.b, b.last.id) << b.at;
+        EXPECT_NE(join.a, join.b) << b.at;
+    }
+
+    // The binding of an expression is a plain call-site identifier.
+    EXPECT_EQ(binding_ident(3).span.id, call_site);
+    EXPECT_EQ(binding_ident(3).text, "__binding_3");
+}
+
+}  // namespace
+}  // namespace loancast::structure
