@@ -1,0 +1,4 @@
+// === a struct: the derive adds nothing yet
+struct Unit;
+// --- expected
+
