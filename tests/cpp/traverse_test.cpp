@@ -80,6 +80,21 @@ struct Rewriter : Fold<Rewriter> {
     }
 };
 
+// The rewriting traversal's view of the same places: what it meets, in the order it meets it.
+struct FoldRecorder : Fold<FoldRecorder> {
+    std::vector<std::string> seen;
+    Lifetime fold_lifetime(Lifetime l) {
+        seen.push_back(l.text());
+        return l;
+    }
+    Type fold_type_path(TypePath p) {
+        TokenStream out;
+        print_qpath(p.qself, p.path, out);
+        seen.push_back(token::print(out));
+        return Fold::fold_type_path(std::move(p));
+    }
+};
+
 template <class N>
 std::string printed(const N& n, void (*print)(const N&, TokenStream&)) {
     TokenStream out;
@@ -142,6 +157,10 @@ TEST(Traverse, TypesVisitedAndFolded) {
         std::vector<std::string> want;
         for (const std::string& s : c.seen) want.push_back(canon(s));
         EXPECT_EQ(r.seen, want) << c.text;
+        FoldRecorder fr;
+        Type same = fr.fold_type(*ty);
+        EXPECT_EQ(fr.seen, want) << c.text << ": the rewriting traversal reached other places";
+        EXPECT_EQ(printed(same, print_type), before) << c.text;
 
         Type folded = Rewriter{}.fold_type(*ty);
         EXPECT_EQ(printed(folded, print_type), canon(c.folded ? c.folded : c.text)) << c.text;

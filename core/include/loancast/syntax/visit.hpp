@@ -25,6 +25,8 @@
 // Only a Type of kind Path is a *type path* for the handlers. The path of an expression, of a
 // trait bound or of a macro is walked for its generic arguments (and qualified self) only, and
 // in `T::Out` or `::T` the `T` is a segment of a longer path, never a type path of its own.
+// The qualified self of any path (`<T as Tr>::N` in an array length too) is a type, and is
+// traversed as one.
 //
 // Recursion follows the nesting of the nodes, which the parser bounds by syntax::max_nesting.
 #pragma once
