@@ -1,0 +1,77 @@
+// The `loancast` helper attribute: the marker test, the type-level may-borrow lists, and the
+// may-borrow table that says, for each type parameter, whether it may hold borrows.
+//
+//   #[loancast(clone)]              on a field: clone it instead of converting it
+//   #[loancast(may_borrow(A, B))]   on the type: A and B may hold borrows
+//   #[loancast(may_borrow)]         on a type parameter: that parameter may hold borrows
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "loancast/syntax/generics.hpp"
+
+namespace loancast::derive {
+
+// The text of the malformed-list error.
+inline constexpr std::string_view malformed_may_borrow_message =
+    "#[loancast(may_borrow)] on the struct takes in a comma separated list of type parameters, "
+    "like so: `#[loancast(may_borrow(A, B, C, D)]`";
+
+// True at the first list attribute (any path, any delimiter) whose arguments are exactly one
+// identifier, not a keyword, whose text is `word`.
+bool has_attr(const std::vector<syntax::Attribute>& attrs, std::string_view word);
+
+// Identifier texts, as written (`r#T` keeps its `r#`).
+using MayBorrowSet = std::unordered_set<std::string>;
+
+// Either the names of every `#[x(may_borrow(...))]` list among `attrs`, or the span of the
+// first malformed one: the whole attribute (its `#` joined with its bracket group).
+struct MayBorrowResult {
+    MayBorrowSet names;
+    std::optional<token::Span> malformed;
+};
+MayBorrowResult get_may_borrow_attr(const std::vector<syntax::Attribute>& attrs, token::SpanTable& spans);
+
+// What the table says of a name met in a field type.
+enum class ParamKind : std::uint8_t {
+    not_a_param,  // not a type parameter of the item
+    plain,        // a type parameter that holds no borrow
+    may_borrow,   // a may-borrow type parameter, with its C-side name
+};
+
+// One entry per type parameter of the item, keyed by name text. Filled once by
+// build_may_borrow_table, then only read.
+class MayBorrowTable {
+public:
+    struct Lookup {
+        ParamKind kind = ParamKind::not_a_param;
+        const syntax::Ident* c_side = nullptr;  // set for may_borrow
+    };
+
+    Lookup lookup(std::string_view name) const;
+    // True when some type parameter is a may-borrow parameter.
+    bool any_c_side() const;
+
+    void insert(std::string name, std::optional<syntax::Ident> c_side);
+
+private:
+    std::unordered_map<std::string, std::optional<syntax::Ident>> entries_;
+};
+
+// The C-side name of a may-borrow parameter: its name followed by "LCParamC", with the span of
+// the name. A raw name loses its `r#` (`r#type` gives `typeLCParamC`): the suffix makes it an
+// ordinary identifier, and `r#typeLCParamC` would not be a valid one.
+syntax::Ident c_side_name(const syntax::Ident& param);
+
+// Marks each of `params` (the impl type parameters) that carries `#[loancast(may_borrow)]` or
+// is named in `listed`; drops a bare `?Sized` from a marked parameter's own bounds (the other
+// bounds are kept, joined by call-site `+`); returns the table.
+MayBorrowTable build_may_borrow_table(std::vector<syntax::TypeParam>& params, const MayBorrowSet& listed);
+
+}  // namespace loancast::derive
