@@ -181,13 +181,13 @@ TEST(SyntaxRoundTrip, GenericArgumentsAreReclassified) {
     Lexed l = lex("Foo<'a, T, 3, { N }, Item = u8, Item<'b> = &'b u8, N = 4, Bar: Clone, Vec<u8>>");
     Result<Type> t = type_of(l);
     ASSERT_TRUE(t.ok());
-    const auto& args = std::get<AngleBracketedArgs>(t->get<TypePath>()->path.segments.items[0].arguments).args;
+    const auto& args = syntax::get<AngleBracketedArgs>(t->get<TypePath>()->path.segments.items[0].arguments).args;
     using K = GenericArgumentKind;
     const K expected[] = {K::lifetime,   K::type,        K::constant,    K::constant, K::assoc_type,
                           K::assoc_type, K::assoc_const, K::constraint, K::type};
     ASSERT_EQ(args.size(), std::size(expected));
     for (std::size_t i = 0; i < args.size(); ++i) EXPECT_EQ(args.items[i].kind(), expected[i]) << i;
-    EXPECT_TRUE(std::get<AssocType>(args.items[5].value).generics.has_value());
+    EXPECT_TRUE(syntax::get<AssocType>(args.items[5].value).generics.has_value());
 }
 
 TEST(SyntaxRoundTrip, ExpressionShapes) {
@@ -230,7 +230,7 @@ TEST(SyntaxRoundTrip, ItemShape) {
     ASSERT_EQ(item->generics.params.size(), 3u);
     EXPECT_EQ(item->generics.params.items[2].kind(), GenericParamKind::constant);
     ASSERT_TRUE(item->generics.where_clause);
-    const auto& variants = std::get<DataEnum>(item->data).variants;
+    const auto& variants = syntax::get<DataEnum>(item->data).variants;
     ASSERT_EQ(variants.size(), 3u);
     EXPECT_EQ(variants.items[0].fields.kind, FieldsKind::unit);
     EXPECT_EQ(variants.items[1].fields.kind, FieldsKind::unnamed);
@@ -268,8 +268,8 @@ TEST(SyntaxRoundTrip, CopiesAreDeep) {
     Result<Type> t = type_of(l);
     ASSERT_TRUE(t.ok());
     Type copy = *t;
-    auto& arg = std::get<AngleBracketedArgs>(copy.get<TypePath>()->path.segments.items[0].arguments).args.items[0];
-    std::optional<Lifetime>& lt = std::get<Box<Type>>(arg.value)->get<TypeReference>()->lifetime;
+    auto& arg = syntax::get<AngleBracketedArgs>(copy.get<TypePath>()->path.segments.items[0].arguments).args.items[0];
+    std::optional<Lifetime>& lt = syntax::get<Box<Type>>(arg.value)->get<TypeReference>()->lifetime;
     lt = Lifetime::make("'b", lt->ident.span);
     TokenStream a, b;
     print_type(*t, a);

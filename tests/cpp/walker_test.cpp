@@ -143,7 +143,7 @@ TEST(Walker, Spans) {
     WalkerResult w = Walker::create(*in.item);
     ASSERT_TRUE(w);
     const VariantInfo& v = w->variants()[0];
-    const auto& fields = std::get<syntax::DataEnum>(in.item->data).variants.items[0].fields.fields.items;
+    const auto& fields = syntax::get<syntax::DataEnum>(in.item->data).variants.items[0].fields.fields.items;
     TokenStream pattern = v.pattern(in.spans);
     std::vector<Span> got;
     spans_of(pattern, got);

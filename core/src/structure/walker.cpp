@@ -104,10 +104,10 @@ WalkerResult Walker::create(const syntax::ParsedItem& item) {
     Walker w;
     switch (item.kind()) {
         case syntax::DataKind::struct_:
-            w.variants_.emplace_back(nullptr, item.ident, std::get<syntax::DataStruct>(item.data).fields);
+            w.variants_.emplace_back(nullptr, item.ident, syntax::get<syntax::DataStruct>(item.data).fields);
             break;
         case syntax::DataKind::enum_: {
-            const auto& variants = std::get<syntax::DataEnum>(item.data).variants.items;
+            const auto& variants = syntax::get<syntax::DataEnum>(item.data).variants.items;
             w.variants_.reserve(variants.size());
             for (const syntax::Variant& v : variants) w.variants_.emplace_back(&item.ident, v.ident, v.fields);
             break;

@@ -459,10 +459,10 @@ struct ExprPrinter {
     void operator()(const ExprField& e) {
         print_expr(*e.base, out);
         print_punct(e.dot, out);
-        if (auto* i = std::get_if<Ident>(&e.member)) {
+        if (auto* i = syntax::get_if<Ident>(&e.member)) {
             print_ident(*i, out);
         } else {
-            print_literal(std::get<Literal>(e.member), out);
+            print_literal(syntax::get<Literal>(e.member), out);
         }
     }
     void operator()(const ExprGroup& e) {
@@ -522,6 +522,6 @@ struct ExprPrinter {
 
 }  // namespace
 
-void print_expr(const Expr& e, token::TokenStream& out) { std::visit(ExprPrinter{out}, e.value); }
+void print_expr(const Expr& e, token::TokenStream& out) { syntax::visit(ExprPrinter{out}, e.value); }
 
 }  // namespace loancast::syntax

@@ -267,18 +267,18 @@ void print_trait_bound(const TraitBound& b, token::TokenStream& out) {
 }
 
 void print_bound(const TypeParamBound& b, token::TokenStream& out) {
-    if (auto* t = std::get_if<TraitBound>(&b.value)) {
+    if (auto* t = syntax::get_if<TraitBound>(&b.value)) {
         print_trait_bound(*t, out);
-    } else if (auto* l = std::get_if<Lifetime>(&b.value)) {
+    } else if (auto* l = syntax::get_if<Lifetime>(&b.value)) {
         print_lifetime(*l, out);
-    } else if (auto* c = std::get_if<PreciseCapture>(&b.value)) {
+    } else if (auto* c = syntax::get_if<PreciseCapture>(&b.value)) {
         print_ident(c->use_kw, out);
         print_punct(c->lt, out);
         print_punctuated(c->params, out, [](const CapturedParam& cp, token::TokenStream& o) {
-            if (auto* l = std::get_if<Lifetime>(&cp.value)) {
+            if (auto* l = syntax::get_if<Lifetime>(&cp.value)) {
                 print_lifetime(*l, o);
             } else {
-                print_ident(std::get<Ident>(cp.value), o);
+                print_ident(syntax::get<Ident>(cp.value), o);
             }
         });
         print_punct(c->gt, out);
@@ -297,12 +297,12 @@ void print_type_param(const TypeParam& p, token::TokenStream& out) {
 }
 
 void print_generic_param(const GenericParam& p, token::TokenStream& out) {
-    if (auto* l = std::get_if<LifetimeParam>(&p.value)) {
+    if (auto* l = syntax::get_if<LifetimeParam>(&p.value)) {
         print_lifetime_param(*l, out);
-    } else if (auto* t = std::get_if<TypeParam>(&p.value)) {
+    } else if (auto* t = syntax::get_if<TypeParam>(&p.value)) {
         print_type_param(*t, out);
     } else {
-        const ConstParam& c = std::get<ConstParam>(p.value);
+        const ConstParam& c = syntax::get<ConstParam>(p.value);
         print_attributes(c.attrs, out);
         print_ident(c.const_kw, out);
         print_ident(c.ident, out);
@@ -314,13 +314,13 @@ void print_generic_param(const GenericParam& p, token::TokenStream& out) {
 }
 
 void print_where_predicate(const WherePredicate& p, token::TokenStream& out) {
-    if (auto* l = std::get_if<PredicateLifetime>(&p.value)) {
+    if (auto* l = syntax::get_if<PredicateLifetime>(&p.value)) {
         print_lifetime(l->lifetime, out);
         print_punct(l->colon, out);
         print_punctuated(l->bounds, out, print_lifetime);
         return;
     }
-    const PredicateType& t = std::get<PredicateType>(p.value);
+    const PredicateType& t = syntax::get<PredicateType>(p.value);
     if (t.lifetimes) print_bound_lifetimes(*t.lifetimes, out);
     print_type(*t.bounded_ty, out);
     print_punct(t.colon, out);

@@ -266,7 +266,7 @@ void print_item(const ParsedItem& item, token::TokenStream& out) {
     print_ident(item.ident, out);
     print_generic_params(item.generics, out);
     const auto& where = item.generics.where_clause;
-    if (auto* s = std::get_if<DataStruct>(&item.data)) {
+    if (auto* s = syntax::get_if<DataStruct>(&item.data)) {
         if (s->fields.kind == FieldsKind::unnamed) {
             print_fields(s->fields, out);
             if (where) print_where_clause(*where, out);
@@ -278,13 +278,13 @@ void print_item(const ParsedItem& item, token::TokenStream& out) {
         return;
     }
     if (where) print_where_clause(*where, out);
-    if (auto* e = std::get_if<DataEnum>(&item.data)) {
+    if (auto* e = syntax::get_if<DataEnum>(&item.data)) {
         token::TokenTree g = open_group(e->brace);
         print_punctuated(e->variants, g.children, print_variant);
         out.push_back(std::move(g));
         return;
     }
-    print_fields(std::get<DataUnion>(item.data).fields, out);
+    print_fields(syntax::get<DataUnion>(item.data).fields, out);
 }
 
 }  // namespace loancast::syntax

@@ -8,7 +8,7 @@ namespace loancast::syntax {
 const Ident* Path::get_ident() const {
     if (leading_colon || segments.size() != 1) return nullptr;
     const PathSegment& s = segments.items.front();
-    if (!std::holds_alternative<std::monostate>(s.arguments)) return nullptr;
+    if (!syntax::holds_alternative<Monostate>(s.arguments)) return nullptr;
     return &s.ident;
 }
 
@@ -49,10 +49,10 @@ bool parse_generic_argument(Parser& p, GenericArgument& out) {
     bool colon = p.peek() && p.peek()->is_punct(':') && !p.peek_punct2(':', ':');
     if (tp && !tp->qself && (eq || colon) && !tp->path.leading_colon && tp->path.segments.size() == 1 &&
         tp->path.groups.empty() &&
-        !std::holds_alternative<ParenthesizedArgs>(tp->path.segments.items.front().arguments)) {
+        !syntax::holds_alternative<ParenthesizedArgs>(tp->path.segments.items.front().arguments)) {
         PathSegment& seg = tp->path.segments.items.front();
         std::optional<AngleBracketedArgs> generics;
-        if (auto* a = std::get_if<AngleBracketedArgs>(&seg.arguments)) generics = std::move(*a);
+        if (auto* a = syntax::get_if<AngleBracketedArgs>(&seg.arguments)) generics = std::move(*a);
         if (eq) {
             Punct eq_token = punct_of(p.bump());
             if (peek_generic_const(p)) {
@@ -160,7 +160,7 @@ bool parse_path_continuation(Parser& p, Path& out, PathStyle style) {
         if (!after) return p.fail(p.state.end_span, "unexpected end of input, expected identifier");
         if (after->is_punct('<') && style != PathStyle::mod) {
             PathSegment& last = out.segments.items.back();
-            if (!std::holds_alternative<std::monostate>(last.arguments)) {
+            if (!syntax::holds_alternative<Monostate>(last.arguments)) {
                 return p.fail(after->span, "unexpected token");
             }
             AngleBracketedArgs a;
@@ -240,7 +240,7 @@ void print_return_type(const ReturnType& r, token::TokenStream& out) {
 }
 
 void print_generic_argument(const GenericArgument& a, token::TokenStream& out) {
-    std::visit(
+    syntax::visit(
         [&](const auto& v) {
             using V = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<V, Lifetime>) {
@@ -275,9 +275,9 @@ void print_angle_bracketed(const AngleBracketedArgs& a, token::TokenStream& out)
 }
 
 void print_path_arguments(const PathArguments& a, token::TokenStream& out) {
-    if (auto* ab = std::get_if<AngleBracketedArgs>(&a)) {
+    if (auto* ab = syntax::get_if<AngleBracketedArgs>(&a)) {
         print_angle_bracketed(*ab, out);
-    } else if (auto* pa = std::get_if<ParenthesizedArgs>(&a)) {
+    } else if (auto* pa = syntax::get_if<ParenthesizedArgs>(&a)) {
         token::TokenTree g = open_group(pa->paren);
         print_punctuated(pa->inputs, g.children, [](const Box<Type>& t, token::TokenStream& o) { print_type(*t, o); });
         out.push_back(std::move(g));

@@ -112,7 +112,7 @@ bool parse_path_type(Parser& p, Type& out, bool allow_plus) {
     if (!parse_qpath(p, tp.qself, tp.path, PathStyle::type)) return false;
     const TokenTree* t = p.peek();
     if (!tp.qself && t && t->is_punct('!') && !p.peek_punct2('!', '=') &&
-        std::holds_alternative<std::monostate>(tp.path.segments.items.back().arguments)) {
+        syntax::holds_alternative<Monostate>(tp.path.segments.items.back().arguments)) {
         TypeMacro m;
         m.path = std::move(tp.path);
         m.bang = punct_of(p.bump());
@@ -142,7 +142,7 @@ bool parse_group_type(Parser& p, const TokenTree& g, Type& out) {
         // `$ty::Assoc`, `$ty<T>`: the group's path goes on outside it.
         PathSegment& last = tp->path.segments.items.back();
         if (angle) {
-            if (!std::holds_alternative<std::monostate>(last.arguments)) return p.fail(p.peek()->span, "unexpected token");
+            if (!syntax::holds_alternative<Monostate>(last.arguments)) return p.fail(p.peek()->span, "unexpected token");
             tp->path.groups.push_back(PathGroup{delim_of(g), tp->path.segments.size(), true});
             AngleBracketedArgs a;
             if (!parse_angle_bracketed(p, a, false)) return false;
@@ -432,6 +432,6 @@ struct TypePrinter {
 
 }  // namespace
 
-void print_type(const Type& t, token::TokenStream& out) { std::visit(TypePrinter{out}, t.value); }
+void print_type(const Type& t, token::TokenStream& out) { syntax::visit(TypePrinter{out}, t.value); }
 
 }  // namespace loancast::syntax

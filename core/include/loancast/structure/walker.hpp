@@ -22,7 +22,7 @@
 #include <cstddef>
 #include <string>
 #include <utility>
-#include <variant>
+#include "loancast/syntax/variant.hpp"
 #include <vector>
 
 #include "loancast/syntax/item.hpp"
@@ -121,14 +121,14 @@ public:
 
     bool ok() const { return v_.index() == 0; }
     explicit operator bool() const { return ok(); }
-    Walker& value() { return std::get<0>(v_); }
-    const Walker& value() const { return std::get<0>(v_); }
+    Walker& value() { return syntax::get<Walker>(v_); }
+    const Walker& value() const { return syntax::get<Walker>(v_); }
     Walker* operator->() { return &value(); }
     const Walker* operator->() const { return &value(); }
-    const WalkerError& error() const { return std::get<1>(v_); }
+    const WalkerError& error() const { return syntax::get<WalkerError>(v_); }
 
 private:
-    std::variant<Walker, WalkerError> v_;
+    syntax::OneOf<Walker, WalkerError> v_;
 };
 
 }  // namespace loancast::structure

@@ -55,7 +55,7 @@ struct ExprCast {
 struct ExprField {
     Box<Expr> base;
     Punct dot;
-    std::variant<Ident, Literal> member;
+    OneOf<Ident, Literal> member;
 };
 
 struct ExprGroup {
@@ -154,9 +154,9 @@ struct Expr {
 
     ExprKind kind() const { return static_cast<ExprKind>(value.index()); }
     template <class Node>
-    const Node* get() const { return std::get_if<Node>(&value); }
+    const Node* get() const { return syntax::get_if<Node>(&value); }
     template <class Node>
-    Node* get() { return std::get_if<Node>(&value); }
+    Node* get() { return syntax::get_if<Node>(&value); }
 };
 
 std::string_view expr_kind_name(ExprKind k);

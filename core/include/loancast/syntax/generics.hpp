@@ -38,7 +38,7 @@ struct TraitBound {
 
 // One parameter of a `use<'a, T>` capture list.
 struct CapturedParam {
-    std::variant<Lifetime, Ident> value;
+    OneOf<Lifetime, Ident> value;
 };
 
 // `use<'a, T>` in `impl Trait + use<'a, T>`.
@@ -52,7 +52,7 @@ struct PreciseCapture {
 enum class TypeParamBoundKind : std::uint8_t { trait, lifetime, precise_capture };
 
 struct TypeParamBound {
-    std::variant<TraitBound, Lifetime, PreciseCapture> value;
+    OneOf<TraitBound, Lifetime, PreciseCapture> value;
 
     TypeParamBoundKind kind() const { return static_cast<TypeParamBoundKind>(value.index()); }
 };
@@ -81,7 +81,7 @@ struct ConstParam {
 enum class GenericParamKind : std::uint8_t { lifetime, type, constant };
 
 struct GenericParam {
-    std::variant<LifetimeParam, TypeParam, ConstParam> value;
+    OneOf<LifetimeParam, TypeParam, ConstParam> value;
 
     GenericParamKind kind() const { return static_cast<GenericParamKind>(value.index()); }
 };
@@ -104,7 +104,7 @@ struct PredicateType {
 enum class WherePredicateKind : std::uint8_t { lifetime, type };
 
 struct WherePredicate {
-    std::variant<PredicateLifetime, PredicateType> value;
+    OneOf<PredicateLifetime, PredicateType> value;
 
     WherePredicateKind kind() const { return static_cast<WherePredicateKind>(value.index()); }
 };

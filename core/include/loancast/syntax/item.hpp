@@ -70,7 +70,7 @@ struct ParsedItem {
     Ident keyword;  // `struct`, `enum` or `union`
     Ident ident;
     Generics generics;  // where clause included
-    std::variant<DataStruct, DataEnum, DataUnion> data;
+    OneOf<DataStruct, DataEnum, DataUnion> data;
 
     DataKind kind() const { return static_cast<DataKind>(data.index()); }
 };

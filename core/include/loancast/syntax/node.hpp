@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "loancast/syntax/variant.hpp"
 #include "loancast/token.hpp"
 
 namespace loancast::syntax {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <variant>
+#include "loancast/syntax/variant.hpp"
 
 #include "loancast/syntax/node.hpp"
 
@@ -34,7 +34,7 @@ struct ParenthesizedArgs {
 };
 
 // Nothing, angle-bracketed arguments or parenthesised arguments.
-using PathArguments = std::variant<std::monostate, AngleBracketedArgs, ParenthesizedArgs>;
+using PathArguments = OneOf<Monostate, AngleBracketedArgs, ParenthesizedArgs>;
 
 struct PathSegment {
     Ident ident;
@@ -100,7 +100,7 @@ struct Constraint {
 enum class GenericArgumentKind : std::uint8_t { lifetime, type, constant, assoc_type, assoc_const, constraint };
 
 struct GenericArgument {
-    std::variant<Lifetime, Box<Type>, Box<Expr>, AssocType, AssocConst, Constraint> value;
+    OneOf<Lifetime, Box<Type>, Box<Expr>, AssocType, AssocConst, Constraint> value;
 
     GenericArgumentKind kind() const { return static_cast<GenericArgumentKind>(value.index()); }
 };

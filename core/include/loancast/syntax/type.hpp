@@ -122,7 +122,7 @@ template <class... Nodes>
 struct NodeList {
     template <class Node>
     using push = NodeList<Nodes..., Node>;
-    using variant = std::variant<Nodes...>;
+    using variant = OneOf<Nodes...>;
 };
 }  // namespace detail
 
@@ -142,9 +142,9 @@ struct Type {
 
     TypeKind kind() const { return static_cast<TypeKind>(value.index()); }
     template <class Node>
-    const Node* get() const { return std::get_if<Node>(&value); }
+    const Node* get() const { return syntax::get_if<Node>(&value); }
     template <class Node>
-    Node* get() { return std::get_if<Node>(&value); }
+    Node* get() { return syntax::get_if<Node>(&value); }
 };
 
 // The name of a kind as written in type_kinds.def ("Reference", ...).

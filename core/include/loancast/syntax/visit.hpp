@@ -32,7 +32,7 @@
 #pragma once
 
 #include <type_traits>
-#include <variant>
+#include "loancast/syntax/variant.hpp"
 
 #include "loancast/syntax/expr.hpp"
 
@@ -120,8 +120,8 @@ bool children(W& w, N& n) {
             if (!children(w, seg.arguments)) return false;
         return true;
     } else if constexpr (is<N, PathArguments>) {
-        return std::visit([&](auto& a) { return children(w, a); }, n);
-    } else if constexpr (is<N, std::monostate>) {
+        return syntax::visit([&](auto& a) { return children(w, a); }, n);
+    } else if constexpr (is<N, Monostate>) {
         return true;
     } else if constexpr (is<N, AngleBracketedArgs>) {
         return detail::items(w, n.args);
@@ -130,7 +130,7 @@ bool children(W& w, N& n) {
     } else if constexpr (is<N, QSelf>) {
         return w.type(*n.ty);
     } else if constexpr (is<N, GenericArgument>) {
-        return std::visit(
+        return syntax::visit(
             [&](auto& a) {
                 using A = std::remove_const_t<std::remove_reference_t<decltype(a)>>;
                 if constexpr (std::is_same_v<A, Lifetime>) {
@@ -153,7 +153,7 @@ bool children(W& w, N& n) {
     }
     // Bounds, binders and where-predicates.
     else if constexpr (is<N, TypeParamBound>) {
-        return std::visit(
+        return syntax::visit(
             [&](auto& b) {
                 using B = std::remove_const_t<std::remove_reference_t<decltype(b)>>;
                 if constexpr (std::is_same_v<B, Lifetime>) {
@@ -168,14 +168,14 @@ bool children(W& w, N& n) {
     } else if constexpr (is<N, PreciseCapture>) {
         // Identifiers in a capture list name parameters; they are not type paths.
         for (auto& p : n.params.items)
-            if (auto* l = std::get_if<Lifetime>(&p.value); l && !w.lifetime(*l)) return false;
+            if (auto* l = syntax::get_if<Lifetime>(&p.value); l && !w.lifetime(*l)) return false;
         return true;
     } else if constexpr (is<N, BoundLifetimes>) {
         return detail::items(w, n.lifetimes);
     } else if constexpr (is<N, LifetimeParam>) {
         return w.lifetime(n.lifetime) && detail::lifetimes(w, n.bounds);
     } else if constexpr (is<N, WherePredicate>) {
-        return std::visit([&](auto& p) { return children(w, p); }, n.value);
+        return syntax::visit([&](auto& p) { return children(w, p); }, n.value);
     } else if constexpr (is<N, PredicateLifetime>) {
         return w.lifetime(n.lifetime) && detail::lifetimes(w, n.bounds);
     } else if constexpr (is<N, PredicateType>) {

@@ -1,0 +1,158 @@
+// A tagged union for syntax nodes. std::variant's machinery (visitation tables, triviality
+// layers, converting constructors) costs seconds of compile time across the node types; this
+// one dispatches through small function tables and instantiates little.
+#pragma once
+
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace loancast::syntax {
+
+// The empty alternative (path arguments that are not written).
+struct Monostate {};
+
+namespace detail {
+template <class T, class... Ts>
+inline constexpr std::size_t index_of = 0;
+template <class T, class U, class... Ts>
+inline constexpr std::size_t index_of<T, U, Ts...> = std::is_same_v<T, U> ? 0 : 1 + index_of<T, Ts...>;
+
+template <class... Ts>
+inline constexpr std::size_t max_size = 0;
+template <class T, class... Ts>
+inline constexpr std::size_t max_size<T, Ts...> = sizeof(T) > max_size<Ts...> ? sizeof(T) : max_size<Ts...>;
+template <class... Ts>
+inline constexpr std::size_t max_align = 1;
+template <class T, class... Ts>
+inline constexpr std::size_t max_align<T, Ts...> = alignof(T) > max_align<Ts...> ? alignof(T) : max_align<Ts...>;
+
+template <class T, class...>
+struct First {
+    using type = T;
+};
+
+template <class T>
+void copy_to(void* dst, const void* src) {
+    ::new (dst) T(*static_cast<const T*>(src));
+}
+template <class T>
+void move_to(void* dst, void* src) noexcept {
+    ::new (dst) T(std::move(*static_cast<T*>(src)));
+}
+template <class T>
+void destroy(void* p) noexcept {
+    static_cast<T*>(p)->~T();
+}
+}  // namespace detail
+
+// Holds exactly one of `Ts`; a default-constructed one holds the first.
+template <class... Ts>
+class OneOf {
+    static_assert(sizeof...(Ts) < 255);
+    using First = typename detail::First<Ts...>::type;
+
+public:
+    template <class T>
+    static constexpr bool holds = (std::is_same_v<T, Ts> || ...);
+
+    OneOf() : index_(0) { ::new (buf_) First(); }
+    template <class T, class D = std::decay_t<T>>
+        requires holds<D>
+    OneOf(T&& v) : index_(static_cast<std::uint8_t>(detail::index_of<D, Ts...>)) {
+        ::new (buf_) D(std::forward<T>(v));
+    }
+    OneOf(const OneOf& o) : index_(o.index_) { copiers[index_](buf_, o.buf_); }
+    OneOf(OneOf&& o) noexcept : index_(o.index_) { movers[index_](buf_, o.buf_); }
+    OneOf& operator=(const OneOf& o) {
+        if (this != &o) *this = OneOf(o);
+        return *this;
+    }
+    OneOf& operator=(OneOf&& o) noexcept {
+        if (this != &o) {
+            destroyers[index_](buf_);
+            index_ = o.index_;
+            movers[index_](buf_, o.buf_);
+        }
+        return *this;
+    }
+    template <class T, class D = std::decay_t<T>>
+        requires holds<D>
+    OneOf& operator=(T&& v) {
+        return *this = OneOf(std::forward<T>(v));
+    }
+    ~OneOf() { destroyers[index_](buf_); }
+
+    std::size_t index() const { return index_; }
+
+    template <class T>
+    T* get_if() {
+        static_assert(holds<T>, "not an alternative of this OneOf");
+        return index_ == detail::index_of<T, Ts...> ? std::launder(reinterpret_cast<T*>(buf_)) : nullptr;
+    }
+    template <class T>
+    const T* get_if() const {
+        static_assert(holds<T>, "not an alternative of this OneOf");
+        return index_ == detail::index_of<T, Ts...> ? std::launder(reinterpret_cast<const T*>(buf_)) : nullptr;
+    }
+
+    // Calls `f` with the alternative held; every alternative must give the same result type.
+    template <class F>
+    decltype(auto) visit(F&& f) {
+        using R = decltype(f(std::declval<First&>()));
+        static constexpr R (*table[])(F&, void*) = {+[](F& g, void* p) -> R { return g(*static_cast<Ts*>(p)); }...};
+        return table[index_](f, buf_);
+    }
+    template <class F>
+    decltype(auto) visit(F&& f) const {
+        using R = decltype(f(std::declval<const First&>()));
+        static constexpr R (*table[])(F&, const void*) = {
+            +[](F& g, const void* p) -> R { return g(*static_cast<const Ts*>(p)); }...};
+        return table[index_](f, buf_);
+    }
+
+private:
+    static constexpr void (*copiers[])(void*, const void*) = {&detail::copy_to<Ts>...};
+    static constexpr void (*movers[])(void*, void*) noexcept = {&detail::move_to<Ts>...};
+    static constexpr void (*destroyers[])(void*) noexcept = {&detail::destroy<Ts>...};
+
+    alignas(detail::max_align<Ts...>) unsigned char buf_[detail::max_size<Ts...>];
+    std::uint8_t index_;
+};
+
+template <class T, class... Ts>
+T* get_if(OneOf<Ts...>* v) {
+    return v->template get_if<T>();
+}
+template <class T, class... Ts>
+const T* get_if(const OneOf<Ts...>* v) {
+    return v->template get_if<T>();
+}
+template <class T, class... Ts>
+bool holds_alternative(const OneOf<Ts...>& v) {
+    return v.template get_if<T>() != nullptr;
+}
+// The alternative the caller knows is held.
+template <class T, class... Ts>
+T& get(OneOf<Ts...>& v) {
+    assert(v.template get_if<T>());
+    return *v.template get_if<T>();
+}
+template <class T, class... Ts>
+const T& get(const OneOf<Ts...>& v) {
+    assert(v.template get_if<T>());
+    return *v.template get_if<T>();
+}
+template <class F, class... Ts>
+decltype(auto) visit(F&& f, OneOf<Ts...>& v) {
+    return v.visit(std::forward<F>(f));
+}
+template <class F, class... Ts>
+decltype(auto) visit(F&& f, const OneOf<Ts...>& v) {
+    return v.visit(std::forward<F>(f));
+}
+
+}  // namespace loancast::syntax
