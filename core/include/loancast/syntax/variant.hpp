@@ -65,17 +65,17 @@ public:
     OneOf(T&& v) : index_(static_cast<std::uint8_t>(detail::index_of<D, Ts...>)) {
         ::new (buf_) D(std::forward<T>(v));
     }
-    OneOf(const OneOf& o) : index_(o.index_) { copiers[index_](buf_, o.buf_); }
-    OneOf(OneOf&& o) noexcept : index_(o.index_) { movers[index_](buf_, o.buf_); }
+    OneOf(const OneOf& o) : index_(o.index_) { copiers[o.slot()](buf_, o.buf_); }
+    OneOf(OneOf&& o) noexcept : index_(o.index_) { movers[o.slot()](buf_, o.buf_); }
     OneOf& operator=(const OneOf& o) {
         if (this != &o) *this = OneOf(o);
         return *this;
     }
     OneOf& operator=(OneOf&& o) noexcept {
         if (this != &o) {
-            destroyers[index_](buf_);
+            destroyers[slot()](buf_);
             index_ = o.index_;
-            movers[index_](buf_, o.buf_);
+            movers[o.slot()](buf_, o.buf_);
         }
         return *this;
     }
@@ -84,7 +84,7 @@ public:
     OneOf& operator=(T&& v) {
         return *this = OneOf(std::forward<T>(v));
     }
-    ~OneOf() { destroyers[index_](buf_); }
+    ~OneOf() { destroyers[slot()](buf_); }
 
     std::size_t index() const { return index_; }
 
@@ -104,17 +104,24 @@ public:
     decltype(auto) visit(F&& f) {
         using R = decltype(f(std::declval<First&>()));
         static constexpr R (*table[])(F&, void*) = {+[](F& g, void* p) -> R { return g(*static_cast<Ts*>(p)); }...};
-        return table[index_](f, buf_);
+        return table[slot()](f, buf_);
     }
     template <class F>
     decltype(auto) visit(F&& f) const {
         using R = decltype(f(std::declval<const First&>()));
         static constexpr R (*table[])(F&, const void*) = {
             +[](F& g, const void* p) -> R { return g(*static_cast<const Ts*>(p)); }...};
-        return table[index_](f, buf_);
+        return table[slot()](f, buf_);
     }
 
 private:
+    // The index, with its range made known to the optimiser (g++ warns of out-of-bounds table
+    // reads on paths it cannot rule out otherwise).
+    std::size_t slot() const {
+        if (index_ >= sizeof...(Ts)) __builtin_unreachable();
+        return index_;
+    }
+
     static constexpr void (*copiers[])(void*, const void*) = {&detail::copy_to<Ts>...};
     static constexpr void (*movers[])(void*, void*) noexcept = {&detail::move_to<Ts>...};
     static constexpr void (*destroyers[])(void*) noexcept = {&detail::destroy<Ts>...};
