@@ -1,5 +1,7 @@
 #include "parser.hpp"
 
+#include "loancast/syntax/meta.hpp"
+
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
@@ -16,16 +18,7 @@ const TokenTree* look_through(const TokenTree* t) {
 
 // Strict and reserved keywords of edition 2015 (the later editions' `async`, `await`, `dyn`
 // and `try` are identifiers there, and the corpus of older crates uses them as such).
-bool is_keyword(std::string_view s) {
-    static constexpr std::string_view keywords[] = {
-        "Self",   "abstract", "as",     "become", "box",   "break",  "const", "continue", "crate",  "do",
-        "else",   "enum",     "extern", "false",  "final", "fn",     "for",   "if",       "impl",   "in",
-        "let",    "loop",     "macro",  "match",  "mod",   "move",   "mut",   "override", "priv",   "pub",
-        "ref",    "return",   "self",   "static", "struct", "super", "trait", "true",     "type",   "typeof",
-        "unsafe", "unsized",  "use",    "virtual", "where", "while", "yield", "_"};
-    if (s.empty()) return false;
-    return std::find(std::begin(keywords), std::end(keywords), s) != std::end(keywords);
-}
+bool is_keyword(std::string_view s) { return is_keyword_in_every_edition(s); }
 
 namespace {
 // Joins pieces with append: g++ 12 warns falsely (-Wrestrict) on chains of operator+ at -O3.

@@ -20,6 +20,9 @@ namespace loancast::syntax {
 // `macro_rules`, `raw`, `safe`, `'static`) and `gen` (reserved from edition 2024 only) are
 // ordinary identifiers. A raw identifier is never a keyword: its text keeps its `r#`.
 bool is_keyword(std::string_view text);
+// The same, less the keywords that edition 2018 added (`async`, `await`, `dyn`, `try`): what the
+// parser refuses as a name, since derive inputs may come from edition-2015 crates.
+bool is_keyword_in_every_edition(std::string_view text);
 
 // The arguments of a list attribute that hold exactly one identifier and nothing else (no
 // comma): `clone` in `#[loancast(clone)]`, with any delimiter. A keyword is not one.
