@@ -1,8 +1,14 @@
 #include "loancast/derive.hpp"
 
+#include "loancast/derive/generate.hpp"
+#include "loancast/syntax/item.hpp"
+
 namespace loancast::derive {
 
-// The generator is not written yet: the derive accepts any input and adds nothing.
-Output lc_derive(const token::TokenStream&, token::SpanTable&) { return Output{}; }
+Output lc_derive(const token::TokenStream& input, token::SpanTable& spans) {
+    Result<syntax::ParsedItem> item = syntax::parse_item(input, spans);
+    if (!item) return Output{item.error().to_tokens(), std::nullopt};
+    return lc_derive_impl(*item, spans);
+}
 
 }  // namespace loancast::derive
