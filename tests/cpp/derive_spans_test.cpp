@@ -1,0 +1,146 @@
+// Where the derive's output points: tokens the derive writes carry the call site, names and
+// parameters copied from the input keep their input spans, and compile errors carry their
+// message's start span on `::core::compile_error!` and its end span on the braces and literal.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "loancast/derive.hpp"
+#include "loancast/error.hpp"
+#include "loancast/lexer.hpp"
+
+namespace loancast::derive {
+namespace {
+
+using token::Span;
+using token::TokenStream;
+using token::TokenTree;
+
+struct Expansion {
+    std::string text;
+    token::SpanTable spans;
+    lexer::SourceMap map;
+    Output out;
+
+    explicit Expansion(std::string t) : text(std::move(t)) {
+        lexer::LexResult r = lexer::lex(text, spans, map);
+        EXPECT_FALSE(r.error) << text;
+        out = lc_derive(r.tokens, spans);
+        EXPECT_FALSE(out.panic) << text;
+    }
+
+    std::string source_of(Span s) const {
+        std::optional<lexer::SourcePos> pos = lexer::resolve(spans, map, s);
+        if (!pos) return "<call site>";
+        return text.substr(pos->lo, pos->hi - pos->lo);
+    }
+};
+
+bool at_call_site(Span s) { return s.id == token::SpanTable::call_site().id; }
+
+// The canonical print with `@` before every token that carries an input span; each such token
+// must stand at its own text in the input.
+void marked(const Expansion& e, const TokenStream& s, std::string& out) {
+    bool glued = false;  // after a joint punctuation character
+    for (const TokenTree& t : s) {
+        if (!out.empty() && !glued && out.back() != '(' && out.back() != '{' && out.back() != '[') out += ' ';
+        glued = t.is_punct() && t.spacing == token::Spacing::joint;
+        if (!at_call_site(t.span)) out += '@';
+        if (t.is_group()) {
+            const char* delims = t.delimiter == token::Delimiter::parenthesis ? "()"
+                                 : t.delimiter == token::Delimiter::brace     ? "{}"
+                                                                               : "[]";
+            out += delims[0];
+            marked(e, t.children, out);
+            out += delims[1];
+            continue;
+        }
+        TokenStream one{t};
+        one.back().spacing = token::Spacing::alone;
+        const std::string text = token::print(one);
+        out += text;
+        if (!at_call_site(t.span)) {
+            EXPECT_EQ(e.source_of(t.span), text) << "a token copied from elsewhere";
+        }
+    }
+}
+
+TEST(DeriveSpans, CopyThroughWritesAtTheCallSiteAndCopiesNamesWithTheirSpans) {
+    struct Case {
+        const char* item;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"struct Point<#[a] T: Debug, const N: usize, U = u8> { x: [T; N], y: U }",
+         "impl < 'lc , @# @[@a] @T @: @Debug , @U > loancast :: LoanCast < 'lc , @Point < @T , @U >> for "
+         "@Point < @T , @U > where @T : Copy + 'static , @U : Copy + 'static {fn loan_cast (this : & 'lc "
+         "Self) -> Self {* this}}"},
+        {"enum E { A(#[loancast(clone)] String) }",
+         "impl < 'lc , > loancast :: LoanCast < 'lc , @E < >> for @E < > where {fn loan_cast (this : & 'lc "
+         "Self) -> Self {this . clone ()}}"},
+    };
+    for (const Case& c : cases) {
+        Expansion e(c.item);
+        std::string out;
+        marked(e, e.out.tokens, out);
+        EXPECT_EQ(out, c.expected) << c.item;
+    }
+}
+
+// The derive's own errors: one message, start and end the same span, covering `covered`, and a
+// join whose first span (what a host that cannot join uses) is `first`.
+TEST(DeriveSpans, WholeItemErrorsPointAtTheirJoinedSpan) {
+    struct Case {
+        const char* item;
+        const char* covered;
+        const char* first;
+    };
+    const Case cases[] = {
+        {"#[derive(LoanCast)]\n#[loancast(may_borrow(T U))]\nstruct S<T, U>(T, U);", "#[loancast(may_borrow(T U))]",
+         "#"},
+        {"struct S<'a, T, 'b>(&'a T, &'b T);", "<'a, T, 'b>", "<"},
+    };
+    for (const Case& c : cases) {
+        Expansion e(c.item);
+        const TokenStream& t = e.out.tokens;
+        ASSERT_EQ(t.size(), 8u) << c.item;
+        const Span s = t[0].span;
+        for (const TokenTree& tok : t) EXPECT_EQ(tok.span.id, s.id) << c.item;
+        EXPECT_EQ(t[7].children.at(0).span.id, s.id) << c.item;
+        EXPECT_EQ(e.source_of(s), c.covered) << c.item;
+        ASSERT_EQ(e.spans.entry(s).kind, token::SpanKind::join) << c.item;
+        EXPECT_EQ(e.source_of(Span{e.spans.entry(s).a}), c.first) << c.item;
+    }
+}
+
+TEST(DeriveSpans, ParseErrorsPointAtTheOffendingToken) {
+    Expansion e("struct S {\n    x: u8 u8,\n}");
+    ASSERT_EQ(e.out.tokens.size(), 8u);
+    EXPECT_EQ(e.source_of(e.out.tokens[0].span), "u8");
+    EXPECT_EQ(lexer::resolve(e.spans, e.map, e.out.tokens[0].span)->line, 2u);
+}
+
+TEST(CompileErrorTokens, StartSpanOnTheMacroPathEndSpanOnItsBody) {
+    token::SpanTable spans;
+    const Span start = spans.input(1);
+    const Span end = spans.input(2);
+    CompileError err = CompileError::between(start, end, "first");
+    err.messages.push_back(Message{"second", end, start});
+    const TokenStream t = err.to_tokens();
+    EXPECT_EQ(token::print(t), ":: core :: compile_error ! {\"first\"} :: core :: compile_error ! {\"second\"}");
+    ASSERT_EQ(t.size(), 16u);
+    for (std::size_t m = 0; m < 2; ++m) {
+        const Span s = m == 0 ? start : end;
+        const Span e = m == 0 ? end : start;
+        for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(t[m * 8 + i].span.id, s.id) << m << ":" << i;
+        const TokenTree& body = t[m * 8 + 7];
+        EXPECT_EQ(body.span.id, e.id);
+        EXPECT_EQ(body.open.id, e.id);
+        EXPECT_EQ(body.close.id, e.id);
+        EXPECT_EQ(body.children.at(0).span.id, e.id);
+    }
+}
+
+}  // namespace
+}  // namespace loancast::derive
