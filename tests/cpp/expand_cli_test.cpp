@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -13,8 +14,9 @@ struct Outcome {
     std::string output;  // stdout and stderr together
 };
 
-Outcome expand(const std::string& args) {
-    std::string cmd = std::string(LOANCAST_EXPAND) + " " + args + " 2>&1";
+// `env` is put before the command, as in `PATH=/x loancast-expand ...`.
+Outcome expand(const std::string& args, const std::string& env = "") {
+    std::string cmd = env + " " + std::string(LOANCAST_EXPAND) + " " + args + " 2>&1";
     Outcome r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -92,6 +94,83 @@ TEST(ExpandCli, EchoReportsABadItemAndGoesOn) {
                         "3 |     x: u8 u8\n"
                         "  |           ^^\n"
                         "union U {a : u8}\n");
+}
+
+}  // namespace
+
+namespace {
+
+// One file with an item of every outcome: each is expanded on its own, errors are reported
+// where rustc would put them, and the others still expand.
+constexpr const char* mixed_items =
+    "#[derive(LoanCast)]\npub struct Point<T: Debug, U = u8> { x: T, y: U }\n"
+    "#[loancast(may_borrow(T U))]\nstruct Bad<T, U>(T, U);\n"
+    "union U { a: u8 }\n"
+    "struct Two<'a, 'b> { a: &'a str, b: &'b str }\n"
+    "struct Broken { x: u8 u8 }\n"
+    "enum E { A(#[loancast(clone)] String) }\n";
+
+TEST(ExpandCli, ExpandsEachItemAndReportsErrorsAtTheirStart) {
+    std::string path = write_temp("expand_mixed.rs", mixed_items);
+    Outcome r = expand(path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output,
+              "impl < 'lc , T : Debug , U > loancast :: LoanCast < 'lc , Point < T , U >> for Point < T , U > "
+              "where T : Copy + 'static , U : Copy + 'static {fn loan_cast (this : & 'lc Self) -> Self {* this}}\n"
+              "error: #[loancast(may_borrow)] on the struct takes in a comma separated list of type parameters, "
+              "like so: `#[loancast(may_borrow(A, B, C, D)]`\n"
+              " --> " + path + ":3:1\n"
+              "  |\n"
+              "3 | #[loancast(may_borrow(T U))]\n"
+              "  | ^^^^^^^^^^^^^^^^^^^^^^^^^^^^\n"
+              "error: derive panicked: derive(LoanCast) failed to create the variant walker: "
+              "Error(\"unexpected unsupported untagged union\")\n"
+              "error: derive(LoanCast) cannot have multiple lifetime parameters\n"
+              " --> " + path + ":6:11\n"
+              "  |\n"
+              "6 | struct Two<'a, 'b> { a: &'a str, b: &'b str }\n"
+              "  |           ^^^^^^^^\n"
+              "error: expected `,`\n"
+              " --> " + path + ":7:23\n"
+              "  |\n"
+              "7 | struct Broken { x: u8 u8 }\n"
+              "  |                       ^^\n"
+              "impl < 'lc , > loancast :: LoanCast < 'lc , E < >> for E < > where {fn loan_cast (this : & 'lc Self) "
+              "-> Self {this . clone ()}}\n");
+}
+
+TEST(ExpandCli, ExpandsFromStdinAndSucceedsWithoutErrors) {
+    std::string path = write_temp("expand_ok.rs", "struct Unit;\n");
+    Outcome r = expand("- < " + path);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "impl < 'lc , > loancast :: LoanCast < 'lc , Unit < >> for Unit < > where {fn loan_cast (this : "
+                        "& 'lc Self) -> Self {* this}}\n");
+}
+
+TEST(ExpandCli, PrettyWithoutRustfmtSaysSoAndPrintsCanonical) {
+    std::string path = write_temp("expand_pretty_none.rs", "struct Unit;\n");
+    Outcome r = expand("--pretty " + path, "PATH=/nonexistent");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "note: rustfmt is not on PATH; printing the canonical form\n"
+                        "impl < 'lc , > loancast :: LoanCast < 'lc , Unit < >> for Unit < > where {fn loan_cast "
+                        "(this : & 'lc Self) -> Self {* this}}\n");
+}
+
+TEST(ExpandCli, PrettyFormatsWithRustfmt) {
+    // rustup puts rustfmt in ~/.cargo/bin, which a test run's PATH may lack.
+    const char* home = std::getenv("HOME");
+    const std::string path_env = "PATH=\"$PATH:" + std::string(home ? home : "") + "/.cargo/bin\"";
+    if (std::system((path_env + " command -v rustfmt >/dev/null 2>&1").c_str()) != 0) GTEST_SKIP() << "no rustfmt";
+    std::string path = write_temp("expand_pretty.rs", "struct Unit;\nunion U { a: u8 }\n");
+    Outcome r = expand("--pretty " + path, path_env);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, "impl<'lc> loancast::LoanCast<'lc, Unit> for Unit {\n"
+                        "    fn loan_cast(this: &'lc Self) -> Self {\n"
+                        "        *this\n"
+                        "    }\n"
+                        "}\n"
+                        "error: derive panicked: derive(LoanCast) failed to create the variant walker: "
+                        "Error(\"unexpected unsupported untagged union\")\n");
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
 // loancast-expand: drives the core from Rust source text.
 //
+//   loancast-expand FILE            expand `#[derive(LoanCast)]` on each item definition of
+//                                   FILE, printing each output in canonical form, one per line
+//   loancast-expand --pretty FILE   the same, formatted by rustfmt when it is on PATH
 //   loancast-expand --tokens FILE   print the lexed tokens of FILE in canonical form
 //   loancast-expand --echo FILE     parse each item definition of FILE and print it back,
 //                                   one item per line in canonical form
 //
 // FILE may be `-` for standard input. Exit status: 0 success, 1 an error in the input
 // (reported as rustc reports it), 2 a usage or I/O error.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <iterator>
 #include <optional>
@@ -15,6 +21,7 @@
 
 #include "diagnostic.hpp"
 #include "items.hpp"
+#include "loancast/derive.hpp"
 #include "loancast/error.hpp"
 #include "loancast/lexer.hpp"
 #include "loancast/syntax/item.hpp"
@@ -25,8 +32,11 @@ namespace {
 using namespace loancast;
 
 constexpr const char* usage =
-    "usage: loancast-expand --tokens FILE\n"
+    "usage: loancast-expand [--pretty] FILE\n"
+    "       loancast-expand --tokens FILE\n"
     "       loancast-expand --echo FILE\n"
+    "  FILE            expand the derive on each item of FILE, one output per line\n"
+    "  --pretty FILE   the same, formatted with rustfmt when it is on PATH\n"
     "  --tokens FILE   print the tokens of FILE in canonical form\n"
     "  --echo FILE     parse each item of FILE and print it back, one per line\n"
     "FILE may be - for standard input.\n";
@@ -81,6 +91,154 @@ bool lex_input(Lexed& l) {
     return true;
 }
 
+void append_utf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::optional<std::string> unescape_string_literal(std::string_view lit);
+
+// The message of a `::core::compile_error!{"..."}` invocation starting at `t[i]`, as rustc
+// would report it; the derive hands back its errors in that form.
+std::optional<std::string> compile_error_at(const token::TokenStream& t, std::size_t i) {
+    if (i + 8 > t.size()) return std::nullopt;
+    const bool path = t[i].is_punct(':') && t[i + 1].is_punct(':') && t[i + 2].is_ident("core") &&
+                      t[i + 3].is_punct(':') && t[i + 4].is_punct(':') && t[i + 5].is_ident("compile_error") &&
+                      t[i + 6].is_punct('!') && t[i + 7].is_group() && t[i + 7].children.size() == 1 &&
+                      t[i + 7].children[0].is_literal();
+    if (!path) return std::nullopt;
+    return unescape_string_literal(t[i + 7].children[0].text);
+}
+
+// `"..."` as the derive writes its messages: the escapes of error.cpp's string_literal.
+std::optional<std::string> unescape_string_literal(std::string_view lit) {
+    if (lit.size() < 2 || lit.front() != '"' || lit.back() != '"') return std::nullopt;
+    lit = lit.substr(1, lit.size() - 2);
+    std::string out;
+    for (std::size_t i = 0; i < lit.size(); ++i) {
+        if (lit[i] != '\\' || i + 1 == lit.size()) {
+            out += lit[i];
+            continue;
+        }
+        const char c = lit[++i];
+        switch (c) {
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            case '0': out += '\0'; break;
+            case 'u': {
+                const std::size_t close = lit.find('}', i);
+                if (i + 1 >= lit.size() || lit[i + 1] != '{' || close == std::string_view::npos) return std::nullopt;
+                const unsigned long cp = std::strtoul(std::string(lit.substr(i + 2, close - i - 2)).c_str(), nullptr, 16);
+                append_utf8(out, static_cast<std::uint32_t>(cp));
+                i = close;
+                break;
+            }
+            default: out += c; break;  // `\"`, `\'`, `\\`
+        }
+    }
+    return out;
+}
+
+// The first executable `name` in PATH.
+std::optional<std::string> find_on_path(std::string_view name) {
+    const char* path = std::getenv("PATH");
+    if (!path) return std::nullopt;
+    std::string_view rest = path;
+    while (true) {
+        const std::size_t colon = rest.find(':');
+        std::string dir(rest.substr(0, colon));
+        if (dir.empty()) dir = ".";
+        std::string candidate = dir + "/" + std::string(name);
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (colon == std::string_view::npos) return std::nullopt;
+        rest.remove_prefix(colon + 1);
+    }
+}
+
+// `code` formatted by `rustfmt`, or nothing when rustfmt fails on it.
+std::optional<std::string> rustfmt(const std::string& rustfmt_path, const std::string& code) {
+    std::string tmp = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : std::string("/tmp")) +
+                      "/loancast-expand-XXXXXX";
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) return std::nullopt;
+    const bool written = ::write(fd, code.data(), code.size()) == static_cast<ssize_t>(code.size());
+    ::close(fd);
+    std::optional<std::string> out;
+    if (written) {
+        const std::string cmd = "'" + rustfmt_path + "' --edition 2021 < '" + tmp + "' 2>/dev/null";
+        if (FILE* p = ::popen(cmd.c_str(), "r")) {
+            std::string text;
+            char buf[4096];
+            std::size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+            if (::pclose(p) == 0) out = std::move(text);
+        }
+    }
+    std::remove(tmp.c_str());
+    return out;
+}
+
+// Each item expanded on its own, as rustc hands the derive one item at a time: its output in
+// canonical form (or formatted), its compile errors reported at their start span, a failed
+// derive as rustc would name it.
+int run_expand(const Input& in, bool pretty) {
+    std::optional<std::string> formatter;
+    if (pretty) {
+        formatter = find_on_path("rustfmt");
+        if (!formatter) std::cerr << "note: rustfmt is not on PATH; printing the canonical form\n";
+    }
+    Lexed l{in, {}, {}, {}};
+    if (!lex_input(l)) return 1;
+    int status = 0;
+    for (const token::TokenStream& item_tokens : expand::split_items(std::move(l.tokens))) {
+        derive::Output out = derive::lc_derive(item_tokens, l.spans);
+        if (out.panic) {
+            std::cerr << "error: derive panicked: " << *out.panic << '\n';
+            status = 1;
+            continue;
+        }
+        bool failed = false;
+        for (std::size_t i = 0; i < out.tokens.size(); ++i) {
+            if (std::optional<std::string> message = compile_error_at(out.tokens, i)) {
+                report(l, CompileError::at(out.tokens[i].span, std::move(*message)));
+                failed = true;
+                i += 7;
+            }
+        }
+        if (failed) {
+            status = 1;
+            continue;
+        }
+        std::string text = token::print(out.tokens);
+        if (formatter && !text.empty()) {
+            if (std::optional<std::string> formatted = rustfmt(*formatter, text)) {
+                std::cout << *formatted;
+                continue;
+            }
+            std::cerr << "note: rustfmt could not format the output; printing the canonical form\n";
+        }
+        std::cout << text << '\n';
+    }
+    return status;
+}
+
+int run_expand_canonical(const Input& in) { return run_expand(in, false); }
+int run_expand_pretty(const Input& in) { return run_expand(in, true); }
+
 int run_tokens(const Input& in) {
     Lexed l{in, {}, {}, {}};
     if (!lex_input(l)) return 1;
@@ -114,20 +272,27 @@ int main(int argc, char** argv) {
         std::string_view flag;
         int (*run)(const Input&);
     };
-    static constexpr Mode modes[] = {{"--tokens", run_tokens}, {"--echo", run_echo}};
+    static constexpr Mode modes[] = {
+        {"--tokens", run_tokens}, {"--echo", run_echo}, {"--pretty", run_expand_pretty}};
+    static constexpr Mode expand_mode{"", run_expand_canonical};
     const Mode* mode = nullptr;
-    if (argc == 3) {
+    const char* path = nullptr;
+    if (argc == 2 && (argv[1] == std::string_view("-") || argv[1][0] != '-')) {
+        mode = &expand_mode;
+        path = argv[1];
+    } else if (argc == 3) {
         for (const Mode& m : modes) {
             if (argv[1] == m.flag) mode = &m;
         }
+        path = argv[2];
     }
     if (!mode) {
         std::cerr << usage;
         return 2;
     }
-    std::optional<Input> in = read_input(argv[2]);
+    std::optional<Input> in = read_input(path);
     if (!in) {
-        std::cerr << "error: cannot read " << argv[2] << '\n';
+        std::cerr << "error: cannot read " << path << '\n';
         return 2;
     }
     return mode->run(*in);
