@@ -1,0 +1,224 @@
+// The two field-type rewritings: every lifetime to 'lc (replace_lifetime), and every lifetime
+// to 'lc_inner with the may-borrow parameter T replaced by TLCParamC while the plain parameter U
+// stays (replace_lifetime_and_type); their spans; and the input left as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "loancast/derive/rewrite.hpp"
+#include "loancast/lexer.hpp"
+#include "loancast/syntax/item.hpp"
+
+namespace loancast::derive {
+namespace {
+
+using token::TokenStream;
+using token::TokenTree;
+
+// `$( ... )` stands for an invisible group around the tokens inside, as macro_rules! hands a
+// `$t:ty` or `$l:lifetime` fragment to a derive.
+void make_invisible(TokenStream& s) {
+    TokenStream out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i].is_punct('$') && i + 1 < s.size() && s[i + 1].is_group(token::Delimiter::parenthesis)) {
+            s[i + 1].delimiter = token::Delimiter::none;
+            ++i;
+        }
+        if (s[i].is_group()) make_invisible(s[i].children);
+        out.push_back(std::move(s[i]));
+    }
+    s = std::move(out);
+}
+
+// One derive call's worth of state: the span table, the item's parameters T (may-borrow) and
+// U (plain) and their table, and the types parsed in it.
+struct Fixture {
+    token::SpanTable spans;
+    lexer::SourceMap map;
+    MayBorrowTable table;
+    token::Span t_param_span;
+
+    Fixture() {
+        std::vector<syntax::TypeParam> params;
+        for (const char* text : {"T", "U"}) {
+            Result<syntax::TypeParam> p = syntax::parse_type_param(lex(text), spans);
+            EXPECT_TRUE(p.ok()) << text;
+            params.push_back(std::move(*p));
+        }
+        t_param_span = params[0].ident.span;
+        table = build_may_borrow_table(params, MayBorrowSet{"T"});
+    }
+
+    TokenStream lex(const std::string& text) {
+        lexer::LexResult r = lexer::lex(text, spans, map);
+        EXPECT_FALSE(r.error) << text;
+        make_invisible(r.tokens);
+        return std::move(r.tokens);
+    }
+    syntax::Type type(const std::string& text) {
+        Result<syntax::Type> t = syntax::parse_type(lex(text), spans);
+        EXPECT_TRUE(t.ok()) << text;
+        return t.ok() ? std::move(*t) : syntax::Type{};
+    }
+    std::string canon(const std::string& text) { return token::print(lex(text)); }
+};
+
+TokenStream tokens_of(const syntax::Type& t) {
+    TokenStream out;
+    syntax::print_type(t, out);
+    return out;
+}
+
+std::string printed(const syntax::Type& t) { return token::print(tokens_of(t)); }
+
+// The span of every token in print order, group delimiters included.
+void collect_spans(const TokenStream& s, std::vector<std::uint32_t>& out) {
+    for (const TokenTree& t : s) {
+        out.push_back(t.is_group() ? t.open.id : t.span.id);
+        if (t.is_group()) {
+            collect_spans(t.children, out);
+            out.push_back(t.close.id);
+        }
+    }
+}
+
+std::vector<std::uint32_t> spans_of(const syntax::Type& t) {
+    std::vector<std::uint32_t> out;
+    collect_spans(tokens_of(t), out);
+    return out;
+}
+
+struct Case {
+    const char* text;
+    const char* outer;  // replace_lifetime with 'lc; nullptr: unchanged
+    const char* inner;  // replace_lifetime_and_type with 'lc_inner; nullptr: unchanged
+};
+
+const Case cases[] = {
+    // Nothing to replace.
+    {"u32", nullptr, nullptr},
+    {"[bool; 4]", nullptr, nullptr},
+    {"fn(&str)", nullptr, nullptr},
+    {"!", nullptr, nullptr},
+    {"_", nullptr, nullptr},
+    {"U", nullptr, nullptr},
+    {"Vec<U>", nullptr, nullptr},
+    // Lifetimes, whatever they are.
+    {"&'static str", "&'lc str", "&'lc_inner str"},
+    {"Option<&'_ str>", "Option<&'lc str>", "Option<&'lc_inner str>"},
+    {"&'a mut Vec<&'b str>", "&'lc mut Vec<&'lc str>", "&'lc_inner mut Vec<&'lc_inner str>"},
+    {"for<'b> fn(&'b X)", "for<'lc> fn(&'lc X)", "for<'lc_inner> fn(&'lc_inner X)"},
+    {"for<'b: 'a> fn(&'b T) -> &'a U", "for<'lc: 'lc> fn(&'lc T) -> &'lc U",
+     "for<'lc_inner: 'lc_inner> fn(&'lc_inner TLCParamC) -> &'lc_inner U"},
+    {"dyn Trait + 'static", "dyn Trait + 'lc", "dyn Trait + 'lc_inner"},
+    // The may-borrow parameter as a type of its own, wherever it stands.
+    {"T", nullptr, "TLCParamC"},
+    {"Vec<T>", nullptr, "Vec<TLCParamC>"},
+    {"Option<&'a T>", "Option<&'lc T>", "Option<&'lc_inner TLCParamC>"},
+    {"Cow<'a, [T]>", "Cow<'lc, [T]>", "Cow<'lc_inner, [TLCParamC]>"},
+    {"(T, *const T, (T), &'a U,)", "(T, *const T, (T), &'lc U,)", "(TLCParamC, *const TLCParamC, (TLCParamC), &'lc_inner U,)"},
+    {"[T; N]", nullptr, "[TLCParamC; N]"},
+    {"[u8; size_of::<&'a T>()]", "[u8; size_of::<&'lc T>()]", "[u8; size_of::<&'lc_inner TLCParamC>()]"},
+    {"dyn Trait<T> + 'a", "dyn Trait<T> + 'lc", "dyn Trait<TLCParamC> + 'lc_inner"},
+    {"Box<dyn for<'b> Fn(&'b T) -> T + Send>", "Box<dyn for<'lc> Fn(&'lc T) -> T + Send>",
+     "Box<dyn for<'lc_inner> Fn(&'lc_inner TLCParamC) -> TLCParamC + Send>"},
+    {"impl Iterator<Item = &'a T> + use<'a, T>", "impl Iterator<Item = &'lc T> + use<'lc, T>",
+     "impl Iterator<Item = &'lc_inner TLCParamC> + use<'lc_inner, T>"},
+    {"Foo<Item<'a> = T, Other: Bound<T>, N = 3>", "Foo<Item<'lc> = T, Other: Bound<T>, N = 3>",
+     "Foo<Item<'lc_inner> = TLCParamC, Other: Bound<TLCParamC>, N = 3>"},
+    // Paths in which T is not a type of its own keep it; qualified selves are types.
+    {"T::Out", nullptr, nullptr},
+    {"::T", nullptr, nullptr},
+    {"T<T>", nullptr, "T<TLCParamC>"},
+    {"<T as Trait<'a>>::Out", "<T as Trait<'lc>>::Out", "<TLCParamC as Trait<'lc_inner>>::Out"},
+    {"<T as Trait>::Out", nullptr, "<TLCParamC as Trait>::Out"},
+    {"<T>::Out", nullptr, "<TLCParamC>::Out"},
+    // Macro tokens are never looked into.
+    {"my_macro!(&'a T)", nullptr, nullptr},
+    {"[u8; m!(T)]", nullptr, nullptr},
+    // Invisible groups: the contents are rewritten.
+    {"$(T)", nullptr, "$(TLCParamC)"},
+    {"Vec<$(&'a T)>", "Vec<$(&'lc T)>", "Vec<$(&'lc_inner TLCParamC)>"},
+    {"$(T)::Out", nullptr, nullptr},
+    {"& $('a) T", "&'lc T", "&'lc_inner TLCParamC"},
+};
+
+TEST(Rewrite, Table) {
+    for (const Case& c : cases) {
+        Fixture f;
+        const syntax::Type ty = f.type(c.text);
+        const std::string before = printed(ty);
+        const std::vector<std::uint32_t> before_spans = spans_of(ty);
+
+        EXPECT_EQ(printed(replace_lifetime(ty, custom_lt("'lc"))), f.canon(c.outer ? c.outer : c.text)) << c.text;
+        EXPECT_EQ(printed(replace_lifetime_and_type(ty, custom_lt("'lc_inner"), f.table)),
+                  f.canon(c.inner ? c.inner : c.text))
+            << c.text;
+
+        EXPECT_EQ(printed(ty), before) << c.text << ": the input changed";
+        EXPECT_EQ(spans_of(ty), before_spans) << c.text << ": the input's spans changed";
+    }
+}
+
+// Where the canonical text cannot tell: the invisible groups that stay, and those that go.
+TEST(Rewrite, InvisibleGroups) {
+    Fixture f;
+    // A type in a group stays in its group, rewritten.
+    TokenStream t = tokens_of(replace_lifetime_and_type(f.type("$(T)"), custom_lt("'lc_inner"), f.table));
+    ASSERT_EQ(t.size(), 1u);
+    ASSERT_TRUE(t[0].is_group(token::Delimiter::none));
+    EXPECT_EQ(token::print(t[0].children), "TLCParamC");
+
+    // A lifetime in a group is replaced as a whole: the replacement is a plain lifetime.
+    TokenStream l = tokens_of(replace_lifetime(f.type("& $('a) u8"), custom_lt("'lc")));
+    ASSERT_EQ(l.size(), 4u);
+    EXPECT_FALSE(l[1].is_group());
+    EXPECT_EQ(token::print(l), "& 'lc u8");
+}
+
+TEST(Rewrite, Spans) {
+    Fixture f;
+    const syntax::Type ty = f.type("Vec<(&'a T, U)>");
+    const std::vector<std::uint32_t> in = spans_of(ty);
+    const std::uint32_t call_site = token::SpanTable::call_site().id;
+    // Tokens: Vec < ( & ' a T , U ) >, the paren group's delimiters counted at 2 and 9.
+    ASSERT_EQ(in.size(), 11u);
+
+    const std::vector<std::uint32_t> outer = spans_of(replace_lifetime(ty, custom_lt("'lc")));
+    const std::vector<std::uint32_t> inner = spans_of(replace_lifetime_and_type(ty, custom_lt("'lc_inner"), f.table));
+    ASSERT_EQ(outer.size(), in.size());
+    ASSERT_EQ(inner.size(), in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (i == 4 || i == 5) {  // the lifetime's apostrophe and name
+            EXPECT_NE(in[i], call_site) << i;
+            EXPECT_EQ(outer[i], call_site) << i;
+            EXPECT_EQ(inner[i], call_site) << i;
+        } else if (i == 6) {  // T: kept by the one, the C-side name's span in the other
+            EXPECT_EQ(outer[i], in[i]);
+            EXPECT_EQ(inner[i], f.t_param_span.id);
+            EXPECT_NE(inner[i], in[i]);
+        } else {
+            EXPECT_EQ(outer[i], in[i]) << i;
+            EXPECT_EQ(inner[i], in[i]) << i;
+        }
+    }
+}
+
+TEST(Rewrite, CustomLifetime) {
+    for (const char* text : {"'lc", "'lc_inner"}) {
+        syntax::Lifetime l = custom_lt(text);
+        EXPECT_EQ(l.text(), text);
+        EXPECT_EQ(l.apostrophe.span.id, token::SpanTable::call_site().id);
+        EXPECT_EQ(l.ident.span.id, token::SpanTable::call_site().id);
+        EXPECT_EQ(l.apostrophe.spacing, token::Spacing::joint);
+        EXPECT_FALSE(l.group);
+    }
+    // A malformed text is the caller's fault: caught in debug builds, never an exception.
+    for (const char* bad : {"lc", "'", "'1x", "'a b"}) {
+        EXPECT_DEBUG_DEATH(static_cast<void>(custom_lt(bad)), "custom_lt") << bad;
+    }
+}
+
+}  // namespace
+}  // namespace loancast::derive
