@@ -170,6 +170,15 @@ TEST(Rewrite, InvisibleGroups) {
     ASSERT_TRUE(t[0].is_group(token::Delimiter::none));
     EXPECT_EQ(token::print(t[0].children), "TLCParamC");
 
+    // So does a path that came whole in a group (`$p:path`), held by the path itself.
+    Result<syntax::TypePath> path = syntax::parse_type_path(f.lex("$(T)"), f.spans);
+    ASSERT_TRUE(path.ok());
+    ASSERT_EQ(path->path.groups.size(), 1u);
+    TokenStream p = tokens_of(replace_lifetime_and_type(syntax::Type(std::move(*path)), custom_lt("'lc_inner"), f.table));
+    ASSERT_EQ(p.size(), 1u);
+    ASSERT_TRUE(p[0].is_group(token::Delimiter::none));
+    EXPECT_EQ(token::print(p[0].children), "TLCParamC");
+
     // A lifetime in a group is replaced as a whole: the replacement is a plain lifetime.
     TokenStream l = tokens_of(replace_lifetime(f.type("& $('a) u8"), custom_lt("'lc")));
     ASSERT_EQ(l.size(), 4u);
