@@ -29,5 +29,7 @@ fn main() {
 
     let label = Label { text: view, tags: vec![String::from("demo")] };
     let p = Point { x: 1, y: 2 };
-    println!("{:?} {:?}", label, p);
+    // A point owns nothing, so casting it copies it.
+    let q: Point<i32> = LoanCast::loan_cast(&p);
+    println!("{:?} {:?}, cast: {:?} (equal: {})", label, p, q, p == q);
 }

@@ -11,7 +11,7 @@ pub struct Settings {
     pub level: u8,
 }
 
-#[derive(LoanCast)]
+#[derive(Clone, Debug, PartialEq, LoanCast)]
 pub struct Plain {
     pub id: u32,
     #[loancast(clone)]
