@@ -36,12 +36,13 @@ fn stem(path: &Path) -> String {
     path.file_stem().unwrap().to_string_lossy().into_owned()
 }
 
-/// The errors rustc reports for one case, as `LINE:COL: error: MESSAGE` lines.
+/// The errors rustc reports for one case, as `LINE:COL: error: MESSAGE` lines, each followed by
+/// its `LINE:COL: help: TEXT` lines: the message of a derive that panicked is such a help.
 fn errors_of(dir: &Path, case: &Path) -> String {
     let cargo = std::env::var("CARGO").unwrap_or_else(|_| "cargo".to_string());
     let out = Command::new(cargo)
         .current_dir(dir)
-        .args(["check", "--offline", "--quiet", "--message-format=short", "--bin"])
+        .args(["check", "--offline", "--quiet", "--color=never", "--bin"])
         .arg(stem(case))
         .arg("--target-dir")
         .arg(dir.join("target"))
@@ -50,16 +51,7 @@ fn errors_of(dir: &Path, case: &Path) -> String {
         .expect("cargo runs");
     let text = String::from_utf8_lossy(&out.stderr);
     let file = case.file_name().unwrap().to_string_lossy().into_owned();
-    let mut lines = Vec::new();
-    for line in text.lines() {
-        // `/abs/path/cases/NAME.rs:3:5: error: message`
-        if let Some(pos) = line.find(&format!("{}:", file)) {
-            let rest = &line[pos + file.len() + 1..];
-            if rest.contains(": error") {
-                lines.push(rest.to_string());
-            }
-        }
-    }
+    let lines = parse_diagnostics(&text, &file);
     assert!(
         !out.status.success() || lines.is_empty(),
         "{} compiled although errors were reported",
@@ -69,6 +61,52 @@ fn errors_of(dir: &Path, case: &Path) -> String {
     let mut s = lines.join("\n");
     s.push('\n');
     s
+}
+
+/// Reads rustc's human-readable report:
+///
+/// ```text
+/// error: MESSAGE
+///  --> /abs/path/cases/NAME.rs:3:5
+///   |
+///   = help: TEXT
+/// ```
+///
+/// keeping the errors located in `file`, with their `= help:` lines.
+fn parse_diagnostics(text: &str, file: &str) -> Vec<String> {
+    let mut lines = Vec::new();
+    // The message of an error whose location has not been read yet.
+    let mut pending: Option<String> = None;
+    // Where the error being read is, when it is in `file`.
+    let mut at: Option<String> = None;
+    for line in text.lines() {
+        if line.starts_with("error") || line.starts_with("warning") {
+            at = None;
+            pending = None;
+            if line.starts_with("error") {
+                if let Some(colon) = line.find(": ") {
+                    pending = Some(line[colon + 2..].to_string());
+                }
+            }
+            continue;
+        }
+        let trimmed = line.trim_start();
+        if let Some(location) = trimmed.strip_prefix("--> ") {
+            if let Some(message) = pending.take() {
+                let needle = format!("{}:", file);
+                if let Some(pos) = location.find(&needle) {
+                    let here = location[pos + needle.len()..].to_string();
+                    lines.push(format!("{}: error: {}", here, message));
+                    at = Some(here);
+                }
+            }
+            continue;
+        }
+        if let (Some(here), Some(help)) = (&at, trimmed.strip_prefix("= help: ")) {
+            lines.push(format!("{}: help: {}", here, help));
+        }
+    }
+    lines
 }
 
 #[test]
