@@ -1,6 +1,8 @@
 // Attribute-argument readers: one identifier, one nested list, an identifier list; keywords.
 #include <gtest/gtest.h>
 
+#include "support.hpp"
+
 #include <string>
 #include <vector>
 
@@ -14,32 +16,10 @@ namespace {
 using token::TokenStream;
 using token::TokenTree;
 
-// `$( ... )` stands for an invisible group around the tokens inside, as macro_rules! makes.
-void make_invisible(TokenStream& s) {
-    TokenStream out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i].is_punct('$') && i + 1 < s.size() && s[i + 1].is_group(token::Delimiter::parenthesis)) {
-            TokenTree g = std::move(s[i + 1]);
-            g.delimiter = token::Delimiter::none;
-            make_invisible(g.children);
-            out.push_back(std::move(g));
-            ++i;
-            continue;
-        }
-        if (s[i].is_group()) make_invisible(s[i].children);
-        out.push_back(std::move(s[i]));
-    }
-    s = std::move(out);
-}
-
 // The attribute written in `text` on a unit struct.
 Attribute attribute(const std::string& text) {
-    token::SpanTable spans;
-    lexer::SourceMap map;
-    lexer::LexResult r = lexer::lex(text + " struct S;", spans, map);
-    EXPECT_FALSE(r.error) << text;
-    make_invisible(r.tokens);
-    Result<ParsedItem> item = parse_item(r.tokens, spans);
+    test::Lexed l = test::lex(text + " struct S;");
+    Result<ParsedItem> item = parse_item(l.tokens, l.spans);
     EXPECT_TRUE(item.ok()) << text;
     EXPECT_EQ(item->attrs.size(), 1u) << text;
     return item->attrs.front();

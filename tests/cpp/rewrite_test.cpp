@@ -3,6 +3,8 @@
 // stays (replace_lifetime_and_type); their spans; and the input left as it was.
 #include <gtest/gtest.h>
 
+#include "support.hpp"
+
 #include <string>
 #include <vector>
 
@@ -16,53 +18,7 @@ namespace {
 using token::TokenStream;
 using token::TokenTree;
 
-// `$( ... )` stands for an invisible group around the tokens inside, as macro_rules! hands a
-// `$t:ty` or `$l:lifetime` fragment to a derive.
-void make_invisible(TokenStream& s) {
-    TokenStream out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i].is_punct('$') && i + 1 < s.size() && s[i + 1].is_group(token::Delimiter::parenthesis)) {
-            s[i + 1].delimiter = token::Delimiter::none;
-            ++i;
-        }
-        if (s[i].is_group()) make_invisible(s[i].children);
-        out.push_back(std::move(s[i]));
-    }
-    s = std::move(out);
-}
-
-// One derive call's worth of state: the span table, the item's parameters T (may-borrow) and
-// U (plain) and their table, and the types parsed in it.
-struct Fixture {
-    token::SpanTable spans;
-    lexer::SourceMap map;
-    MayBorrowTable table;
-    token::Span t_param_span;
-
-    Fixture() {
-        std::vector<syntax::TypeParam> params;
-        for (const char* text : {"T", "U"}) {
-            Result<syntax::TypeParam> p = syntax::parse_type_param(lex(text), spans);
-            EXPECT_TRUE(p.ok()) << text;
-            params.push_back(std::move(*p));
-        }
-        t_param_span = params[0].ident.span;
-        table = build_may_borrow_table(params, MayBorrowSet{"T"});
-    }
-
-    TokenStream lex(const std::string& text) {
-        lexer::LexResult r = lexer::lex(text, spans, map);
-        EXPECT_FALSE(r.error) << text;
-        make_invisible(r.tokens);
-        return std::move(r.tokens);
-    }
-    syntax::Type type(const std::string& text) {
-        Result<syntax::Type> t = syntax::parse_type(lex(text), spans);
-        EXPECT_TRUE(t.ok()) << text;
-        return t.ok() ? std::move(*t) : syntax::Type{};
-    }
-    std::string canon(const std::string& text) { return token::print(lex(text)); }
-};
+using Fixture = test::ParamsFixture;
 
 TokenStream tokens_of(const syntax::Type& t) {
     TokenStream out;

@@ -2,6 +2,8 @@
 // structure is the one a reader expects for the cases that are easy to get wrong.
 #include <gtest/gtest.h>
 
+#include "support.hpp"
+
 #include <string>
 
 #include "loancast/lexer.hpp"
@@ -9,6 +11,9 @@
 
 namespace loancast::syntax {
 namespace {
+
+using test::Lexed;
+using test::lex;
 
 using token::TokenStream;
 using token::TokenTree;
@@ -23,41 +28,6 @@ bool same_spans(const TokenStream& a, const TokenStream& b) {
         }
     }
     return true;
-}
-
-// `$( ... )` in a test text stands for an invisible group around the tokens between the
-// parentheses, as macro_rules! hands fragments to a derive.
-void make_invisible(TokenStream& s) {
-    TokenStream out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i].is_punct('$') && i + 1 < s.size() && s[i + 1].is_group(token::Delimiter::parenthesis)) {
-            TokenTree g = std::move(s[i + 1]);
-            g.delimiter = token::Delimiter::none;
-            g.open = s[i].span;
-            make_invisible(g.children);
-            out.push_back(std::move(g));
-            ++i;
-            continue;
-        }
-        if (s[i].is_group()) make_invisible(s[i].children);
-        out.push_back(std::move(s[i]));
-    }
-    s = std::move(out);
-}
-
-struct Lexed {
-    token::SpanTable spans;
-    lexer::SourceMap map;
-    TokenStream tokens;
-};
-
-Lexed lex(const std::string& text) {
-    Lexed l;
-    lexer::LexResult r = lexer::lex(text, l.spans, l.map);
-    EXPECT_FALSE(r.error) << text << ": " << r.error->message;
-    l.tokens = std::move(r.tokens);
-    make_invisible(l.tokens);
-    return l;
 }
 
 template <class T, class P>

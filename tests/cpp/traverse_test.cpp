@@ -3,6 +3,8 @@
 // rewriter gives (every lifetime to 'X, the bare type path T to Z).
 #include <gtest/gtest.h>
 
+#include "support.hpp"
+
 #include <string>
 #include <vector>
 
@@ -14,42 +16,11 @@
 namespace loancast::syntax {
 namespace {
 
+using test::Lexed;
+using test::lex;
+
 using token::TokenStream;
 using token::TokenTree;
-
-// `$( ... )` in a test text stands for an invisible group around the tokens between the
-// parentheses, as macro_rules! hands a `$t:ty` fragment to a derive.
-void make_invisible(TokenStream& s) {
-    TokenStream out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i].is_punct('$') && i + 1 < s.size() && s[i + 1].is_group(token::Delimiter::parenthesis)) {
-            TokenTree g = std::move(s[i + 1]);
-            g.delimiter = token::Delimiter::none;
-            make_invisible(g.children);
-            out.push_back(std::move(g));
-            ++i;
-            continue;
-        }
-        if (s[i].is_group()) make_invisible(s[i].children);
-        out.push_back(std::move(s[i]));
-    }
-    s = std::move(out);
-}
-
-struct Lexed {
-    token::SpanTable spans;
-    lexer::SourceMap map;
-    TokenStream tokens;
-};
-
-Lexed lex(const std::string& text) {
-    Lexed l;
-    lexer::LexResult r = lexer::lex(text, l.spans, l.map);
-    EXPECT_FALSE(r.error) << text;
-    l.tokens = std::move(r.tokens);
-    make_invisible(l.tokens);
-    return l;
-}
 
 // Canonical token text, so expectations can be written as ordinary Rust.
 std::string canon(const std::string& text) { return token::print(lex(text).tokens); }

@@ -2,6 +2,8 @@
 // type name a type parameter, and does it mention a borrow.
 #include <gtest/gtest.h>
 
+#include "support.hpp"
+
 #include <string>
 #include <vector>
 
@@ -14,48 +16,7 @@ namespace {
 
 using token::TokenStream;
 
-// `$( ... )` stands for an invisible group around the tokens inside (a `$t:ty` fragment).
-void make_invisible(TokenStream& s) {
-    for (token::TokenTree& t : s) {
-        if (t.is_group()) make_invisible(t.children);
-    }
-    TokenStream out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i].is_punct('$') && i + 1 < s.size() && s[i + 1].is_group(token::Delimiter::parenthesis)) {
-            s[i + 1].delimiter = token::Delimiter::none;
-            continue;
-        }
-        out.push_back(std::move(s[i]));
-    }
-    s = std::move(out);
-}
-
-struct Fixture {
-    token::SpanTable spans;
-    lexer::SourceMap map;
-    derive::MayBorrowTable table;
-
-    Fixture() {
-        std::vector<syntax::TypeParam> params;
-        for (const char* text : {"T", "U"}) {
-            Result<syntax::TypeParam> p = syntax::parse_type_param(lex(text), spans);
-            EXPECT_TRUE(p.ok()) << text;
-            params.push_back(std::move(*p));
-        }
-        table = derive::build_may_borrow_table(params, derive::MayBorrowSet{"T"});
-    }
-    TokenStream lex(const std::string& text) {
-        lexer::LexResult r = lexer::lex(text, spans, map);
-        EXPECT_FALSE(r.error) << text;
-        make_invisible(r.tokens);
-        return std::move(r.tokens);
-    }
-    syntax::Type type(const std::string& text) {
-        Result<syntax::Type> t = syntax::parse_type(lex(text), spans);
-        EXPECT_TRUE(t.ok()) << text;
-        return t.ok() ? std::move(*t) : syntax::Type{};
-    }
-};
+using Fixture = test::ParamsFixture;
 
 struct Case {
     const char* text;
