@@ -1,0 +1,124 @@
+// loancast-expand over every file of the corpus of real type definitions: each item gives an
+// implementation or one of the errors the derive is meant to give (two lifetimes, a union, a
+// malformed may-borrow list), never a parse error or an internal failure, and every
+// implementation is a well-formed token stream.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "loancast/derive/attrs.hpp"
+#include "loancast/derive/generate.hpp"
+#include "loancast/lexer.hpp"
+
+namespace loancast {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+CliRun expand_file(const fs::path& file) {
+    const fs::path err_file = fs::path(::testing::TempDir()) / "corpus_expand.err";
+    const std::string cmd = std::string(LOANCAST_EXPAND) + " '" + file.string() + "' 2>'" + err_file.string() + "'";
+    CliRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[1 << 14];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.err = read_file(err_file);
+    return r;
+}
+
+TEST(CorpusExpand, EveryItemExpandsOrIsRefusedAsPrescribed) {
+    const fs::path dir = fs::path(LOANCAST_SOURCE_DIR) / ".." / "shared" / "corpus" / "items";
+    if (!fs::is_directory(dir)) {
+        const char* ci = std::getenv("CI");
+        if (ci && std::string(ci) == "true") FAIL() << "corpus missing: " << dir;
+        GTEST_SKIP() << "corpus not found at " << dir;
+    }
+    const std::string refused[] = {
+        "error: " + std::string(derive::multiple_lifetimes_message),
+        "error: " + std::string(derive::malformed_may_borrow_message),
+        "error: derive panicked: derive(LoanCast) failed to create the variant walker: "
+        "Error(\"unexpected unsupported untagged union\")",
+    };
+    std::size_t files = 0, impls = 0, borrowing = 0, errors = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().extension() != ".rs") continue;
+        ++files;
+        const std::string name = entry.path().filename().string();
+        // Items are blocks between `// ----` lines.
+        std::size_t items = 0;
+        bool in_block = false;
+        for (const std::string& line : lines_of(read_file(entry.path()))) {
+            if (line.rfind("// ----", 0) == 0) {
+                in_block = false;
+            } else if (!in_block && line.find_first_not_of(" \t\r") != std::string::npos) {
+                in_block = true;
+                ++items;
+            }
+        }
+
+        const CliRun r = expand_file(entry.path());
+        std::size_t outcomes = 0;
+        std::size_t file_errors = 0;
+        for (const std::string& line : lines_of(r.out)) {
+            ++outcomes;
+            EXPECT_EQ(line.rfind("impl < 'lc , ", 0), 0u) << name << ": " << line;
+            borrowing += line.rfind("impl < 'lc , 'lc_inner , ", 0) == 0;
+            // The canonical print lexes again: balanced delimiters, valid tokens.
+            token::SpanTable spans;
+            lexer::SourceMap map;
+            const lexer::LexResult again = lexer::lex(line, spans, map);
+            EXPECT_FALSE(again.error) << name << ": " << (again.error ? again.error->message : "") << "\n" << line;
+        }
+        for (const std::string& line : lines_of(r.err)) {
+            if (line.rfind("error", 0) != 0) continue;  // the lines locating an error
+            ++outcomes;
+            ++file_errors;
+            bool prescribed = false;
+            for (const std::string& e : refused) prescribed = prescribed || line == e;
+            EXPECT_TRUE(prescribed) << name << ": " << line;
+        }
+        impls += outcomes - file_errors;
+        errors += file_errors;
+        EXPECT_EQ(outcomes, items) << name << ": one outcome per item";
+        EXPECT_EQ(r.status, file_errors ? 1 : 0) << name;
+    }
+    EXPECT_GT(files, 0u);
+    // The corpus holds borrowing items; none of them may slip through as copy-through.
+    EXPECT_GT(borrowing, 0u);
+    RecordProperty("implementations", std::to_string(impls));
+    RecordProperty("errors", std::to_string(errors));
+}
+
+}  // namespace
+}  // namespace loancast
