@@ -19,17 +19,18 @@ pub struct Label<'a> {
 }
 
 fn main() {
-    let owned: Cow<'static, str> = Cow::Owned(String::from("borrowed, not copied"));
-    let view: Cow<'_, str> = LoanCast::loan_cast(&owned);
-    let same = match (&owned, &view) {
-        (Cow::Owned(o), Cow::Borrowed(b)) => std::ptr::eq(o.as_str(), *b),
+    let owned = Label { text: Cow::Owned(String::from("borrowed, not copied")), tags: vec![String::from("demo")] };
+    // The text of the view points into `owned`; the tags are cloned.
+    let view: Label<'_> = LoanCast::loan_cast(&owned);
+    let borrows = match (&view.text, &owned.text) {
+        (Cow::Borrowed(b), Cow::Owned(o)) => std::ptr::eq(b.as_ptr(), o.as_ptr()),
         _ => false,
     };
-    println!("Cow::Owned -> Cow::Borrowed at the same address: {}", same);
+    println!("{:?} -> {:?}", owned, view);
+    println!("the view's text borrows from the owned label: {}", borrows);
 
-    let label = Label { text: view, tags: vec![String::from("demo")] };
     let p = Point { x: 1, y: 2 };
     // A point owns nothing, so casting it copies it.
     let q: Point<i32> = LoanCast::loan_cast(&p);
-    println!("{:?} {:?}, cast: {:?} (equal: {})", label, p, q, p == q);
+    println!("{:?}, cast: {:?} (equal: {})", p, q, p == q);
 }
