@@ -10,7 +10,7 @@ impl < 'lc , 'lc_inner , T , TLCParamC > loancast :: LoanCast < 'lc , Boxed < TL
 // === a marked parameter takes the borrowing implementation
 struct Boxed<#[loancast(may_borrow)] T: ?Sized> { t: Box<T> }
 // --- expected
-impl < 'lc , 'lc_inner , # [loancast (may_borrow)] T , TLCParamC > loancast :: LoanCast < 'lc , Boxed < TLCParamC >> for Boxed < T > where Box < T > : loancast :: LoanCast < 'lc , Box < TLCParamC > > , TLCParamC : loancast :: LoanCast < 'lc_inner , T > , {fn loan_cast (this : & 'lc Boxed < TLCParamC >) -> Self {match * this {Boxed {t : ref __binding_0 ,} => {Boxed {t : < Box < T > as loancast :: LoanCast < 'lc , Box < TLCParamC > >> :: loan_cast (__binding_0) ,}}}}}
+impl < 'lc , 'lc_inner , T , TLCParamC > loancast :: LoanCast < 'lc , Boxed < TLCParamC >> for Boxed < T > where Box < T > : loancast :: LoanCast < 'lc , Box < TLCParamC > > , TLCParamC : loancast :: LoanCast < 'lc_inner , T > , {fn loan_cast (this : & 'lc Boxed < TLCParamC >) -> Self {match * this {Boxed {t : ref __binding_0 ,} => {Boxed {t : < Box < T > as loancast :: LoanCast < 'lc , Box < TLCParamC > >> :: loan_cast (__binding_0) ,}}}}}
 // === a raw-identifier may-borrow parameter derives like any other
 #[loancast(may_borrow(r#type))]
 struct Raw<r#type> { t: r#type }
@@ -23,7 +23,7 @@ impl < 'lc , 'lc_inner , > loancast :: LoanCast < 'lc , Shape < 'lc_inner , >> f
 // === Msg: a lifetime and a marked may-borrow parameter
 struct Msg<'a, #[loancast(may_borrow)] T> { s: &'a str, t: T, n: u8 }
 // --- expected
-impl < 'lc , 'lc_inner , # [loancast (may_borrow)] T , TLCParamC > loancast :: LoanCast < 'lc , Msg < 'lc_inner , TLCParamC >> for Msg < 'lc , T > where T : loancast :: LoanCast < 'lc , TLCParamC > , TLCParamC : loancast :: LoanCast < 'lc_inner , T > , {fn loan_cast (this : & 'lc Msg < 'lc_inner , TLCParamC >) -> Self {match * this {Msg {s : ref __binding_0 , t : ref __binding_1 , n : ref __binding_2 ,} => {Msg {s : < & 'lc str as loancast :: LoanCast < 'lc , & 'lc_inner str >> :: loan_cast (__binding_0) , t : < T as loancast :: LoanCast < 'lc , TLCParamC >> :: loan_cast (__binding_1) , n : * __binding_2 ,}}}}}
+impl < 'lc , 'lc_inner , T , TLCParamC > loancast :: LoanCast < 'lc , Msg < 'lc_inner , TLCParamC >> for Msg < 'lc , T > where T : loancast :: LoanCast < 'lc , TLCParamC > , TLCParamC : loancast :: LoanCast < 'lc_inner , T > , {fn loan_cast (this : & 'lc Msg < 'lc_inner , TLCParamC >) -> Self {match * this {Msg {s : ref __binding_0 , t : ref __binding_1 , n : ref __binding_2 ,} => {Msg {s : < & 'lc str as loancast :: LoanCast < 'lc , & 'lc_inner str >> :: loan_cast (__binding_0) , t : < T as loancast :: LoanCast < 'lc , TLCParamC >> :: loan_cast (__binding_1) , n : * __binding_2 ,}}}}}
 // === may-borrow parameters without a lifetime
 #[loancast(may_borrow(T))]
 struct Boxed<T: Clone + ?Sized, U = u8> { t: Box<T>, u: U }
@@ -33,7 +33,7 @@ impl < 'lc , 'lc_inner , T : Clone , U , TLCParamC > loancast :: LoanCast < 'lc 
 #[loancast(may_borrow(B))]
 struct Two<#[loancast(may_borrow)] A, P, B> { b: B, p: P, a: A }
 // --- expected
-impl < 'lc , 'lc_inner , # [loancast (may_borrow)] A , P , B , ALCParamC , BLCParamC > loancast :: LoanCast < 'lc , Two < ALCParamC , P , BLCParamC >> for Two < A , P , B > where B : loancast :: LoanCast < 'lc , BLCParamC > , P : loancast :: LoanCast < 'lc , P > , A : loancast :: LoanCast < 'lc , ALCParamC > , ALCParamC : loancast :: LoanCast < 'lc_inner , A > , BLCParamC : loancast :: LoanCast < 'lc_inner , B > , {fn loan_cast (this : & 'lc Two < ALCParamC , P , BLCParamC >) -> Self {match * this {Two {b : ref __binding_0 , p : ref __binding_1 , a : ref __binding_2 ,} => {Two {b : < B as loancast :: LoanCast < 'lc , BLCParamC >> :: loan_cast (__binding_0) , p : < P as loancast :: LoanCast < 'lc , P >> :: loan_cast (__binding_1) , a : < A as loancast :: LoanCast < 'lc , ALCParamC >> :: loan_cast (__binding_2) ,}}}}}
+impl < 'lc , 'lc_inner , A , P , B , ALCParamC , BLCParamC > loancast :: LoanCast < 'lc , Two < ALCParamC , P , BLCParamC >> for Two < A , P , B > where B : loancast :: LoanCast < 'lc , BLCParamC > , P : loancast :: LoanCast < 'lc , P > , A : loancast :: LoanCast < 'lc , ALCParamC > , ALCParamC : loancast :: LoanCast < 'lc_inner , A > , BLCParamC : loancast :: LoanCast < 'lc_inner , B > , {fn loan_cast (this : & 'lc Two < ALCParamC , P , BLCParamC >) -> Self {match * this {Two {b : ref __binding_0 , p : ref __binding_1 , a : ref __binding_2 ,} => {Two {b : < B as loancast :: LoanCast < 'lc , BLCParamC >> :: loan_cast (__binding_0) , p : < P as loancast :: LoanCast < 'lc , P >> :: loan_cast (__binding_1) , a : < A as loancast :: LoanCast < 'lc , ALCParamC >> :: loan_cast (__binding_2) ,}}}}}
 // === an enum without variants
 enum Never<'a> {}
 // --- expected
@@ -41,7 +41,7 @@ impl < 'lc , 'lc_inner , > loancast :: LoanCast < 'lc , Never < 'lc_inner , >> f
 // === an enum without variants and a may-borrow parameter
 enum Nothing<#[loancast(may_borrow)] T> {}
 // --- expected
-impl < 'lc , 'lc_inner , # [loancast (may_borrow)] T , TLCParamC > loancast :: LoanCast < 'lc , Nothing < TLCParamC >> for Nothing < T > where TLCParamC : loancast :: LoanCast < 'lc_inner , T > , {fn loan_cast (this : & 'lc Nothing < TLCParamC >) -> Self {match * this {}}}
+impl < 'lc , 'lc_inner , T , TLCParamC > loancast :: LoanCast < 'lc , Nothing < TLCParamC >> for Nothing < T > where TLCParamC : loancast :: LoanCast < 'lc_inner , T > , {fn loan_cast (this : & 'lc Nothing < TLCParamC >) -> Self {match * this {}}}
 // === a fieldless braced struct
 struct Name<'a> {}
 // --- expected
@@ -66,7 +66,7 @@ struct Name<'a, #[loancast(may_borrow)] T, U> {
     #[loancast(clone)] h: Vec<T>,
 }
 // --- expected
-impl < 'lc , 'lc_inner , # [loancast (may_borrow)] T , U , TLCParamC > loancast :: LoanCast < 'lc , Name < 'lc_inner , TLCParamC , U >> for Name < 'lc , T , U > where U : loancast :: LoanCast < 'lc , U > , T : loancast :: LoanCast < 'lc , TLCParamC > , Cow < 'lc , [U] >: loancast :: LoanCast < 'lc , Cow < 'lc_inner , [U] >> , Vec <& 'lc U >: loancast :: LoanCast < 'lc , Vec <& 'lc U >> , TLCParamC : loancast :: LoanCast < 'lc_inner , T > , {fn loan_cast (this : & 'lc Name < 'lc_inner , TLCParamC , U >) -> Self {match * this {Name {a : ref __binding_0 , b : ref __binding_1 , c : ref __binding_2 , d : ref __binding_3 , e : ref __binding_4 , f : ref __binding_5 , g : ref __binding_6 , h : ref __binding_7 ,} => {Name {a : * __binding_0 , b : * __binding_1 , c : < & 'lc str as loancast :: LoanCast < 'lc , & 'lc_inner str >> :: loan_cast (__binding_2) , d : < U as loancast :: LoanCast < 'lc , U >> :: loan_cast (__binding_3) , e : < T as loancast :: LoanCast < 'lc , TLCParamC >> :: loan_cast (__binding_4) , f : < Cow < 'lc , [U] >as loancast :: LoanCast < 'lc , Cow < 'lc_inner , [U] >>> :: loan_cast (__binding_5) , g : < Vec <& 'lc U >as loancast :: LoanCast < 'lc , Vec <& 'lc_inner U >>> :: loan_cast (__binding_6) , h : __binding_7 . clone () ,}}}}}
+impl < 'lc , 'lc_inner , T , U , TLCParamC > loancast :: LoanCast < 'lc , Name < 'lc_inner , TLCParamC , U >> for Name < 'lc , T , U > where U : loancast :: LoanCast < 'lc , U > , T : loancast :: LoanCast < 'lc , TLCParamC > , Cow < 'lc , [U] >: loancast :: LoanCast < 'lc , Cow < 'lc_inner , [U] >> , Vec <& 'lc U >: loancast :: LoanCast < 'lc , Vec <& 'lc U >> , TLCParamC : loancast :: LoanCast < 'lc_inner , T > , {fn loan_cast (this : & 'lc Name < 'lc_inner , TLCParamC , U >) -> Self {match * this {Name {a : ref __binding_0 , b : ref __binding_1 , c : ref __binding_2 , d : ref __binding_3 , e : ref __binding_4 , f : ref __binding_5 , g : ref __binding_6 , h : ref __binding_7 ,} => {Name {a : * __binding_0 , b : * __binding_1 , c : < & 'lc str as loancast :: LoanCast < 'lc , & 'lc_inner str >> :: loan_cast (__binding_2) , d : < U as loancast :: LoanCast < 'lc , U >> :: loan_cast (__binding_3) , e : < T as loancast :: LoanCast < 'lc , TLCParamC >> :: loan_cast (__binding_4) , f : < Cow < 'lc , [U] >as loancast :: LoanCast < 'lc , Cow < 'lc_inner , [U] >>> :: loan_cast (__binding_5) , g : < Vec <& 'lc U >as loancast :: LoanCast < 'lc , Vec <& 'lc_inner U >>> :: loan_cast (__binding_6) , h : __binding_7 . clone () ,}}}}}
 // === predicates are never merged, and come variant by variant
 enum Dup<'a, U> { First(&'a str, U, U), Second { u: U, #[loancast(clone)] c: U, i: U::Item } }
 // --- expected
@@ -79,3 +79,7 @@ impl < 'lc , 'lc_inner , T : 'a + Send > loancast :: LoanCast < 'lc , Kept < 'lc
 struct Many<'a>(pub (&'a str, &'a [u8]), [Option<&'a str>; 2], fn(&str) -> &'a str);
 // --- expected
 impl < 'lc , 'lc_inner , > loancast :: LoanCast < 'lc , Many < 'lc_inner , >> for Many < 'lc , > where {fn loan_cast (this : & 'lc Many < 'lc_inner , >) -> Self {match * this {Many (ref __binding_0 , ref __binding_1 , ref __binding_2 ,) => {Many (< (& 'lc str , & 'lc [u8]) as loancast :: LoanCast < 'lc , (& 'lc_inner str , & 'lc_inner [u8]) >> :: loan_cast (__binding_0) , < [Option <& 'lc str >; 2] as loancast :: LoanCast < 'lc , [Option <& 'lc_inner str >; 2] >> :: loan_cast (__binding_1) , < fn (& str) -> & 'lc str as loancast :: LoanCast < 'lc , fn (& str) -> & 'lc_inner str >> :: loan_cast (__binding_2) ,)}}}}
+// === the may-borrow marker stays behind, other attributes of the parameter are kept
+struct Keep<'a, #[allow(unused)] #[loancast(may_borrow)] T> { s: &'a str, t: T }
+// --- expected
+impl < 'lc , 'lc_inner , # [allow (unused)] T , TLCParamC > loancast :: LoanCast < 'lc , Keep < 'lc_inner , TLCParamC >> for Keep < 'lc , T > where T : loancast :: LoanCast < 'lc , TLCParamC > , TLCParamC : loancast :: LoanCast < 'lc_inner , T > , {fn loan_cast (this : & 'lc Keep < 'lc_inner , TLCParamC >) -> Self {match * this {Keep {s : ref __binding_0 , t : ref __binding_1 ,} => {Keep {s : < & 'lc str as loancast :: LoanCast < 'lc , & 'lc_inner str >> :: loan_cast (__binding_0) , t : < T as loancast :: LoanCast < 'lc , TLCParamC >> :: loan_cast (__binding_1) ,}}}}}

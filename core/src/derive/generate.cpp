@@ -84,7 +84,11 @@ TokenStream write_copy_through(const syntax::Ident& name, const std::vector<synt
 }  // namespace
 
 void print_impl_type_param(const syntax::TypeParam& p, TokenStream& out) {
-    syntax::print_attributes(p.attrs, out);
+    // Our own helper attributes stay behind: outside the derived item `loancast` is no
+    // attribute rustc knows, so a kept `#[loancast(may_borrow)]` would fail the impl.
+    for (const syntax::Attribute& a : p.attrs) {
+        if (!a.meta.path.is_ident("loancast")) syntax::print_attribute(a, out);
+    }
     syntax::print_ident(p.ident, out);
     if (p.bounds.empty()) return;
     if (p.colon) {

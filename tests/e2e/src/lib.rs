@@ -31,11 +31,9 @@ pub struct Pair<'a, T, U> {
     pub second: &'a U,
 }
 
-// The marker on the parameter itself (`#[loancast(may_borrow)] T`) is kept in the impl's
-// parameter list, where rustc does not know the helper attribute: it cannot be compiled.
+// The marker on the parameter itself, the other way of naming a may-borrow parameter.
 #[derive(LoanCast)]
-#[loancast(may_borrow(T))]
-pub struct Holder<'a, T> {
+pub struct Holder<'a, #[loancast(may_borrow)] T> {
     pub inner: T,
     pub name: &'a str,
 }

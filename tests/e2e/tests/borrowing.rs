@@ -53,8 +53,7 @@ struct Keyed<'a, U> {
 }
 
 #[derive(LoanCast)]
-#[loancast(may_borrow(T))]
-struct Msg<'a, T> {
+struct Msg<'a, #[loancast(may_borrow)] T> {
     s: &'a str,
     t: T,
     n: u8,

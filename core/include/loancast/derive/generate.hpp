@@ -34,8 +34,8 @@ struct Handover {
 // or a panic message for a union.
 Output lc_derive_impl(const syntax::ParsedItem& item, token::SpanTable& spans);
 
-// An impl type parameter as the implementations print it: attributes, name, and `:` with the
-// bounds only when there are bounds left.
+// An impl type parameter as the implementations print it: its attributes but the `loancast`
+// helper ones, its name, and `:` with the bounds only when there are bounds left.
 void print_impl_type_param(const syntax::TypeParam& p, token::TokenStream& out);
 
 }  // namespace loancast::derive
