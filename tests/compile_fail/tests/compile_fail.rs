@@ -30,6 +30,8 @@ fn write_package(dir: &Path, cases: &[PathBuf]) {
     }
     fs::create_dir_all(dir).unwrap();
     fs::write(dir.join("Cargo.toml"), manifest).unwrap();
+    // A lock file left by a newer cargo would stop an older one; this package pins nothing.
+    let _ = fs::remove_file(dir.join("Cargo.lock"));
 }
 
 fn stem(path: &Path) -> String {
