@@ -162,7 +162,9 @@ std::optional<std::string> find_on_path(std::string_view name) {
         const std::size_t colon = rest.find(':');
         std::string dir(rest.substr(0, colon));
         if (dir.empty()) dir = ".";
-        std::string candidate = dir + "/" + std::string(name);
+        std::string candidate = std::move(dir);  // appended: g++ 12 -O3 warns falsely on `+` chains
+        candidate += '/';
+        candidate += name;
         if (::access(candidate.c_str(), X_OK) == 0) return candidate;
         if (colon == std::string_view::npos) return std::nullopt;
         rest.remove_prefix(colon + 1);
