@@ -160,9 +160,10 @@ std::optional<std::string> find_on_path(std::string_view name) {
     std::string_view rest = path;
     while (true) {
         const std::size_t colon = rest.find(':');
-        std::string dir(rest.substr(0, colon));
+        std::string_view dir = rest.substr(0, colon);
         if (dir.empty()) dir = ".";
-        std::string candidate = std::move(dir);  // appended: g++ 12 -O3 warns falsely on `+` chains
+        // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on other forms.
+        std::string candidate(dir);
         candidate += '/';
         candidate += name;
         if (::access(candidate.c_str(), X_OK) == 0) return candidate;
