@@ -3,6 +3,8 @@
 // malformed may-borrow list), never a parse error or an internal failure, and every
 // implementation is a well-formed token stream.
 #include <gtest/gtest.h>
+
+#include "support.hpp"
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -58,12 +60,7 @@ CliRun expand_file(const fs::path& file) {
 }
 
 TEST(CorpusExpand, EveryItemExpandsOrIsRefusedAsPrescribed) {
-    const fs::path dir = fs::path(LOANCAST_SOURCE_DIR) / ".." / "shared" / "corpus" / "items";
-    if (!fs::is_directory(dir)) {
-        const char* ci = std::getenv("CI");
-        if (ci && std::string(ci) == "true") FAIL() << "corpus missing: " << dir;
-        GTEST_SKIP() << "corpus not found at " << dir;
-    }
+    LOANCAST_CORPUS_FILES(corpus);
     const std::string refused[] = {
         "error: " + std::string(derive::multiple_lifetimes_message),
         "error: " + std::string(derive::malformed_may_borrow_message),
@@ -71,23 +68,12 @@ TEST(CorpusExpand, EveryItemExpandsOrIsRefusedAsPrescribed) {
         "Error(\"unexpected unsupported untagged union\")",
     };
     std::size_t files = 0, impls = 0, borrowing = 0, errors = 0;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        if (entry.path().extension() != ".rs") continue;
+    for (const fs::path& path : corpus) {
         ++files;
-        const std::string name = entry.path().filename().string();
-        // Items are blocks between `// ----` lines.
-        std::size_t items = 0;
-        bool in_block = false;
-        for (const std::string& line : lines_of(read_file(entry.path()))) {
-            if (line.rfind("// ----", 0) == 0) {
-                in_block = false;
-            } else if (!in_block && line.find_first_not_of(" \t\r") != std::string::npos) {
-                in_block = true;
-                ++items;
-            }
-        }
+        const std::string name = path.filename().string();
+        const std::size_t items = test::corpus_blocks(path).size();
 
-        const CliRun r = expand_file(entry.path());
+        const CliRun r = expand_file(path);
         std::size_t outcomes = 0;
         std::size_t file_errors = 0;
         for (const std::string& line : lines_of(r.out)) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -19,6 +22,18 @@ void make_invisible(token::TokenStream& s) {
         out.push_back(std::move(s[i]));
     }
     s = std::move(out);
+}
+
+bool same_spans(const token::TokenStream& a, const token::TokenStream& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].span.id != b[i].span.id) return false;
+        if (a[i].is_group()) {
+            if (a[i].open.id != b[i].open.id || a[i].close.id != b[i].close.id) return false;
+            if (!same_spans(a[i].children, b[i].children)) return false;
+        }
+    }
+    return true;
 }
 
 token::TokenStream Source::lex(std::string_view text) {
@@ -51,6 +66,50 @@ ParamsFixture::ParamsFixture() {
     }
     t_param_span = params[0].ident.span;
     table = derive::build_may_borrow_table(params, derive::MayBorrowSet{"T"});
+}
+
+std::filesystem::path corpus_dir() {
+    return std::filesystem::path(LOANCAST_SOURCE_DIR) / ".." / "shared" / "corpus" / "items";
+}
+
+std::optional<std::vector<std::filesystem::path>> corpus_files() {
+    const std::filesystem::path dir = corpus_dir();
+    if (!std::filesystem::is_directory(dir)) return std::nullopt;
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        if (e.path().extension() == ".rs") files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+bool corpus_required() {
+    const char* ci = std::getenv("CI");
+    return ci && std::string_view(ci) == "true";
+}
+
+std::vector<CorpusBlock> corpus_blocks(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::vector<CorpusBlock> blocks;
+    std::string line, text;
+    int block = 1;
+    auto flush = [&] {
+        if (text.find_first_not_of(" \t\r\n") != std::string::npos) {
+            blocks.push_back({file.filename().string() + ":" + std::to_string(block), text});
+        }
+        text.clear();
+        ++block;
+    };
+    while (std::getline(in, line)) {
+        if (line.rfind("// ----", 0) == 0) {
+            flush();
+        } else {
+            text += line;
+            text += '\n';
+        }
+    }
+    flush();
+    return blocks;
 }
 
 }  // namespace loancast::test

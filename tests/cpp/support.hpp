@@ -3,8 +3,11 @@
 // `$e:expr` or `$l:lifetime` fragment to a derive.
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "loancast/derive/attrs.hpp"
 #include "loancast/lexer.hpp"
@@ -15,6 +18,9 @@ namespace loancast::test {
 
 // Turns every `$( ... )` of `s` into a none-delimited group of the tokens inside.
 void make_invisible(token::TokenStream& s);
+
+// Token equality including every span (`token::same_tokens` ignores spans).
+bool same_spans(const token::TokenStream& a, const token::TokenStream& b);
 
 // The state of one derive call as far as text goes: spans, and the positions behind them.
 struct Source {
@@ -44,4 +50,27 @@ struct ParamsFixture : Source {
     ParamsFixture();
 };
 
+// The corpus of real type definitions beside the project (../shared/corpus/items).
+std::filesystem::path corpus_dir();
+// Its item files in order, or nothing when the folder is absent (a user's clone).
+std::optional<std::vector<std::filesystem::path>> corpus_files();
+// Under CI=true a missing corpus is a failure, elsewhere a skip.
+bool corpus_required();
+
+// One definition of a corpus file: the files separate them by `// ----` lines.
+struct CorpusBlock {
+    std::string where;  // "file.rs:N", N counting blocks from 1
+    std::string text;
+};
+std::vector<CorpusBlock> corpus_blocks(const std::filesystem::path& file);
+
 }  // namespace loancast::test
+
+// In a test body: `files` becomes the corpus' files, or the test fails or skips without them.
+#define LOANCAST_CORPUS_FILES(files)                                                          \
+    const auto files##_found = ::loancast::test::corpus_files();                              \
+    if (!files##_found) {                                                                     \
+        if (::loancast::test::corpus_required()) FAIL() << "corpus missing: " << ::loancast::test::corpus_dir(); \
+        GTEST_SKIP() << "corpus not found at " << ::loancast::test::corpus_dir();             \
+    }                                                                                         \
+    const std::vector<std::filesystem::path>& files = *files##_found

@@ -14,21 +14,10 @@ namespace {
 
 using test::Lexed;
 using test::lex;
+using test::same_spans;
 
 using token::TokenStream;
 using token::TokenTree;
-
-bool same_spans(const TokenStream& a, const TokenStream& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].span.id != b[i].span.id) return false;
-        if (a[i].is_group() &&
-            (a[i].open.id != b[i].open.id || a[i].close.id != b[i].close.id || !same_spans(a[i].children, b[i].children))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 template <class T, class P>
 void expect_round_trip(const Lexed& l, const Result<T>& parsed, P print, const std::string& text) {
