@@ -120,6 +120,20 @@ bool parse_list(Parser& p, const TokenTree& g, Punctuated<Box<Expr>>& out) {
     return p.leave(saved);
 }
 
+// `, e, e,` after a list's first element, to the end of the group; one trailing comma allowed.
+bool parse_rest_of_list(Parser& p, Punctuated<Box<Expr>>& list) {
+    while (!p.at_end()) {
+        Punct comma;
+        if (!p.parse_punct(',', comma)) return false;
+        list.seps.push_back(comma);
+        if (p.at_end()) break;
+        Box<Expr> e;
+        if (!parse_box_expr(p, e)) return false;
+        list.items.push_back(std::move(e));
+    }
+    return true;
+}
+
 bool parse_paren_expr(Parser& p, const TokenTree& g, Expr& out) {
     Parser::State saved;
     if (!p.enter(g, saved)) return false;
@@ -136,15 +150,7 @@ bool parse_paren_expr(Parser& p, const TokenTree& g, Expr& out) {
         return p.leave(saved);
     }
     tuple.elems.items.push_back(std::move(first));
-    while (!p.at_end()) {
-        Punct comma;
-        if (!p.parse_punct(',', comma)) return false;
-        tuple.elems.seps.push_back(comma);
-        if (p.at_end()) break;
-        Box<Expr> e;
-        if (!parse_box_expr(p, e)) return false;
-        tuple.elems.items.push_back(std::move(e));
-    }
+    if (!parse_rest_of_list(p, tuple.elems)) return false;
     out = std::move(tuple);
     return p.leave(saved);
 }
@@ -170,15 +176,7 @@ bool parse_bracket_expr(Parser& p, const TokenTree& g, Expr& out) {
         return p.leave(saved);
     }
     arr.elems.items.push_back(std::move(first));
-    while (!p.at_end()) {
-        Punct comma;
-        if (!p.parse_punct(',', comma)) return false;
-        arr.elems.seps.push_back(comma);
-        if (p.at_end()) break;
-        Box<Expr> e;
-        if (!parse_box_expr(p, e)) return false;
-        arr.elems.items.push_back(std::move(e));
-    }
+    if (!parse_rest_of_list(p, arr.elems)) return false;
     out = std::move(arr);
     return p.leave(saved);
 }
