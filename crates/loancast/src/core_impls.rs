@@ -63,12 +63,17 @@ impl<'lc, T: ?Sized> LoanCast<'lc, T> for &'lc T {
     }
 }
 
-/// Borrows (reborrow): the source's reference lives at least as long as the
-/// loan (`'b: 'lc` is implied by `&'lc &'b T`), so it is shortened to `'lc`.
-impl<'lc, 'b, T: ?Sized> LoanCast<'lc, &'b T> for &'lc T {
+/// Borrows (reborrow): the source's reference is copied out, shortened to
+/// any `'r` it outlives. The result may outlive the loan (`'r: 'lc` is all the
+/// trait asks), so a `&'static T` converts to itself whatever the loan's
+/// lifetime, and `&'lc T` comes from any `&'b T` with `'b: 'lc`.
+impl<'lc, 'r, 'b: 'r, T: ?Sized> LoanCast<'lc, &'b T> for &'r T
+where
+    'r: 'lc,
+{
     #[inline]
     fn loan_cast(this: &'lc &'b T) -> Self {
-        this
+        *this
     }
 }
 

@@ -84,7 +84,8 @@
 //! | `Instant`, `SystemTime`, `IpAddr`, `Ipv4Addr`, `Ipv6Addr`, `SocketAddr`, `SocketAddrV4`, `SocketAddrV6` | the same | copies | `std` |
 //! | `PhantomData<T>` | `PhantomData<C>`, any `C` | builds anew (zero-sized) | |
 //! | `&'lc T` | `T` (any `T: ?Sized`, e.g. `str`, `[T]`) | borrows | |
-//! | `&'lc T` | `&T`, `&mut T` | borrows (reborrow) | |
+//! | `&'r T`, any `'r` between the loan and the source's lifetime (`&'static T` included) | `&T` | borrows (reborrow) | |
+//! | `&'lc T` | `&mut T` | borrows (reborrow) | |
 //! | `&'lc [T]` | `[T; N]` | borrows | |
 //! | `&'lc B` | `Cow<B>` | borrows | `alloc` |
 //! | `Cow<'lc, B>` | `Cow<B>` | borrows (always `Cow::Borrowed`) | `alloc` |

@@ -280,3 +280,29 @@ fn option_and_result_convert_every_variant() {
         other => panic!("Err became {:?}", other.0),
     }
 }
+
+// The loan is shorter than `'static`, and the results keep their `'static` lifetime: a field
+// `&'static T` beside a type parameter converts to itself at every loan.
+fn keep_static<'lc>(source: &'lc (&'static str, Vec<&'static [u8]>)) -> (&'static str, Vec<&'static [u8]>) {
+    LoanCast::loan_cast(source)
+}
+
+// The reborrow shortens to any lifetime between the loan and the source's reference.
+fn shorten<'lc, 'r, 'b: 'r>(source: &'lc &'b str) -> &'r str
+where
+    'r: 'lc,
+{
+    LoanCast::loan_cast(source)
+}
+
+#[test]
+fn static_references_convert_at_any_loan() {
+    let local = ("static", vec![&b"bytes"[..]]);
+    let (text, list) = keep_static(&local);
+    assert!(std::ptr::eq(text, local.0));
+    assert!(std::ptr::eq(list[0], local.1[0]));
+
+    let owned = String::from("owned");
+    let borrowed: &str = &owned;
+    assert!(std::ptr::eq(shorten(&borrowed), borrowed));
+}
