@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "loancast/derive/attrs.hpp"
-#include "loancast/derive/generate.hpp"
+#include "loancast/derive/fields.hpp"
 #include "loancast/lexer.hpp"
 
 namespace loancast {
@@ -64,6 +64,8 @@ TEST(CorpusExpand, EveryItemExpandsOrIsRefusedAsPrescribed) {
     const std::string refused[] = {
         "error: " + std::string(derive::multiple_lifetimes_message),
         "error: " + std::string(derive::malformed_may_borrow_message),
+        "error: " + std::string(derive::mut_reference_message),
+        "error: " + std::string(derive::boxed_object_message),
         "error: derive panicked: derive(LoanCast) failed to create the variant walker: "
         "Error(\"unexpected unsupported untagged union\")",
     };

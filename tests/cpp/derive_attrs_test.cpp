@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "loancast/derive/attrs.hpp"
-#include "loancast/derive/generate.hpp"
+#include "loancast/derive/plan.hpp"
 #include "loancast/lexer.hpp"
 #include "loancast/syntax/item.hpp"
 
@@ -77,7 +77,8 @@ TEST(GetMayBorrowAttr, ListsAddUpAndOddFormsAreSkipped) {
         {"#[loancast(may_borrow(T,))]", {"T"}},
         {"#[loancast(may_borrow())]", {}},
         {"#[loancast(may_borrow[T])] #[x(may_borrow{U})]", {"T", "U"}},
-        {"#[loancast(may_borrow(r#type, Z))]", {"Z", "r#type"}},
+        // Names as rustc compares them: `r#type` is `type`.
+        {"#[loancast(may_borrow(r#type, Z))]", {"Z", "type"}},
         {"#[loancast(may_borrow)]", {}},
         {"#[loancast(may_borrow = T)]", {}},
         {"#[loancast(may_borrow(T), clone)]", {}},
@@ -138,14 +139,16 @@ TEST(MayBorrowTable, EntriesCSideNamesAndBounds) {
         {"struct S<T: ?core::marker::Sized + ? ::Sized>(T);", {"T"}, "T", "TLCParamC",
          "T : ? core :: marker :: Sized + ? :: Sized"},
         {"struct S<T: (?Sized) + ?for<'a> Sized + ?Sized<X>>(T);", {"T"}, "T", "TLCParamC", "T : ? Sized < X >"},
-        // The helper attributes stay behind in the impl; others are printed.
+        // Helper attributes, ours and other derives', stay behind in the impl; `cfg` and lint
+        // attributes are printed.
         {"struct S<#[loancast(may_borrow)] T: ?Sized>(T);", {}, "T", "TLCParamC", "T"},
         {"struct S<#[loancast(may_borrow)] T>(T);", {"T"}, "T", "TLCParamC", "T"},
         {"struct S<#[loancast(clone)] T>(T);", {}, "T", nullptr, "T"},
-        {"struct S<#[other] #[loancast(may_borrow)] T>(T);", {}, "T", "TLCParamC", "# [other] T"},
+        {"struct S<#[other] #[loancast(may_borrow)] T>(T);", {}, "T", "TLCParamC", "T"},
+        {"struct S<#[cfg(all())] #[allow(unused)] #[serde(x)] T>(T);", {}, "T", nullptr,
+         "# [cfg (all ())] # [allow (unused)] T"},
         {"struct S<A, B: Copy>(A, B);", {"A", "Z"}, "B", nullptr, "B : Copy"},
-        {"struct S<r#type>(r#type);", {"r#type"}, "r#type", "typeLCParamC", "r#type"},
-        {"struct S<r#type>(r#type);", {"type"}, "r#type", nullptr, "r#type"},
+        {"struct S<r#type>(r#type);", {"type"}, "r#type", "typeLCParamC", "r#type"},
     };
     for (const Case& c : cases) {
         Input in(c.item);
@@ -171,9 +174,7 @@ TEST(MayBorrowTable, EntriesCSideNamesAndBounds) {
         EXPECT_EQ(table.any_c_side(), c.c_side != nullptr || other_may_borrow) << c.item;
         EXPECT_EQ(table.lookup("Z").kind, ParamKind::not_a_param) << c.item;
 
-        token::TokenStream printed;
-        print_impl_type_param(*p, printed);
-        EXPECT_EQ(token::print(printed), c.printed) << c.item;
+        EXPECT_EQ(token::print(impl_type_param(*p)), c.printed) << c.item;
     }
 }
 

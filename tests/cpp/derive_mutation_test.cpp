@@ -60,7 +60,7 @@ TEST(DeriveMutation, DamagedItemsGiveAnswersNeverCrashes) {
                     }
                     derive::Output out = derive::lc_derive(input, l.spans);
                     EXPECT_TRUE(out.panic ? out.panic->find("untagged union") != std::string::npos
-                                          : !out.tokens.empty())
+                                          : !out.to_tokens().empty())
                         << b.where << " at " << at << ": " << (out.panic ? *out.panic : "no tokens");
                 }
             }

@@ -21,13 +21,14 @@ struct Expansion {
     std::string text;
     token::SpanTable spans;
     lexer::SourceMap map;
-    Output out;
+    TokenStream tokens;  // what rustc is handed: the impl, or the error's invocations
 
     explicit Expansion(std::string t) : text(std::move(t)) {
         lexer::LexResult r = lexer::lex(text, spans, map);
         EXPECT_FALSE(r.error) << text;
-        out = lc_derive(r.tokens, spans);
+        const Output out = lc_derive(r.tokens, spans);
         EXPECT_FALSE(out.panic) << text;
+        tokens = out.to_tokens();
     }
 
     std::string source_of(Span s) const {
@@ -72,10 +73,10 @@ TEST(DeriveSpans, CopyThroughWritesAtTheCallSiteAndCopiesNamesWithTheirSpans) {
         const char* expected;
     };
     const Case cases[] = {
-        {"struct Point<#[a] T: Debug, const N: usize, U = u8> { x: [T; N], y: U }",
-         "impl < 'lc , @# @[@a] @T @: @Debug , @U > loancast :: LoanCast < 'lc , @Point < @T , @U >> for "
-         "@Point < @T , @U > where @T : Copy + 'static , @U : Copy + 'static {fn loan_cast (this : & 'lc "
-         "Self) -> Self {* this}}"},
+        {"struct Point<#[allow(unused)] T: Debug, const N: usize = 2, U = u8> { x: [T; N], y: U }",
+         "impl < 'lc , @# @[@allow @(@unused)] @T @: @Debug , @const @N @: @usize , @U > loancast :: LoanCast < "
+         "'lc , @Point < @T , @N , @U >> for @Point < @T , @N , @U > where @T : Copy + 'static , @U : Copy + "
+         "'static {fn loan_cast (this : & 'lc Self) -> Self {* this}}"},
         {"enum E { A(#[loancast(clone)] String) }",
          "impl < 'lc , > loancast :: LoanCast < 'lc , @E < >> for @E < > where {fn loan_cast (this : & 'lc "
          "Self) -> Self {this . clone ()}}"},
@@ -83,7 +84,7 @@ TEST(DeriveSpans, CopyThroughWritesAtTheCallSiteAndCopiesNamesWithTheirSpans) {
     for (const Case& c : cases) {
         Expansion e(c.item);
         std::string out;
-        marked(e, e.out.tokens, out);
+        marked(e, e.tokens, out);
         EXPECT_EQ(out, c.expected) << c.item;
     }
 }
@@ -103,7 +104,7 @@ TEST(DeriveSpans, WholeItemErrorsPointAtTheirJoinedSpan) {
     };
     for (const Case& c : cases) {
         Expansion e(c.item);
-        const TokenStream& t = e.out.tokens;
+        const TokenStream& t = e.tokens;
         ASSERT_EQ(t.size(), 8u) << c.item;
         const Span s = t[0].span;
         for (const TokenTree& tok : t) EXPECT_EQ(tok.span.id, s.id) << c.item;
@@ -116,9 +117,9 @@ TEST(DeriveSpans, WholeItemErrorsPointAtTheirJoinedSpan) {
 
 TEST(DeriveSpans, ParseErrorsPointAtTheOffendingToken) {
     Expansion e("struct S {\n    x: u8 u8,\n}");
-    ASSERT_EQ(e.out.tokens.size(), 8u);
-    EXPECT_EQ(e.source_of(e.out.tokens[0].span), "u8");
-    EXPECT_EQ(lexer::resolve(e.spans, e.map, e.out.tokens[0].span)->line, 2u);
+    ASSERT_EQ(e.tokens.size(), 8u);
+    EXPECT_EQ(e.source_of(e.tokens[0].span), "u8");
+    EXPECT_EQ(lexer::resolve(e.spans, e.map, e.tokens[0].span)->line, 2u);
 }
 
 TEST(CompileErrorTokens, StartSpanOnTheMacroPathEndSpanOnItsBody) {

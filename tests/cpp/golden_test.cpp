@@ -71,7 +71,7 @@ std::string expand(const std::string& input) {
     if (lexed.error) return "lex error: " + lexed.error->message;
     derive::Output out = derive::lc_derive(lexed.tokens, spans);
     if (out.panic) return "panic: " + *out.panic;
-    return token::print(out.tokens);
+    return token::print(out.to_tokens());
 }
 
 TEST(Golden, Expansions) {

@@ -1,6 +1,7 @@
-// The two field-type rewritings: every lifetime to 'lc (replace_lifetime), and every lifetime
-// to 'lc_inner with the may-borrow parameter T replaced by TLCParamC while the plain parameter U
-// stays (replace_lifetime_and_type); their spans; and the input left as it was.
+// The two field-type rewritings of an item `Name<'a, T, U>`: its lifetime to 'lc
+// (replace_lifetime), and to 'lc_inner with the may-borrow parameter T replaced by TLCParamC
+// while the plain parameter U stays (replace_lifetime_and_type); their spans; and the input
+// left as it was.
 #include <gtest/gtest.h>
 
 #include "support.hpp"
@@ -60,14 +61,29 @@ const Case cases[] = {
     {"_", nullptr, nullptr},
     {"U", nullptr, nullptr},
     {"Vec<U>", nullptr, nullptr},
-    // Lifetimes, whatever they are.
-    {"&'static str", "&'lc str", "&'lc_inner str"},
-    {"Option<&'_ str>", "Option<&'lc str>", "Option<&'lc_inner str>"},
-    {"&'a mut Vec<&'b str>", "&'lc mut Vec<&'lc str>", "&'lc_inner mut Vec<&'lc_inner str>"},
-    {"for<'b> fn(&'b X)", "for<'lc> fn(&'lc X)", "for<'lc_inner> fn(&'lc_inner X)"},
-    {"for<'b: 'a> fn(&'b T) -> &'a U", "for<'lc: 'lc> fn(&'lc T) -> &'lc U",
-     "for<'lc_inner: 'lc_inner> fn(&'lc_inner TLCParamC) -> &'lc_inner U"},
-    {"dyn Trait + 'static", "dyn Trait + 'lc", "dyn Trait + 'lc_inner"},
+    // Only the item's lifetime: `'static`, `'_` and binder lifetimes are the same on both sides.
+    {"&'static str", nullptr, nullptr},
+    {"Option<&'_ str>", nullptr, nullptr},
+    {"&'a mut Vec<&'b str>", "&'lc mut Vec<&'b str>", "&'lc_inner mut Vec<&'b str>"},
+    {"for<'b> fn(&'b X)", nullptr, nullptr},
+    {"for<'b: 'a> fn(&'b T) -> &'a U", "for<'b: 'lc> fn(&'b T) -> &'lc U",
+     "for<'b: 'lc_inner> fn(&'b TLCParamC) -> &'lc_inner U"},
+    {"dyn Trait + 'static", nullptr, nullptr},
+    {"dyn Trait + 'a", "dyn Trait + 'lc", "dyn Trait + 'lc_inner"},
+    // A reference whose referent borrows is reborrowed: the source writes the produced type.
+    {"&'a [&'a str]", "&'lc [&'lc str]", "&'lc [&'lc str]"},
+    {"Option<&'a Option<&'a str>>", "Option<&'lc Option<&'lc str>>", "Option<&'lc Option<&'lc str>>"},
+    {"&'a dyn Trait", "&'lc dyn Trait", "&'lc dyn Trait"},
+    {"&'a (dyn A + B)", "&'lc (dyn A + B)", "&'lc (dyn A + B)"},
+    {"&'a Box<dyn Trait>", "&'lc Box<dyn Trait>", "&'lc_inner Box<dyn Trait>"},
+    {"(&'a Inner<'a>, &'a str)", "(&'lc Inner<'lc>, &'lc str)", "(&'lc Inner<'lc>, &'lc_inner str)"},
+    // Not when the referent holds a may-borrow parameter, nor inside PhantomData.
+    {"&'a Inner<'a, T>", "&'lc Inner<'lc, T>", "&'lc_inner Inner<'lc_inner, TLCParamC>"},
+    {"PhantomData<&'a Cell<&'a str>>", "PhantomData<&'lc Cell<&'lc str>>",
+     "PhantomData<&'lc_inner Cell<&'lc_inner str>>"},
+    // `Self` is the item at the side's lifetime and arguments.
+    {"Option<Box<Self>>", "Option<Box<Name<'lc, T, U> >>", "Option<Box<Name<'lc_inner, TLCParamC, U> >>"},
+    {"Vec<Name<'a, T, U>>", "Vec<Name<'lc, T, U>>", "Vec<Name<'lc_inner, TLCParamC, U>>"},
     // The may-borrow parameter as a type of its own, wherever it stands.
     {"T", nullptr, "TLCParamC"},
     {"Vec<T>", nullptr, "Vec<TLCParamC>"},
@@ -77,8 +93,7 @@ const Case cases[] = {
     {"[T; N]", nullptr, "[TLCParamC; N]"},
     {"[u8; size_of::<&'a T>()]", "[u8; size_of::<&'lc T>()]", "[u8; size_of::<&'lc_inner TLCParamC>()]"},
     {"dyn Trait<T> + 'a", "dyn Trait<T> + 'lc", "dyn Trait<TLCParamC> + 'lc_inner"},
-    {"Box<dyn for<'b> Fn(&'b T) -> T + Send>", "Box<dyn for<'lc> Fn(&'lc T) -> T + Send>",
-     "Box<dyn for<'lc_inner> Fn(&'lc_inner TLCParamC) -> TLCParamC + Send>"},
+    {"Box<dyn for<'b> Fn(&'b T) -> T + Send>", nullptr, "Box<dyn for<'b> Fn(&'b TLCParamC) -> TLCParamC + Send>"},
     {"impl Iterator<Item = &'a T> + use<'a, T>", "impl Iterator<Item = &'lc T> + use<'lc, T>",
      "impl Iterator<Item = &'lc_inner TLCParamC> + use<'lc_inner, T>"},
     {"Foo<Item<'a> = T, Other: Bound<T>, N = 3>", "Foo<Item<'lc> = T, Other: Bound<T>, N = 3>",
@@ -98,6 +113,7 @@ const Case cases[] = {
     {"Vec<$(&'a T)>", "Vec<$(&'lc T)>", "Vec<$(&'lc_inner TLCParamC)>"},
     {"$(T)::Out", nullptr, nullptr},
     {"& $('a) T", "&'lc T", "&'lc_inner TLCParamC"},
+    {"r#T", nullptr, "TLCParamC"},
 };
 
 TEST(Rewrite, Table) {
@@ -107,8 +123,8 @@ TEST(Rewrite, Table) {
         const std::string before = printed(ty);
         const std::vector<std::uint32_t> before_spans = spans_of(ty);
 
-        EXPECT_EQ(printed(replace_lifetime(ty, custom_lt("'lc"))), f.canon(c.outer ? c.outer : c.text)) << c.text;
-        EXPECT_EQ(printed(replace_lifetime_and_type(ty, custom_lt("'lc_inner"), f.table)),
+        EXPECT_EQ(printed(replace_lifetime(ty, f.scope, f.produced)), f.canon(c.outer ? c.outer : c.text)) << c.text;
+        EXPECT_EQ(printed(replace_lifetime_and_type(ty, f.scope, f.source, f.produced)),
                   f.canon(c.inner ? c.inner : c.text))
             << c.text;
 
@@ -121,7 +137,7 @@ TEST(Rewrite, Table) {
 TEST(Rewrite, InvisibleGroups) {
     Fixture f;
     // A type in a group stays in its group, rewritten.
-    TokenStream t = tokens_of(replace_lifetime_and_type(f.type("$(T)"), custom_lt("'lc_inner"), f.table));
+    TokenStream t = tokens_of(replace_lifetime_and_type(f.type("$(T)"), f.scope, f.source, f.produced));
     ASSERT_EQ(t.size(), 1u);
     ASSERT_TRUE(t[0].is_group(token::Delimiter::none));
     EXPECT_EQ(token::print(t[0].children), "TLCParamC");
@@ -130,13 +146,13 @@ TEST(Rewrite, InvisibleGroups) {
     Result<syntax::TypePath> path = syntax::parse_type_path(f.lex("$(T)"), f.spans);
     ASSERT_TRUE(path.ok());
     ASSERT_EQ(path->path.groups.size(), 1u);
-    TokenStream p = tokens_of(replace_lifetime_and_type(syntax::Type(std::move(*path)), custom_lt("'lc_inner"), f.table));
+    TokenStream p = tokens_of(replace_lifetime_and_type(syntax::Type(std::move(*path)), f.scope, f.source, f.produced));
     ASSERT_EQ(p.size(), 1u);
     ASSERT_TRUE(p[0].is_group(token::Delimiter::none));
     EXPECT_EQ(token::print(p[0].children), "TLCParamC");
 
     // A lifetime in a group is replaced as a whole: the replacement is a plain lifetime.
-    TokenStream l = tokens_of(replace_lifetime(f.type("& $('a) u8"), custom_lt("'lc")));
+    TokenStream l = tokens_of(replace_lifetime(f.type("& $('a) u8"), f.scope, f.produced));
     ASSERT_EQ(l.size(), 4u);
     EXPECT_FALSE(l[1].is_group());
     EXPECT_EQ(token::print(l), "& 'lc u8");
@@ -150,8 +166,8 @@ TEST(Rewrite, Spans) {
     // Tokens: Vec < ( & ' a T , U ) >, the paren group's delimiters counted at 2 and 9.
     ASSERT_EQ(in.size(), 11u);
 
-    const std::vector<std::uint32_t> outer = spans_of(replace_lifetime(ty, custom_lt("'lc")));
-    const std::vector<std::uint32_t> inner = spans_of(replace_lifetime_and_type(ty, custom_lt("'lc_inner"), f.table));
+    const std::vector<std::uint32_t> outer = spans_of(replace_lifetime(ty, f.scope, f.produced));
+    const std::vector<std::uint32_t> inner = spans_of(replace_lifetime_and_type(ty, f.scope, f.source, f.produced));
     ASSERT_EQ(outer.size(), in.size());
     ASSERT_EQ(inner.size(), in.size());
     for (std::size_t i = 0; i < in.size(); ++i) {

@@ -66,6 +66,8 @@ ParamsFixture::ParamsFixture() {
     }
     t_param_span = params[0].ident.span;
     table = derive::build_may_borrow_table(params, derive::MayBorrowSet{"T"});
+    produced = derive::Side{derive::custom_lt("'lc"), lex("Name<'lc, T, U>")};
+    source = derive::Side{derive::custom_lt("'lc_inner"), lex("Name<'lc_inner, TLCParamC, U>")};
 }
 
 std::filesystem::path corpus_dir() {

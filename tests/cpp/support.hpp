@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "loancast/derive/attrs.hpp"
+#include "loancast/derive/fields.hpp"
 #include "loancast/lexer.hpp"
 #include "loancast/syntax/item.hpp"
 #include "loancast/token.hpp"
@@ -41,13 +41,18 @@ struct Lexed : Source {
 };
 Lexed lex(std::string_view text);
 
-// An item's type parameters as the rewriting and the detection see them: T may borrow (its
-// C-side name is TLCParamC), U does not.
+// The item `Name<'a, T, U>` as the rewriting and the detection see it: T may borrow (its
+// C-side name is TLCParamC), U does not; `Self` is `Name<'lc, T, U>` on the produced side and
+// `Name<'lc_inner, TLCParamC, U>` on the source side.
 struct ParamsFixture : Source {
     derive::MayBorrowTable table;
     token::Span t_param_span;  // the span of `T`, which TLCParamC carries
+    derive::Scope scope{table, "Name", "a"};
+    derive::Side produced;
+    derive::Side source;
 
     ParamsFixture();
+    derive::Sides sides() const { return {scope, produced, source}; }
 };
 
 // The corpus of real type definitions beside the project (../shared/corpus/items).

@@ -1,5 +1,6 @@
-// Detection on field types, with a may-borrow parameter T and a plain parameter U: does the
-// type name a type parameter, and does it mention a borrow.
+// Detection on field types of an item `Name<'a, T, U>`, with a may-borrow parameter T and a
+// plain parameter U: does the type name a type parameter, does it mention a borrow (the item's
+// lifetime or T), and does it name the item itself.
 #include <gtest/gtest.h>
 
 #include "support.hpp"
@@ -22,6 +23,7 @@ struct Case {
     const char* text;
     bool mentions_type_param;
     bool mentions_borrow;
+    bool mentions_item = false;
 };
 
 const Case cases[] = {
@@ -30,7 +32,8 @@ const Case cases[] = {
     {"String", false, false},
     {"&'static str", false, false},
     {"&'a str", false, true},
-    {"Option<&'_ str>", false, true},
+    {"Option<&'_ str>", false, false},
+    {"&'b str", false, false},
     {"U", true, false},
     {"Vec<U>", true, false},
     {"&'static U", true, false},
@@ -43,7 +46,16 @@ const Case cases[] = {
     {"<U as Trait>::Out", true, false},
     {"<T as Trait>::Out", true, true},
     {"my_macro!(T)", false, false},
-    {"for<'b> fn(&'b str)", false, true},
+    {"for<'b> fn(&'b str)", false, false},
+    {"for<'b> fn(&'b str) -> &'a str", false, true},
+    // The item itself: `Self` mentions all its parameters, its name only what its arguments do.
+    {"Option<Box<Self>>", true, true, true},
+    {"Vec<Name<'a, U>>", true, true, true},
+    {"Vec<Name<U>>", true, false, true},
+    {"other::Name", false, false, false},
+    // Names compare as rustc compares them.
+    {"r#U", true, false},
+    {"Vec<r#T>", true, true},
     {"fn(&str)", false, false},
     {"dyn Trait<U> + 'static", true, false},
     // Not the one identifier of a type path: a leading `::`, arguments, a const parameter's
@@ -56,7 +68,7 @@ const Case cases[] = {
     {"impl Sized + use<'a, U>", false, true},
     // Lifetimes wherever they stand, and both flags from different places of one type.
     {"dyn Trait + 'a", false, true},
-    {"for<'b> fn(U) -> &'static U", true, true},
+    {"for<'b> fn(U) -> &'static U", true, false},
     {"(U, &'a str)", true, true},
     {"[u8; size_of::<T>()]", true, true},
     {"$(U)", true, false},
@@ -67,11 +79,12 @@ TEST(Visitor, Table) {
     for (const Case& c : cases) {
         Fixture f;
         const syntax::Type ty = f.type(c.text);
-        const ParamMentions first = check_type_for_parameters(ty, f.table);
+        const ParamMentions first = check_type_for_parameters(ty, f.scope);
         EXPECT_EQ(first.mentions_type_param, c.mentions_type_param) << c.text;
         EXPECT_EQ(first.mentions_borrow, c.mentions_borrow) << c.text;
+        EXPECT_EQ(first.mentions_item, c.mentions_item) << c.text;
         // No state survives a call.
-        const ParamMentions again = check_type_for_parameters(ty, f.table);
+        const ParamMentions again = check_type_for_parameters(ty, f.scope);
         EXPECT_EQ(again.mentions_type_param, first.mentions_type_param) << c.text;
         EXPECT_EQ(again.mentions_borrow, first.mentions_borrow) << c.text;
     }

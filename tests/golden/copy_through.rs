@@ -18,18 +18,18 @@ impl < 'lc , T : Clone > loancast :: LoanCast < 'lc , Never < T >> for Never < T
 enum Shape<N> { Dot, Line(N, N), Rect { w: N, #[other] h: N } }
 // --- expected
 impl < 'lc , N > loancast :: LoanCast < 'lc , Shape < N >> for Shape < N > where N : Copy + 'static {fn loan_cast (this : & 'lc Self) -> Self {* this}}
-// === const parameters are written nowhere
+// === const parameters are declared and passed
 struct A<const N: usize> { a: [u8; N] }
 // --- expected
-impl < 'lc , > loancast :: LoanCast < 'lc , A < >> for A < > where {fn loan_cast (this : & 'lc Self) -> Self {* this}}
-// === const parameters between type parameters, with defaults
+impl < 'lc , const N : usize > loancast :: LoanCast < 'lc , A < N >> for A < N > where {fn loan_cast (this : & 'lc Self) -> Self {* this}}
+// === const parameters between type parameters keep their place, defaults go
 struct B<T, const N: usize = 3, U: Copy = T> { t: [T; N], u: U }
 // --- expected
-impl < 'lc , T , U : Copy > loancast :: LoanCast < 'lc , B < T , U >> for B < T , U > where T : Copy + 'static , U : Copy + 'static {fn loan_cast (this : & 'lc Self) -> Self {* this}}
-// === the item's where clause is never written
+impl < 'lc , T , const N : usize , U : Copy > loancast :: LoanCast < 'lc , B < T , N , U >> for B < T , N , U > where T : Copy + 'static , U : Copy + 'static {fn loan_cast (this : & 'lc Self) -> Self {* this}}
+// === the item's where clause is carried before the copy bounds
 struct W<T> where T: Copy + Default { t: T }
 // --- expected
-impl < 'lc , T > loancast :: LoanCast < 'lc , W < T >> for W < T > where T : Copy + 'static {fn loan_cast (this : & 'lc Self) -> Self {* this}}
+impl < 'lc , T > loancast :: LoanCast < 'lc , W < T >> for W < T > where T : Copy + Default , T : Copy + 'static {fn loan_cast (this : & 'lc Self) -> Self {* this}}
 // === a clone marker on one field of one variant switches the whole impl
 enum E<T> { A(T), B { x: u8, #[loancast(clone)] s: String } }
 // --- expected

@@ -91,68 +91,6 @@ bool lex_input(Lexed& l) {
     return true;
 }
 
-void append_utf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-std::optional<std::string> unescape_string_literal(std::string_view lit);
-
-// The message of a `::core::compile_error!{"..."}` invocation starting at `t[i]`, as rustc
-// would report it; the derive hands back its errors in that form.
-std::optional<std::string> compile_error_at(const token::TokenStream& t, std::size_t i) {
-    if (i + 8 > t.size()) return std::nullopt;
-    const bool path = t[i].is_punct(':') && t[i + 1].is_punct(':') && t[i + 2].is_ident("core") &&
-                      t[i + 3].is_punct(':') && t[i + 4].is_punct(':') && t[i + 5].is_ident("compile_error") &&
-                      t[i + 6].is_punct('!') && t[i + 7].is_group() && t[i + 7].children.size() == 1 &&
-                      t[i + 7].children[0].is_literal();
-    if (!path) return std::nullopt;
-    return unescape_string_literal(t[i + 7].children[0].text);
-}
-
-// `"..."` as the derive writes its messages: the escapes of error.cpp's string_literal.
-std::optional<std::string> unescape_string_literal(std::string_view lit) {
-    if (lit.size() < 2 || lit.front() != '"' || lit.back() != '"') return std::nullopt;
-    lit = lit.substr(1, lit.size() - 2);
-    std::string out;
-    for (std::size_t i = 0; i < lit.size(); ++i) {
-        if (lit[i] != '\\' || i + 1 == lit.size()) {
-            out += lit[i];
-            continue;
-        }
-        const char c = lit[++i];
-        switch (c) {
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case '0': out += '\0'; break;
-            case 'u': {
-                const std::size_t close = lit.find('}', i);
-                if (i + 1 >= lit.size() || lit[i + 1] != '{' || close == std::string_view::npos) return std::nullopt;
-                const unsigned long cp = std::strtoul(std::string(lit.substr(i + 2, close - i - 2)).c_str(), nullptr, 16);
-                append_utf8(out, static_cast<std::uint32_t>(cp));
-                i = close;
-                break;
-            }
-            default: out += c; break;  // `\"`, `\'`, `\\`
-        }
-    }
-    return out;
-}
-
 // The first executable `name` in PATH.
 std::optional<std::string> find_on_path(std::string_view name) {
     const char* path = std::getenv("PATH");
@@ -214,15 +152,8 @@ int run_expand(const Input& in, bool pretty) {
             status = 1;
             continue;
         }
-        bool failed = false;
-        for (std::size_t i = 0; i < out.tokens.size(); ++i) {
-            if (std::optional<std::string> message = compile_error_at(out.tokens, i)) {
-                report(l, CompileError::at(out.tokens[i].span, std::move(*message)));
-                failed = true;
-                i += 7;
-            }
-        }
-        if (failed) {
+        if (out.error) {
+            report(l, *out.error);
             status = 1;
             continue;
         }

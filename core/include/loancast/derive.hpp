@@ -1,17 +1,25 @@
-// The derive's entry as the core sees it: input tokens in, output tokens (or a panic) out.
+// The derive's entry as the core sees it: input tokens in, the implementation's tokens out,
+// or the reason there is none.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "loancast/error.hpp"
 #include "loancast/token.hpp"
 
 namespace loancast::derive {
 
 struct Output {
-    token::TokenStream tokens;
+    token::TokenStream tokens;  // the implementation
+    // Set when the input is refused; the host turns it into `compile_error!` invocations.
+    std::optional<CompileError> error;
     // Set when the derive fails as a whole; the host reports it as a failed derive (a panic).
     std::optional<std::string> panic;
+
+    // What rustc is handed back when there is no panic: the implementation, or the error's
+    // `compile_error!` invocations.
+    token::TokenStream to_tokens() const { return error ? error->to_tokens() : tokens; }
 };
 
 // `#[derive(LoanCast)]` on the item `input`. Derived spans are added to `spans`.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,6 +100,12 @@ struct TokenTree {
 // with no space inside them; a none-delimited group prints its contents only.
 std::string print(const TokenStream& stream);
 void print_to(const TokenStream& stream, std::string& out);
+
+// The span of a stream's first and last written token: a delimited group starts with its open
+// and ends with its close delimiter; an invisible group has no delimiter of its own and stands
+// for its contents. Nothing for a stream with no token outside invisible groups.
+std::optional<Span> first_span(const TokenStream& s);
+std::optional<Span> last_span(const TokenStream& s);
 
 // True when the text is a Rust identifier: XID_Start or `_` followed by XID_Continue, or a raw
 // identifier `r#name` (which may not be `r#_`, `r#crate`, `r#self`, `r#super`, `r#Self`).

@@ -1,39 +1,43 @@
-// What a field type mentions: a type parameter of the item, and anything that borrows (a
-// lifetime other than `'static`, or a may-borrow type parameter). The field conversion decides
-// from the two answers whether a field needs a where-predicate and whether it is converted
-// through the trait or copied.
+// What a type mentions: a type parameter of the item, anything that borrows (the item's own
+// lifetime, or a may-borrow type parameter), and the item itself. The field conversion decides
+// from the answers whether a field needs a where-predicate and whether it is converted through
+// the trait or copied.
+//
+// Only the item's lifetime borrows: `'static` and the lifetimes a `for<'b>` binder declares are
+// the same on both sides of the impl. `Self` and the item's own name stand for the item, which
+// mentions everything its parameters do.
 #pragma once
 
-#include "loancast/derive/attrs.hpp"
+#include "loancast/derive/scope.hpp"
 #include "loancast/syntax/visit.hpp"
 
 namespace loancast::visitor {
 
-// One read-only walk over a type; the flags only go from false to true.
+struct ParamMentions {
+    bool mentions_type_param = false;
+    bool mentions_borrow = false;
+    bool mentions_may_borrow = false;  // a may-borrow parameter, itself or through `Self`
+    bool mentions_lifetime = false;    // the item's lifetime, itself or through `Self`
+    bool mentions_item = false;        // `Self`, or a path that is the item's name
+};
+
+// One read-only walk over a type or any other node; the flags only go from false to true.
 class TypeVisitor : public syntax::Visit<TypeVisitor> {
 public:
-    explicit TypeVisitor(const derive::MayBorrowTable& table) : may_borrow_table(table) {}
+    explicit TypeVisitor(const derive::Scope& scope) : scope(scope) {}
 
-    // Any lifetime but `'static` borrows, `'_` and binder lifetimes included.
     bool visit_lifetime(const syntax::Lifetime& l);
     // Only a single bare identifier names a type parameter: in `T::Out`, `::T` or `T<X>` the
     // `T` is not a type. The walk goes on into the path's qualified self and arguments.
     bool visit_type_path(const syntax::TypePath& p);
 
-    const derive::MayBorrowTable& may_borrow_table;
-    bool mentions_type_param = false;
-    bool mentions_borrow = false;
-
-private:
-    // Nothing more can change once both answers are known.
-    bool keep_going() const { return !(mentions_type_param && mentions_borrow); }
+    const derive::Scope& scope;
+    ParamMentions found;
 };
 
-struct ParamMentions {
-    bool mentions_type_param = false;
-    bool mentions_borrow = false;
-};
+ParamMentions check_type_for_parameters(const syntax::Type& ty, const derive::Scope& scope);
 
-ParamMentions check_type_for_parameters(const syntax::Type& ty, const derive::MayBorrowTable& table);
+// `p` stands for the item: `Self`, or the item's name as a single segment (with arguments).
+bool names_item(const syntax::TypePath& p, const derive::Scope& scope);
 
 }  // namespace loancast::visitor

@@ -42,7 +42,7 @@ wire::Bytes answer(const std::uint8_t* request, std::size_t len) {
     }
     derive::Output out = derive::lc_derive(req.stream, spans);
     if (out.panic) return wire::encode_failure(*out.panic);
-    return wire::encode_response(spans, out.tokens);
+    return wire::encode_response(spans, out.to_tokens());
 }
 
 loancast_buffer to_buffer(const wire::Bytes& bytes) {

@@ -6,8 +6,13 @@
 
 namespace loancast::derive {
 
+std::string_view name_key(std::string_view text) {
+    if (text.substr(0, 2) == "r#") text.remove_prefix(2);
+    return text;
+}
+
 MayBorrowTable::Lookup MayBorrowTable::lookup(std::string_view name) const {
-    auto it = entries_.find(std::string(name));
+    auto it = entries_.find(std::string(name_key(name)));
     if (it == entries_.end()) return {};
     if (!it->second) return {ParamKind::plain, nullptr};
     return {ParamKind::may_borrow, &*it->second};
@@ -21,13 +26,11 @@ bool MayBorrowTable::any_c_side() const {
 }
 
 void MayBorrowTable::insert(std::string name, std::optional<syntax::Ident> c_side) {
-    entries_.insert_or_assign(std::move(name), std::move(c_side));
+    entries_.insert_or_assign(std::string(name_key(name)), std::move(c_side));
 }
 
 syntax::Ident c_side_name(const syntax::Ident& param) {
-    std::string_view name = param.text;
-    if (name.substr(0, 2) == "r#") name.remove_prefix(2);
-    std::string text(name);
+    std::string text(name_key(param.text));
     text += "LCParamC";
     return syntax::Ident{std::move(text), param.span};
 }
@@ -51,7 +54,7 @@ MayBorrowResult get_may_borrow_attr(const std::vector<syntax::Attribute>& attrs,
             out.malformed = spans.join(a.pound.span, a.bracket.span);
             return out;
         }
-        for (syntax::Ident& n : *names) out.names.insert(std::move(n.text));
+        for (const syntax::Ident& n : *names) out.names.emplace(name_key(n.text));
     }
     return out;
 }
@@ -67,7 +70,7 @@ bool is_maybe_sized(const syntax::TypeParamBound& b) {
 MayBorrowTable build_may_borrow_table(std::vector<syntax::TypeParam>& params, const MayBorrowSet& listed) {
     MayBorrowTable table;
     for (syntax::TypeParam& p : params) {
-        const bool may_borrow = has_attr(p.attrs, "may_borrow") || listed.count(p.ident.text) != 0;
+        const bool may_borrow = has_attr(p.attrs, "may_borrow") || listed.count(std::string(name_key(p.ident.text))) != 0;
         if (!may_borrow) {
             table.insert(p.ident.text, std::nullopt);
             continue;

@@ -1,14 +1,17 @@
 #include "loancast/derive.hpp"
 
-#include "loancast/derive/generate.hpp"
+#include "loancast/derive/plan.hpp"
+#include "loancast/derive/write.hpp"
 #include "loancast/syntax/item.hpp"
 
 namespace loancast::derive {
 
 Output lc_derive(const token::TokenStream& input, token::SpanTable& spans) {
     Result<syntax::ParsedItem> item = syntax::parse_item(input, spans);
-    if (!item) return Output{item.error().to_tokens(), std::nullopt};
-    return lc_derive_impl(*item, spans);
+    if (!item) return Output{{}, std::move(item.error()), std::nullopt};
+    Analysis a = analyze(*item, spans);
+    if (!a.plan) return Output{{}, std::move(a.error), std::move(a.panic)};
+    return Output{write_impl(*a.plan, spans), std::nullopt, std::nullopt};
 }
 
 }  // namespace loancast::derive

@@ -2,7 +2,29 @@
 
 #include <cassert>
 
+#include "loancast/visitor.hpp"
+
 namespace loancast::derive {
+
+namespace {
+
+bool is_self(const syntax::TypePath& p) {
+    const syntax::Ident* ident = p.qself ? nullptr : p.path.get_ident();
+    return ident && ident->text == "Self";
+}
+
+// `Self` as the side writes the item, the name located where `Self` was written.
+syntax::Type self_type_at(const syntax::TypePath& self, const Side& side) {
+    token::TokenStream tokens = side.self_type;
+    if (!tokens.empty()) tokens.front().span = self.path.get_ident()->span;
+    return syntax::TypeVerbatim{std::move(tokens)};
+}
+
+bool is_phantom_data(const syntax::TypePath& p) {
+    return !p.path.segments.empty() && p.path.segments.items.back().ident.text == "PhantomData";
+}
+
+}  // namespace
 
 syntax::Lifetime custom_lt(std::string_view text) {
     [[maybe_unused]] const bool well_formed = text.size() > 1 && text.front() == '\'' &&
@@ -11,16 +33,37 @@ syntax::Lifetime custom_lt(std::string_view text) {
     return syntax::Lifetime::make(text, token::SpanTable::call_site());
 }
 
+bool takes_object_lifetime(const syntax::Type& referent) {
+    if (const auto* g = referent.get<syntax::TypeGroup>()) return takes_object_lifetime(*g->elem);
+    if (const auto* p = referent.get<syntax::TypeParen>()) return takes_object_lifetime(*p->elem);
+    const auto* object = referent.get<syntax::TypeTraitObject>();
+    if (!object) return false;
+    for (const syntax::TypeParamBound& b : object->bounds.items) {
+        if (b.kind() == syntax::TypeParamBoundKind::lifetime) return false;
+    }
+    return true;
+}
+
 // The lifetime met is dropped whole, with any invisible group it came in: the replacement is
 // a lifetime of our own, written at the call site.
-syntax::Lifetime ReplaceLifetime::fold_lifetime(syntax::Lifetime) { return replacement_lifetime; }
+syntax::Lifetime ReplaceLifetime::fold_lifetime(syntax::Lifetime met) {
+    return scope.is_item_lifetime(met) ? side.lifetime : met;
+}
 
-syntax::Lifetime ReplaceLifetimeAndTy::fold_lifetime(syntax::Lifetime) { return replacement_lifetime; }
+syntax::Type ReplaceLifetime::fold_type_path(syntax::TypePath path) {
+    if (is_self(path)) return self_type_at(path, side);
+    return Fold::fold_type_path(std::move(path));
+}
+
+syntax::Lifetime ReplaceLifetimeAndTy::fold_lifetime(syntax::Lifetime met) {
+    return scope.is_item_lifetime(met) ? side.lifetime : met;
+}
 
 syntax::Type ReplaceLifetimeAndTy::fold_type_path(syntax::TypePath path) {
+    if (is_self(path)) return self_type_at(path, side);
     const syntax::Ident* ident = path.qself ? nullptr : path.path.get_ident();
     if (ident) {
-        MayBorrowTable::Lookup found = may_borrow_table.lookup(ident->text);
+        MayBorrowTable::Lookup found = scope.table.lookup(ident->text);
         if (found.kind == ParamKind::may_borrow) {
             syntax::Path replaced;
             replaced.segments.items.push_back(syntax::PathSegment{*found.c_side, {}});
@@ -30,17 +73,31 @@ syntax::Type ReplaceLifetimeAndTy::fold_type_path(syntax::TypePath path) {
             return syntax::TypePath{std::nullopt, std::move(replaced)};
         }
     }
-    return Fold::fold_type_path(std::move(path));
+    const bool phantom = is_phantom_data(path);
+    phantom_depth_ += phantom;
+    syntax::Type out = Fold::fold_type_path(std::move(path));
+    phantom_depth_ -= phantom;
+    return out;
 }
 
-syntax::Type replace_lifetime(const syntax::Type& ty, syntax::Lifetime lifetime) {
-    ReplaceLifetime rewriter(std::move(lifetime));
+syntax::Type ReplaceLifetimeAndTy::fold_Reference(syntax::TypeReference ref) {
+    if (reborrow_ && phantom_depth_ == 0) {
+        const visitor::ParamMentions m = visitor::check_type_for_parameters(*ref.elem, scope);
+        const bool borrows = m.mentions_lifetime || (scope.has_lifetime() && takes_object_lifetime(*ref.elem));
+        if (borrows && !m.mentions_may_borrow) return reborrow_->fold_type(syntax::Type(std::move(ref)));
+    }
+    return Fold::fold_Reference(std::move(ref));
+}
+
+syntax::Type replace_lifetime(const syntax::Type& ty, const Scope& scope, const Side& produced) {
+    ReplaceLifetime rewriter(scope, produced);
     return rewriter.fold_type(ty);
 }
 
-syntax::Type replace_lifetime_and_type(const syntax::Type& ty, syntax::Lifetime lifetime,
-                                       const MayBorrowTable& table) {
-    ReplaceLifetimeAndTy rewriter(std::move(lifetime), table);
+syntax::Type replace_lifetime_and_type(const syntax::Type& ty, const Scope& scope, const Side& source,
+                                       const Side& produced) {
+    ReplaceLifetime reborrow(scope, produced);
+    ReplaceLifetimeAndTy rewriter(scope, source, &reborrow);
     return rewriter.fold_type(ty);
 }
 

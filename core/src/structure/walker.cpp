@@ -1,7 +1,5 @@
 #include "loancast/structure/walker.hpp"
 
-#include <optional>
-
 #include "loancast/quote.hpp"
 
 namespace loancast::structure {
@@ -14,25 +12,6 @@ using token::Span;
 using token::TokenStream;
 using token::TokenTree;
 
-// The first and last written token of a stream: a delimited group starts with its open and
-// ends with its close delimiter; an invisible group has no delimiter of its own and stands for
-// its contents. Recursion follows group nesting, bounded by token::max_group_depth.
-std::optional<Span> first_span(const TokenStream& s) {
-    for (const TokenTree& t : s) {
-        if (!t.is_group(Delimiter::none)) return t.is_group() ? t.open : t.span;
-        if (std::optional<Span> inner = first_span(t.children)) return inner;
-    }
-    return std::nullopt;
-}
-
-std::optional<Span> last_span(const TokenStream& s) {
-    for (auto it = s.rbegin(); it != s.rend(); ++it) {
-        if (!it->is_group(Delimiter::none)) return it->is_group() ? it->close : it->span;
-        if (std::optional<Span> inner = last_span(it->children)) return inner;
-    }
-    return std::nullopt;
-}
-
 BindingInfo binding_of(const syntax::Field& f, std::size_t position) {
     TokenStream tokens;  // the field without its attributes
     syntax::print_visibility(f.vis, tokens);
@@ -42,8 +21,8 @@ BindingInfo binding_of(const syntax::Field& f, std::size_t position) {
     BindingInfo b;
     b.field = &f;
     b.position = position;
-    b.first_span = first_span(tokens).value_or(token::SpanTable::call_site());
-    b.last_span = last_span(tokens).value_or(b.first_span);
+    b.first_span = token::first_span(tokens).value_or(token::SpanTable::call_site());
+    b.last_span = token::last_span(tokens).value_or(b.first_span);
     return b;
 }
 

@@ -18,6 +18,23 @@ Span SpanTable::join(Span first, Span last) {
 
 Span SpanTable::located_at(Span at) { return push({SpanKind::located, at.id, 0}); }
 
+// Recursion follows group nesting, bounded by max_group_depth.
+std::optional<Span> first_span(const TokenStream& s) {
+    for (const TokenTree& t : s) {
+        if (!t.is_group(Delimiter::none)) return t.is_group() ? t.open : t.span;
+        if (std::optional<Span> inner = first_span(t.children)) return inner;
+    }
+    return std::nullopt;
+}
+
+std::optional<Span> last_span(const TokenStream& s) {
+    for (auto it = s.rbegin(); it != s.rend(); ++it) {
+        if (!it->is_group(Delimiter::none)) return it->is_group() ? it->close : it->span;
+        if (std::optional<Span> inner = last_span(it->children)) return inner;
+    }
+    return std::nullopt;
+}
+
 TokenTree TokenTree::make_ident(std::string_view text, Span span) {
     TokenTree t;
     t.kind = Kind::ident;

@@ -2,33 +2,49 @@
 
 namespace loancast::visitor {
 
+bool names_item(const syntax::TypePath& p, const derive::Scope& scope) {
+    if (p.qself || p.path.leading_colon || p.path.segments.size() != 1) return false;
+    const std::string_view name = derive::name_key(p.path.segments.items[0].ident.text);
+    if (name == "Self") return p.path.get_ident() != nullptr;
+    return name == scope.item;
+}
+
 bool TypeVisitor::visit_lifetime(const syntax::Lifetime& l) {
-    if (l.ident.text != "static") mentions_borrow = true;
-    return keep_going();
+    if (scope.is_item_lifetime(l)) found.mentions_borrow = found.mentions_lifetime = true;
+    return true;
 }
 
 bool TypeVisitor::visit_type_path(const syntax::TypePath& p) {
-    const syntax::Ident* ident = p.qself ? nullptr : p.path.get_ident();
-    if (ident) {
-        switch (may_borrow_table.lookup(ident->text).kind) {
-            case derive::ParamKind::not_a_param:
-                break;
-            case derive::ParamKind::plain:
-                mentions_type_param = true;
-                break;
-            case derive::ParamKind::may_borrow:
-                mentions_type_param = true;
-                mentions_borrow = true;
-                break;
+    if (names_item(p, scope)) {
+        found.mentions_item = true;
+        if (p.path.get_ident() && p.path.get_ident()->text == "Self") {
+            // `Self` carries the item's arguments, which are not written here.
+            found.mentions_type_param |= !scope.table.empty();
+            found.mentions_may_borrow |= scope.table.any_c_side();
+            found.mentions_lifetime |= scope.has_lifetime();
+            found.mentions_borrow |= found.mentions_may_borrow || found.mentions_lifetime;
         }
+        return true;
     }
-    return keep_going();
+    const syntax::Ident* ident = p.qself ? nullptr : p.path.get_ident();
+    if (!ident) return true;
+    switch (scope.table.lookup(ident->text).kind) {
+        case derive::ParamKind::not_a_param:
+            break;
+        case derive::ParamKind::plain:
+            found.mentions_type_param = true;
+            break;
+        case derive::ParamKind::may_borrow:
+            found.mentions_type_param = found.mentions_borrow = found.mentions_may_borrow = true;
+            break;
+    }
+    return true;
 }
 
-ParamMentions check_type_for_parameters(const syntax::Type& ty, const derive::MayBorrowTable& table) {
-    TypeVisitor v(table);
+ParamMentions check_type_for_parameters(const syntax::Type& ty, const derive::Scope& scope) {
+    TypeVisitor v(scope);
     v.traverse_type(ty);
-    return {v.mentions_type_param, v.mentions_borrow};
+    return v.found;
 }
 
 }  // namespace loancast::visitor

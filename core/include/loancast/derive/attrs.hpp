@@ -27,7 +27,11 @@ inline constexpr std::string_view malformed_may_borrow_message =
 // identifier, not a keyword, whose text is `word`.
 bool has_attr(const std::vector<syntax::Attribute>& attrs, std::string_view word);
 
-// Identifier texts, as written (`r#T` keeps its `r#`).
+// A name as rustc compares names: `r#T` and `T` are one name. Keys of the may-borrow set and
+// table, and every comparison with the item's name and lifetime, go through it.
+std::string_view name_key(std::string_view text);
+
+// Name keys of the listed parameters.
 using MayBorrowSet = std::unordered_set<std::string>;
 
 // Either the names of every `#[x(may_borrow(...))]` list among `attrs`, or the span of the
@@ -45,7 +49,7 @@ enum class ParamKind : std::uint8_t {
     may_borrow,   // a may-borrow type parameter, with its C-side name
 };
 
-// One entry per type parameter of the item, keyed by name text. Filled once by
+// One entry per type parameter of the item, keyed by name_key. Filled once by
 // build_may_borrow_table, then only read.
 class MayBorrowTable {
 public:
@@ -57,6 +61,7 @@ public:
     Lookup lookup(std::string_view name) const;
     // True when some type parameter is a may-borrow parameter.
     bool any_c_side() const;
+    bool empty() const { return entries_.empty(); }
 
     void insert(std::string name, std::optional<syntax::Ident> c_side);
 

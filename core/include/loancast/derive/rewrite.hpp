@@ -1,58 +1,81 @@
-// Rewritten copies of a field type: the type of the field in the value `loan_cast` produces
-// (every lifetime `'lc`) and in the source value (every lifetime `'lc_inner`, every may-borrow
-// type parameter replaced by its C-side parameter).
+// Rewritten copies of a field type or a bound, one per side of the implementation: the type in
+// the value `loan_cast` produces (the item's lifetime `'lc`) and in the source value (the
+// item's lifetime `'lc_inner`, every may-borrow type parameter replaced by its C-side
+// parameter). `Self` becomes the item at the side's lifetime and arguments. `'static` and the
+// lifetimes a `for<'b>` binder declares are the same on both sides and stay as written.
 //
-// Both rewritings work on a deep copy: the type handed in is never changed, and whatever they
+// Both rewritings work on a deep copy: the node handed in is never changed, and whatever they
 // do not replace keeps its tokens and input spans, so diagnostics still point at the user's code.
 #pragma once
 
 #include <string_view>
 #include <utility>
 
-#include "loancast/derive/attrs.hpp"
+#include "loancast/derive/scope.hpp"
 #include "loancast/syntax/fold.hpp"
 
 namespace loancast::derive {
 
 // A lifetime from its text, apostrophe included (`'lc`), both tokens at the call site.
-// The text must be an apostrophe followed by a valid identifier; callers pass constants, so a
-// bad text is a fault of the calling code: debug builds assert, release builds return the
-// lifetime as given (never an exception, never a stop of the compiler).
+// Callers pass constants that are an apostrophe followed by a valid identifier.
 syntax::Lifetime custom_lt(std::string_view text);
 
-// Every lifetime, `'static` and `'_` included, becomes a fresh copy of the replacement. A place
-// written without a lifetime stays without one (`fn(&str)`).
+// What one side of the implementation writes for the item's own names.
+struct Side {
+    syntax::Lifetime lifetime;     // replaces the item's lifetime: `'lc` or `'lc_inner`
+    token::TokenStream self_type;  // replaces `Self`: `Name<'lc, T, N>`
+};
+
+// The item's lifetime becomes the side's; `Self` becomes the side's item type. A place written
+// without a lifetime stays without one (`fn(&str)`).
 class ReplaceLifetime : public syntax::Fold<ReplaceLifetime> {
 public:
-    explicit ReplaceLifetime(syntax::Lifetime replacement) : replacement_lifetime(std::move(replacement)) {}
+    ReplaceLifetime(const Scope& scope, const Side& side) : scope(scope), side(side) {}
 
     syntax::Lifetime fold_lifetime(syntax::Lifetime met);
+    syntax::Type fold_type_path(syntax::TypePath path);
 
-    syntax::Lifetime replacement_lifetime;
+    const Scope& scope;
+    const Side& side;
 };
 
 // As ReplaceLifetime, and a type path that is a single bare identifier naming a may-borrow
 // parameter becomes that parameter's C-side name. `T::Out`, `::T` and `T<X>` are not such a
 // path (their segment identifiers stay); the qualified self and the generic arguments of any
 // path are rewritten.
+//
+// Given the produced side's rewriter, a reference whose referent borrows (`&'a [&'a str]`,
+// `&'a Inner<'a>`, `&'a dyn Trait`) and holds no may-borrow parameter is written as the
+// produced side writes it: the source value reaches that type by covariance, and the
+// reference is reborrowed, where no impl could turn one referent type into another. Inside
+// `PhantomData`, which converts from anything, the rule is not needed and types stay as they are.
 class ReplaceLifetimeAndTy : public syntax::Fold<ReplaceLifetimeAndTy> {
 public:
-    ReplaceLifetimeAndTy(syntax::Lifetime replacement, const MayBorrowTable& table)
-        : replacement_lifetime(std::move(replacement)), may_borrow_table(table) {}
+    ReplaceLifetimeAndTy(const Scope& scope, const Side& side, ReplaceLifetime* reborrow = nullptr)
+        : scope(scope), side(side), reborrow_(reborrow) {}
 
     syntax::Lifetime fold_lifetime(syntax::Lifetime met);
     syntax::Type fold_type_path(syntax::TypePath path);
+    syntax::Type fold_Reference(syntax::TypeReference ref);
 
-    syntax::Lifetime replacement_lifetime;
-    const MayBorrowTable& may_borrow_table;  // must outlive the rewriter
+    const Scope& scope;
+    const Side& side;
+
+private:
+    ReplaceLifetime* reborrow_;
+    int phantom_depth_ = 0;
 };
 
-// A copy of `ty` with every lifetime replaced by `lifetime`.
-syntax::Type replace_lifetime(const syntax::Type& ty, syntax::Lifetime lifetime);
+// A copy of `ty` as the produced side writes it.
+syntax::Type replace_lifetime(const syntax::Type& ty, const Scope& scope, const Side& produced);
 
-// A copy of `ty` with every lifetime replaced by `lifetime` and every may-borrow parameter of
-// `table` by its C-side name.
-syntax::Type replace_lifetime_and_type(const syntax::Type& ty, syntax::Lifetime lifetime,
-                                       const MayBorrowTable& table);
+// A copy of `ty` as the source side writes it, references whose referent borrows reborrowed
+// at the produced side's types.
+syntax::Type replace_lifetime_and_type(const syntax::Type& ty, const Scope& scope, const Side& source,
+                                       const Side& produced);
+
+// True when a reference to `referent` gets its lifetime as the object lifetime of a trait
+// object (`&'a dyn Trait`, `&'a (dyn A + B)`): the referent then borrows for that lifetime.
+bool takes_object_lifetime(const syntax::Type& referent);
 
 }  // namespace loancast::derive

@@ -1,0 +1,49 @@
+// Field by field: how each field of the result is made from its binding, the where-predicates
+// that conversion needs, and the expression that makes it.
+//
+//   #[loancast(clone)]                  B.clone()
+//   mentions nothing of the item        *B
+//   mentions a borrow, a parameter,     <O as loancast::LoanCast<'lc, S>>::loan_cast(B)
+//   or the item itself
+//
+// where O is the field's type in the result and S in the source (rewrite.hpp). A field that
+// mentions a type parameter adds `O: loancast::LoanCast<'lc, S>`, or `O: loancast::LoanCast<'lc,
+// O>` when it mentions no borrow. A field that names the item itself (`Vec<Self>`) cannot have
+// that predicate, which would make the impl require itself: it gets one for each part of its
+// type around the item that mentions a parameter (`(Self, U)` gives the one of `U`) instead.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "loancast/derive/plan.hpp"
+#include "loancast/derive/rewrite.hpp"
+
+namespace loancast::derive {
+
+// The errors at a field that no conversion can make.
+inline constexpr std::string_view mut_reference_message =
+    "derive(LoanCast) cannot convert a `&mut` reference: a loan of the source is shared, and no "
+    "unique reference can be made from it; use a shared reference `&` instead";
+inline constexpr std::string_view boxed_object_message =
+    "derive(LoanCast) cannot convert a boxed trait object: nothing can build a new one from a "
+    "borrow of it; mark the field `#[loancast(clone)]` if its type can be cloned, or change its "
+    "type (`&'a dyn Trait` converts)";
+
+// Both sides of the implementation, for one call.
+struct Sides {
+    const Scope& scope;
+    const Side& produced;
+    const Side& source;
+};
+
+// How `field` is made, its predicates appended to `predicates` (each without its trailing `,`,
+// in the order met, never merged); or a compile error at a part of its type that no
+// conversion can make from a shared borrow (`&mut`, a boxed trait object).
+Result<FieldPlan> plan_field(const syntax::Field& field, const Sides& sides, std::vector<token::TokenStream>& predicates);
+
+// The expression that makes field `position` of the result.
+token::TokenStream field_expression(const FieldPlan& plan, std::size_t position);
+
+}  // namespace loancast::derive

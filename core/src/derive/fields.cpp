@@ -1,0 +1,194 @@
+#include "loancast/derive/fields.hpp"
+
+#include <string>
+#include <utility>
+
+#include "loancast/quote.hpp"
+#include "loancast/visitor.hpp"
+
+namespace loancast::derive {
+
+namespace {
+
+using token::Delimiter;
+using token::TokenStream;
+
+// True when `s` starts a trait object or impl Trait (`dyn A + B`, `impl A + B`) with a `+` at
+// its own level. `dyn::x` is a path of edition 2015, not a trait object.
+bool starts_bounds_with_plus(const TokenStream& s) {
+    if (s.empty() || !(s[0].is_ident("dyn") || s[0].is_ident("impl"))) return false;
+    if (s.size() > 1 && s[1].is_punct(':')) return false;
+    for (const token::TokenTree& t : s) {
+        if (t.is_punct('+')) return true;
+    }
+    return false;
+}
+
+// rustc flattens the invisible groups a derive hands back, so `&'lc $t` with `$t` a
+// `dyn A + B` would read as `(&'lc dyn A) + B`. Such a group is given parentheses instead,
+// which keep its meaning; every other group stays as it came. Nesting is bounded by
+// token::max_group_depth.
+void parenthesize_grouped_bounds(TokenStream& s) {
+    for (token::TokenTree& t : s) {
+        if (!t.is_group()) continue;
+        parenthesize_grouped_bounds(t.children);
+        if (t.delimiter == Delimiter::none && starts_bounds_with_plus(t.children)) t.delimiter = Delimiter::parenthesis;
+    }
+}
+
+TokenStream printed(const syntax::Type& ty) {
+    TokenStream out;
+    syntax::print_type(ty, out);
+    parenthesize_grouped_bounds(out);
+    return out;
+}
+
+// `O: loancast::LoanCast<'lc, X>`
+TokenStream conversion_predicate(const TokenStream& produced, const TokenStream& from) {
+    quote::Builder p;
+    p.tokens(produced).code(": loancast::LoanCast<'lc,").tokens(from).punct(">");
+    return std::move(p).finish();
+}
+
+bool is_last_segment(const syntax::TypePath& p, std::string_view name) {
+    return !p.qself && !p.path.segments.empty() && p.path.segments.items.back().ident.text == name;
+}
+
+const syntax::Type* unwrap_groups(const syntax::Type* t) {
+    for (;;) {
+        if (const auto* g = t->get<syntax::TypeGroup>()) t = g->elem.get();
+        else if (const auto* p = t->get<syntax::TypeParen>()) t = p->elem.get();
+        else return t;
+    }
+}
+
+struct Unconvertible {
+    const syntax::Type* at = nullptr;
+    const char* message = nullptr;
+};
+
+
+// The first part of `t` that the value itself holds and no conversion can make: a `&mut`, or
+// a `Box` of a trait object. Only the places that hold data are searched: references,
+// tuples, arrays, slices and the type arguments of paths, but not `PhantomData`, which holds
+// nothing, nor function pointers, bounds or qualified paths. Recursion follows the nesting of
+// types, which the parser bounds.
+Unconvertible find_unconvertible(const syntax::Type& t) {
+    if (const auto* r = t.get<syntax::TypeReference>()) {
+        if (r->mut_kw) return {&t, mut_reference_message.data()};
+        return find_unconvertible(*r->elem);
+    }
+    if (const auto* g = t.get<syntax::TypeGroup>()) return find_unconvertible(*g->elem);
+    if (const auto* p = t.get<syntax::TypeParen>()) return find_unconvertible(*p->elem);
+    if (const auto* s = t.get<syntax::TypeSlice>()) return find_unconvertible(*s->elem);
+    if (const auto* a = t.get<syntax::TypeArray>()) return find_unconvertible(*a->elem);
+    if (const auto* tuple = t.get<syntax::TypeTuple>()) {
+        for (const syntax::Box<syntax::Type>& e : tuple->elems.items) {
+            if (Unconvertible u = find_unconvertible(*e); u.at) return u;
+        }
+        return {};
+    }
+    const auto* path = t.get<syntax::TypePath>();
+    if (!path || path->qself || is_last_segment(*path, "PhantomData")) return {};
+    for (const syntax::PathSegment& seg : path->path.segments.items) {
+        const auto* args = syntax::get_if<syntax::AngleBracketedArgs>(&seg.arguments);
+        if (!args) continue;
+        for (const syntax::GenericArgument& a : args->args.items) {
+            const auto* ty = syntax::get_if<syntax::Box<syntax::Type>>(&a.value);
+            if (!ty) continue;
+            if (&seg == &path->path.segments.items.back() && seg.ident.text == "Box" &&
+                unwrap_groups(ty->get())->kind() == syntax::TypeKind::TraitObject)
+                return {&t, boxed_object_message.data()};
+            if (Unconvertible u = find_unconvertible(**ty); u.at) return u;
+        }
+    }
+    return {};
+}
+
+CompileError error_at(const syntax::Type& t, const char* message) {
+    TokenStream tokens;
+    syntax::print_type(t, tokens);
+    const token::Span first = token::first_span(tokens).value_or(token::SpanTable::call_site());
+    return CompileError::between(first, token::last_span(tokens).value_or(first), message);
+}
+
+class FieldPredicates {
+public:
+    FieldPredicates(const Sides& sides, std::vector<TokenStream>& out) : sides_(sides), out_(out) {}
+
+    // The predicate of a type that does not name the item: `O: LoanCast<'lc, S or O>`.
+    void add(const syntax::Type& t, const visitor::ParamMentions& m) {
+        TokenStream produced = printed(replace_lifetime(t, sides_.scope, sides_.produced));
+        if (m.mentions_borrow) {
+            out_.push_back(conversion_predicate(
+                produced, printed(replace_lifetime_and_type(t, sides_.scope, sides_.source, sides_.produced))));
+        } else {
+            out_.push_back(conversion_predicate(produced, produced));
+        }
+    }
+
+    // The predicates of the parts of `t` around the item. The item itself needs none: its
+    // conversion is the impl being written, whose own predicates hold in its body.
+    void around_item(const syntax::Type& t) {
+        const visitor::ParamMentions m = visitor::check_type_for_parameters(t, sides_.scope);
+        if (!m.mentions_type_param) return;
+        if (!m.mentions_item) return add(t, m);
+        if (const auto* p = t.get<syntax::TypePath>(); p && visitor::names_item(*p, sides_.scope)) return;
+        Parts parts{*this};
+        syntax::visit([&](const auto& node) { syntax::places::children(parts, node); }, t.value);
+    }
+
+private:
+    // Recursion follows the nesting of types, which the parser bounds.
+    struct Parts {
+        FieldPredicates& self;
+        bool type(const syntax::Type& t) {
+            self.around_item(t);
+            return true;
+        }
+        bool expr(const syntax::Expr&) { return true; }
+        bool lifetime(const syntax::Lifetime&) { return true; }
+    };
+
+    const Sides& sides_;
+    std::vector<TokenStream>& out_;
+};
+
+}  // namespace
+
+Result<FieldPlan> plan_field(const syntax::Field& field, const Sides& sides, std::vector<TokenStream>& predicates) {
+    if (has_attr(field.attrs, "clone")) return FieldPlan{FieldPlan::How::clone, {}, {}};
+    if (Unconvertible u = find_unconvertible(field.ty); u.at) return error_at(*u.at, u.message);
+
+    const visitor::ParamMentions m = visitor::check_type_for_parameters(field.ty, sides.scope);
+    if (!m.mentions_type_param && !m.mentions_borrow && !m.mentions_item) return FieldPlan{};
+
+    FieldPlan plan{FieldPlan::How::convert, printed(replace_lifetime(field.ty, sides.scope, sides.produced)),
+                   printed(replace_lifetime_and_type(field.ty, sides.scope, sides.source, sides.produced))};
+    FieldPredicates p(sides, predicates);
+    if (m.mentions_item) {
+        p.around_item(field.ty);
+    } else if (m.mentions_type_param) {
+        predicates.push_back(conversion_predicate(plan.produced, m.mentions_borrow ? plan.source : plan.produced));
+    }
+    return plan;
+}
+
+TokenStream field_expression(const FieldPlan& plan, std::size_t position) {
+    quote::Builder b;
+    switch (plan.how) {
+        case FieldPlan::How::clone:
+            b.token(structure::binding_ident(position)).code(".clone()");
+            break;
+        case FieldPlan::How::copy:
+            b.punct("*").token(structure::binding_ident(position));
+            break;
+        case FieldPlan::How::convert:
+            b.punct("<").tokens(plan.produced).code("as loancast::LoanCast<'lc,").tokens(plan.source);
+            b.code(">>::loan_cast").parens([&](quote::Builder& arg) { arg.token(structure::binding_ident(position)); });
+            break;
+    }
+    return std::move(b).finish();
+}
+
+}  // namespace loancast::derive

@@ -1,0 +1,370 @@
+#include "loancast/derive/plan.hpp"
+
+#include <utility>
+
+#include "loancast/derive/attrs.hpp"
+#include "loancast/derive/fields.hpp"
+#include "loancast/derive/rewrite.hpp"
+#include "loancast/quote.hpp"
+#include "loancast/visitor.hpp"
+
+namespace loancast::derive {
+
+namespace {
+
+using token::TokenStream;
+
+TokenStream ident_tokens(const syntax::Ident& i) {
+    TokenStream out;
+    syntax::print_ident(i, out);
+    return out;
+}
+
+syntax::Punct call_site_punct(char c) { return syntax::Punct{c, token::Spacing::alone, token::SpanTable::call_site()}; }
+
+// What may stand on a parameter of the impl: `cfg` and lint attributes. Helper attributes,
+// ours and other derives', are unknown to rustc outside the item they were written on.
+bool kept_on_impl_param(const syntax::Attribute& a) {
+    const syntax::Ident* id = a.meta.path.get_ident();
+    if (!id) return false;
+    for (std::string_view name : {"cfg", "allow", "warn", "deny", "forbid", "expect"}) {
+        if (id->text == name) return true;
+    }
+    return false;
+}
+
+void print_kept_attrs(const std::vector<syntax::Attribute>& attrs, TokenStream& out) {
+    for (const syntax::Attribute& a : attrs) {
+        if (kept_on_impl_param(a)) syntax::print_attribute(a, out);
+    }
+}
+
+// `const N: usize`, without its default: an impl cannot declare one.
+TokenStream impl_const_param(const syntax::ConstParam& c) {
+    TokenStream out;
+    print_kept_attrs(c.attrs, out);
+    syntax::print_ident(c.const_kw, out);
+    syntax::print_ident(c.ident, out);
+    syntax::print_punct(c.colon, out);
+    syntax::print_type(*c.ty, out);
+    return out;
+}
+
+// `Name<'lc, A, B>`, as `Self` stands in a field type.
+TokenStream item_type(const syntax::Ident& name, const TypeArgs& args) {
+    quote::Builder b;
+    b.tokens(ident_tokens(name)).punct("<");
+    if (args.lifetime) b.lifetime(*args.lifetime).punct(",");
+    b.list(args.args, ",").punct(">");
+    return std::move(b).finish();
+}
+
+template <class N, class Rewriter>
+N rewritten(const N& node, Rewriter&& r) {
+    return r.fold(node);
+}
+
+template <class N>
+visitor::ParamMentions mentions(const N& node, const Scope& scope) {
+    visitor::TypeVisitor v(scope);
+    v.walk(node);
+    return v.found;
+}
+
+TokenStream printed(const syntax::WherePredicate& p) {
+    TokenStream out;
+    syntax::print_where_predicate(p, out);
+    return out;
+}
+
+// The item's own bounds and where clause, carried so that both the implementing type and the
+// source type are well formed: each predicate as the produced side writes it and, where the
+// source side writes it otherwise, as that side writes it too.
+//
+// A trait predicate whose two sides differ only in the item's lifetime (`U: Named<'a>` with U
+// the same type on both sides) cannot be written twice: rustc finds two where-clauses for one
+// obligation and gives up ("type annotations needed"). It is written once for every lifetime
+// instead, `for<'lc_any> U: Named<'lc_any>`, which holds both.
+class Carried {
+public:
+    Carried(const Scope& scope, const Side& produced, const Side& source, const Side& any,
+            std::vector<TokenStream>& out)
+        : scope_(scope), produced_(produced), source_(source), any_(any), out_(out) {}
+
+    void add(const syntax::WherePredicate& q) {
+        syntax::WherePredicate on_produced = rewritten(q, ReplaceLifetime(scope_, produced_));
+        syntax::WherePredicate on_source = rewritten(q, ReplaceLifetimeAndTy(scope_, source_));
+        TokenStream p = printed(on_produced);
+        TokenStream s = printed(on_source);
+        if (token::same_tokens(p, s)) {
+            out_.push_back(std::move(p));
+            return;
+        }
+        const auto* typed = syntax::get_if<syntax::PredicateType>(&q.value);
+        if (!typed) {
+            out_.push_back(std::move(p));
+            out_.push_back(std::move(s));
+            return;
+        }
+        // One bound at a time: only some of them may need the binder.
+        for (const syntax::TypeParamBound& b : typed->bounds.items) {
+            syntax::PredicateType one{typed->lifetimes, typed->bounded_ty, typed->colon, {}};
+            one.bounds.items.push_back(b);
+            add_single(syntax::WherePredicate{std::move(one)});
+        }
+    }
+
+private:
+    void add_single(const syntax::WherePredicate& q) {
+        TokenStream p = printed(rewritten(q, ReplaceLifetime(scope_, produced_)));
+        TokenStream s = printed(rewritten(q, ReplaceLifetimeAndTy(scope_, source_)));
+        const auto& typed = syntax::get<syntax::PredicateType>(q.value);
+        const bool outlives = typed.bounds.items[0].kind() == syntax::TypeParamBoundKind::lifetime;
+        if (token::same_tokens(p, s) || outlives || mentions(q, scope_).mentions_may_borrow) {
+            out_.push_back(std::move(p));
+            if (!token::same_tokens(out_.back(), s)) out_.push_back(std::move(s));
+            return;
+        }
+        out_.push_back(printed(for_every_lifetime(q)));
+    }
+
+    // `for<'lc_any, ..> P: B` with the item's lifetime `'lc_any`; the binder goes on the bound
+    // when the bound has one already, since rustc refuses two nested binders.
+    syntax::WherePredicate for_every_lifetime(const syntax::WherePredicate& q) {
+        syntax::WherePredicate out = rewritten(q, ReplaceLifetime(scope_, any_));
+        auto& typed = syntax::get<syntax::PredicateType>(out.value);
+        auto* trait = syntax::get_if<syntax::TraitBound>(&typed.bounds.items[0].value);
+        std::optional<syntax::BoundLifetimes>& binder = trait && trait->lifetimes ? trait->lifetimes : typed.lifetimes;
+        if (!binder) {
+            binder = syntax::BoundLifetimes{syntax::Ident{"for", token::SpanTable::call_site()}, call_site_punct('<'),
+                                            {}, call_site_punct('>')};
+        }
+        auto& declared = binder->lifetimes;
+        if (!declared.empty()) declared.seps.insert(declared.seps.begin(), call_site_punct(','));
+        declared.items.insert(declared.items.begin(), syntax::LifetimeParam{{}, any_.lifetime, std::nullopt, {}});
+        return out;
+    }
+
+    const Scope& scope_;
+    const Side& produced_;
+    const Side& source_;
+    const Side& any_;
+    std::vector<TokenStream>& out_;
+};
+
+syntax::WherePredicate bound_predicate(const syntax::TypeParam& p, const syntax::TypeParamBound& b) {
+    syntax::Path path;
+    path.segments.items.push_back(syntax::PathSegment{p.ident, {}});
+    syntax::PredicateType q{std::nullopt, syntax::Type(syntax::TypePath{std::nullopt, std::move(path)}),
+                            p.colon ? *p.colon : call_site_punct(':'), {}};
+    q.bounds.items.push_back(b);
+    return syntax::WherePredicate{std::move(q)};
+}
+
+// `bounds` with every bound rewritten by `r`, the separators as they were.
+template <class Rewriter>
+syntax::Punctuated<syntax::TypeParamBound> rewritten_bounds(const syntax::Punctuated<syntax::TypeParamBound>& bounds,
+                                                            Rewriter&& r) {
+    syntax::Punctuated<syntax::TypeParamBound> out;
+    out.seps = bounds.seps;
+    for (const syntax::TypeParamBound& b : bounds.items) out.items.push_back(r.fold(b));
+    return out;
+}
+
+// The parameters of the item but its lifetimes, in declaration order, defaults dropped.
+struct Generic {
+    const syntax::ConstParam* constant = nullptr;  // or the type parameter at `type_index`
+    std::size_t type_index = 0;
+};
+
+struct Params {
+    std::vector<syntax::TypeParam> types;
+    std::vector<Generic> order;
+};
+
+Params impl_params(const syntax::Generics& g) {
+    Params out;
+    for (const syntax::GenericParam& p : g.params.items) {
+        if (const auto* t = syntax::get_if<syntax::TypeParam>(&p.value)) {
+            out.order.push_back(Generic{nullptr, out.types.size()});
+            out.types.push_back(*t);
+            out.types.back().eq.reset();
+            out.types.back().default_type.reset();
+        } else if (const auto* c = syntax::get_if<syntax::ConstParam>(&p.value)) {
+            out.order.push_back(Generic{c, 0});
+        }
+    }
+    return out;
+}
+
+const syntax::LifetimeParam* lifetime_param(const syntax::Generics& g, std::size_t& count) {
+    const syntax::LifetimeParam* first = nullptr;
+    count = 0;
+    for (const syntax::GenericParam& p : g.params.items) {
+        if (const auto* l = syntax::get_if<syntax::LifetimeParam>(&p.value)) {
+            if (!first) first = l;
+            ++count;
+        }
+    }
+    return first;
+}
+
+bool any_field_cloned(const structure::Walker& walker) {
+    for (const structure::VariantInfo& v : walker.variants()) {
+        for (const structure::BindingInfo& f : v.bindings()) {
+            if (has_attr(f.attrs(), "clone")) return true;
+        }
+    }
+    return false;
+}
+
+const syntax::Ident& param_name(const Params& params, const Generic& g) {
+    return g.constant ? g.constant->ident : params.types[g.type_index].ident;
+}
+
+// `impl<'lc, P..> loancast::LoanCast<'lc, Name<N..>> for Name<N..> where W.., N: Copy + 'static`,
+// or `Clone` when any field is marked to be cloned: one cloned field makes the whole value a clone.
+Plan copy_through(const syntax::ParsedItem& item, const Params& params, structure::Walker walker) {
+    Plan plan;
+    plan.name = item.ident;
+    plan.clone = any_field_cloned(walker);
+    for (const Generic& g : params.order) {
+        plan.params.push_back(g.constant ? impl_const_param(*g.constant) : impl_type_param(params.types[g.type_index]));
+        plan.produced.args.push_back(ident_tokens(param_name(params, g)));
+    }
+    plan.source = plan.produced;
+    if (item.generics.where_clause) {
+        for (const syntax::WherePredicate& q : item.generics.where_clause->predicates.items) plan.predicates.push_back(printed(q));
+    }
+    const std::string_view bound = plan.clone ? ": Clone + 'static" : ": Copy + 'static";
+    for (const syntax::TypeParam& p : params.types) {
+        quote::Builder b;
+        b.tokens(ident_tokens(p.ident)).code(bound);
+        plan.predicates.push_back(std::move(b).finish());
+    }
+    return plan;
+}
+
+}  // namespace
+
+TokenStream impl_type_param(const syntax::TypeParam& p) {
+    TokenStream out;
+    print_kept_attrs(p.attrs, out);
+    syntax::print_ident(p.ident, out);
+    if (p.bounds.empty()) return out;
+    syntax::print_punct(p.colon ? *p.colon : call_site_punct(':'), out);
+    syntax::print_bounds(p.bounds, out);
+    return out;
+}
+
+Analysis analyze(const syntax::ParsedItem& item, token::SpanTable& spans) {
+    Params params = impl_params(item.generics);
+    std::size_t lifetimes = 0;
+    const syntax::LifetimeParam* lifetime = lifetime_param(item.generics, lifetimes);
+
+    // A union is refused before any helper attribute is read.
+    structure::WalkerResult walker = structure::Walker::create(item);
+    if (!walker) {
+        return Analysis{std::nullopt, std::nullopt,
+                        "derive(LoanCast) failed to create the variant walker: Error(" +
+                            string_literal(walker.error().message) + ")"};
+    }
+    MayBorrowResult listed = get_may_borrow_attr(item.attrs, spans);
+    if (listed.malformed) {
+        return Analysis{std::nullopt, CompileError::at(*listed.malformed, std::string(malformed_may_borrow_message)),
+                        std::nullopt};
+    }
+    const MayBorrowTable table = build_may_borrow_table(params.types, listed.names);
+    if (lifetimes == 0 && !table.any_c_side()) return Analysis{copy_through(item, params, std::move(walker.value())), {}, {}};
+    if (lifetimes > 1) {
+        // More than one lifetime means generics, so both `<` and `>` are there.
+        const token::Span at = spans.join(item.generics.lt->span, item.generics.gt->span);
+        return Analysis{std::nullopt, CompileError::at(at, std::string(multiple_lifetimes_message)), std::nullopt};
+    }
+
+    Plan plan;
+    plan.kind = Plan::Kind::borrowing;
+    plan.name = item.ident;
+    if (lifetime) {
+        plan.produced.lifetime = "'lc";
+        plan.source.lifetime = "'lc_inner";
+    }
+    std::vector<syntax::TypeParam> c_side;  // the source's own parameters, after the item's
+    for (const Generic& g : params.order) {
+        const syntax::Ident& name = param_name(params, g);
+        plan.produced.args.push_back(ident_tokens(name));
+        const MayBorrowTable::Lookup found = g.constant ? MayBorrowTable::Lookup{} : table.lookup(name.text);
+        plan.source.args.push_back(ident_tokens(found.c_side ? *found.c_side : name));
+    }
+    TypeArgs any_args = plan.produced;
+    if (lifetime) any_args.lifetime = "'lc_any";
+    const Scope scope{table, name_key(item.ident.text), lifetime ? name_key(lifetime->lifetime.ident.text) : ""};
+    const Side produced{custom_lt("'lc"), item_type(item.ident, plan.produced)};
+    const Side source{custom_lt("'lc_inner"), item_type(item.ident, plan.source)};
+    const Side any{custom_lt("'lc_any"), item_type(item.ident, any_args)};
+    Carried carried(scope, produced, source, any, plan.predicates);
+
+    if (lifetime && !lifetime->bounds.empty()) {
+        carried.add(syntax::WherePredicate{syntax::PredicateLifetime{
+            lifetime->lifetime, lifetime->colon.value_or(call_site_punct(':')), lifetime->bounds}});
+    }
+    for (const Generic& g : params.order) {
+        if (g.constant) {
+            plan.params.push_back(impl_const_param(*g.constant));
+            continue;
+        }
+        syntax::TypeParam p = params.types[g.type_index];
+        const MayBorrowTable::Lookup found = table.lookup(p.ident.text);
+        if (found.c_side) {
+            // Each side's parameter carries the bounds as that side writes them.
+            syntax::TypeParam source_param{{}, *found.c_side, std::nullopt,
+                                           rewritten_bounds(p.bounds, ReplaceLifetimeAndTy(scope, source)), {}, {}};
+            c_side.push_back(std::move(source_param));
+            p.bounds = rewritten_bounds(p.bounds, ReplaceLifetime(scope, produced));
+        } else {
+            // A plain parameter stands on both sides: a bound that either side writes otherwise
+            // becomes predicates; the others stay where they were written.
+            syntax::Punctuated<syntax::TypeParamBound> kept;
+            for (const syntax::TypeParamBound& b : p.bounds.items) {
+                const visitor::ParamMentions m = mentions(b, scope);
+                if (m.mentions_lifetime || m.mentions_may_borrow || m.mentions_item) {
+                    carried.add(bound_predicate(p, b));
+                    continue;
+                }
+                if (!kept.empty()) kept.seps.push_back(call_site_punct('+'));
+                kept.items.push_back(b);
+            }
+            if (kept.size() != p.bounds.size()) p.bounds = std::move(kept);
+        }
+        plan.params.push_back(impl_type_param(p));
+    }
+    if (item.generics.where_clause) {
+        for (const syntax::WherePredicate& q : item.generics.where_clause->predicates.items) carried.add(q);
+    }
+
+    // Field by field; every field's predicates come before the C-side parameters' ones.
+    const Sides sides{scope, produced, source};
+    for (const structure::VariantInfo& v : walker->variants()) {
+        std::vector<FieldPlan>& fields = plan.fields.emplace_back();
+        for (const structure::BindingInfo& f : v.bindings()) {
+            Result<FieldPlan> field = plan_field(*f.field, sides, plan.predicates);
+            if (!field) return Analysis{std::nullopt, std::move(field.error()), std::nullopt};
+            fields.push_back(std::move(*field));
+        }
+    }
+    for (const Generic& g : params.order) {
+        if (g.constant) continue;
+        const syntax::Ident& own = params.types[g.type_index].ident;
+        const MayBorrowTable::Lookup found = table.lookup(own.text);
+        if (!found.c_side) continue;
+        // The source's own parameter is made from the produced one's, for as long as `'lc_inner`.
+        quote::Builder p;
+        p.tokens(ident_tokens(*found.c_side)).code(": loancast::LoanCast<'lc_inner,").tokens(ident_tokens(own)).punct(">");
+        plan.predicates.push_back(std::move(p).finish());
+    }
+    for (const syntax::TypeParam& p : c_side) plan.params.push_back(impl_type_param(p));
+    plan.walker = std::move(walker.value());
+    return Analysis{std::move(plan), std::nullopt, std::nullopt};
+}
+
+}  // namespace loancast::derive
