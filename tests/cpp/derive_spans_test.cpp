@@ -51,7 +51,7 @@ void marked(const Expansion& e, const TokenStream& s, std::string& out) {
         if (t.is_group()) {
             const char* delims = t.delimiter == token::Delimiter::parenthesis ? "()"
                                  : t.delimiter == token::Delimiter::brace     ? "{}"
-                                                                               : "[]";
+                                                                              : "[]";
             out += delims[0];
             marked(e, t.children, out);
             out += delims[1];
@@ -74,7 +74,8 @@ TEST(DeriveSpans, CopyThroughWritesAtTheCallSiteAndCopiesNamesWithTheirSpans) {
     };
     const Case cases[] = {
         {"struct Point<#[allow(unused)] T: Debug, const N: usize = 2, U = u8> { x: [T; N], y: U }",
-         "impl < 'lc , @# @[@allow @(@unused)] @T @: @Debug , @const @N @: @usize , @U > loancast :: LoanCast < "
+         "impl < 'lc , @# @[@allow @(@unused)] @T @: @Debug , @const @N @: @usize , @U > loancast :: "
+         "LoanCast < "
          "'lc , @Point < @T , @N , @U >> for @Point < @T , @N , @U > where @T : Copy + 'static , @U : Copy + "
          "'static {fn loan_cast (this : & 'lc Self) -> Self {* this}}"},
         {"enum E { A(#[loancast(clone)] String) }",
@@ -98,8 +99,8 @@ TEST(DeriveSpans, WholeItemErrorsPointAtTheirJoinedSpan) {
         const char* first;
     };
     const Case cases[] = {
-        {"#[derive(LoanCast)]\n#[loancast(may_borrow(T U))]\nstruct S<T, U>(T, U);", "#[loancast(may_borrow(T U))]",
-         "#"},
+        {"#[derive(LoanCast)]\n#[loancast(may_borrow(T U))]\nstruct S<T, U>(T, U);",
+         "#[loancast(may_borrow(T U))]", "#"},
         {"struct S<'a, T, 'b>(&'a T, &'b T);", "<'a, T, 'b>", "<"},
     };
     for (const Case& c : cases) {
@@ -129,7 +130,8 @@ TEST(CompileErrorTokens, StartSpanOnTheMacroPathEndSpanOnItsBody) {
     CompileError err = CompileError::between(start, end, "first");
     err.messages.push_back(Message{"second", end, start});
     const TokenStream t = err.to_tokens();
-    EXPECT_EQ(token::print(t), ":: core :: compile_error ! {\"first\"} :: core :: compile_error ! {\"second\"}");
+    EXPECT_EQ(token::print(t),
+              ":: core :: compile_error ! {\"first\"} :: core :: compile_error ! {\"second\"}");
     ASSERT_EQ(t.size(), 16u);
     for (std::size_t m = 0; m < 2; ++m) {
         const Span s = m == 0 ? start : end;

@@ -2,17 +2,16 @@
 // parameter and U a plain one: the expression and the predicates each field type gives, the
 // fields no conversion can make, and what becomes of the invisible groups macro_rules! puts
 // around `$t:ty`, `$e:expr` and `$l:lifetime` fragments.
-#include <gtest/gtest.h>
+#include "loancast/derive/fields.hpp"
 
-#include "support.hpp"
+#include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "loancast/lexer.hpp"
-
-#include "loancast/derive/fields.hpp"
+#include "support.hpp"
 
 namespace loancast::derive {
 namespace {
@@ -45,9 +44,10 @@ const Case cases[] = {
     {"&'static str", "", "*__binding_0", false},
     {"$(u32)", "", "*__binding_0", false},
     {"&'a str", "", "<&'lc str as loancast::LoanCast<'lc, &'lc_inner str>>::loan_cast(__binding_0)", false},
-    {"U", "U: loancast::LoanCast<'lc, U>", "<U as loancast::LoanCast<'lc, U>>::loan_cast(__binding_0)", false},
-    {"T", "T: loancast::LoanCast<'lc, TLCParamC>", "<T as loancast::LoanCast<'lc, TLCParamC>>::loan_cast(__binding_0)",
+    {"U", "U: loancast::LoanCast<'lc, U>", "<U as loancast::LoanCast<'lc, U>>::loan_cast(__binding_0)",
      false},
+    {"T", "T: loancast::LoanCast<'lc, TLCParamC>",
+     "<T as loancast::LoanCast<'lc, TLCParamC>>::loan_cast(__binding_0)", false},
     {"U::Item", "", "*__binding_0", false},
     // `'static` stays as written on both sides, so the predicate and the expression agree.
     {"Vec<&'static U>", "Vec<&'static U>: loancast::LoanCast<'lc, Vec<&'static U>>",
@@ -55,38 +55,49 @@ const Case cases[] = {
     // A binder's lifetime is no borrow: a function pointer is copied.
     {"for<'b> fn(&'b str) -> &'b str", "", "*__binding_0", false},
     // A reference whose referent borrows is reborrowed.
-    {"&'a [&'a str]", "", "<&'lc [&'lc str] as loancast::LoanCast<'lc, &'lc [&'lc str]>>::loan_cast(__binding_0)", false},
-    {"&'a dyn Debug", "", "<&'lc dyn Debug as loancast::LoanCast<'lc, &'lc dyn Debug>>::loan_cast(__binding_0)", false},
+    {"&'a [&'a str]", "",
+     "<&'lc [&'lc str] as loancast::LoanCast<'lc, &'lc [&'lc str]>>::loan_cast(__binding_0)", false},
+    {"&'a dyn Debug", "",
+     "<&'lc dyn Debug as loancast::LoanCast<'lc, &'lc dyn Debug>>::loan_cast(__binding_0)", false},
     {"&'a dyn Tr<U>", "&'lc dyn Tr<U>: loancast::LoanCast<'lc, &'lc dyn Tr<U>>",
      "<&'lc dyn Tr<U> as loancast::LoanCast<'lc, &'lc dyn Tr<U>>>::loan_cast(__binding_0)", false},
     // The item itself gets no predicate; the parts around it that mention a parameter do.
     {"Option<Box<Self>>", "",
-     "<Option<Box<Name<'lc, T, U>>> as loancast::LoanCast<'lc, Option<Box<Name<'lc_inner, TLCParamC, U>>>>>::loan_cast(__binding_0)",
+     "<Option<Box<Name<'lc, T, U>>> as loancast::LoanCast<'lc, Option<Box<Name<'lc_inner, TLCParamC, "
+     "U>>>>>::loan_cast(__binding_0)",
      false},
     {"Vec<(Name<'a, T, U>, Vec<U>, &'a str)>", "Vec<U>: loancast::LoanCast<'lc, Vec<U>>",
-     "<Vec<(Name<'lc, T, U>, Vec<U>, &'lc str)> as loancast::LoanCast<'lc, Vec<(Name<'lc_inner, TLCParamC, U>, Vec<U>, &'lc_inner str)>>>::loan_cast(__binding_0)",
+     "<Vec<(Name<'lc, T, U>, Vec<U>, &'lc str)> as loancast::LoanCast<'lc, Vec<(Name<'lc_inner, TLCParamC, "
+     "U>, Vec<U>, &'lc_inner str)>>>::loan_cast(__binding_0)",
      false},
-    {"(Self, T, Option<U>)", "T: loancast::LoanCast<'lc, TLCParamC> | Option<U>: loancast::LoanCast<'lc, Option<U>>",
-     "<(Name<'lc, T, U>, T, Option<U>) as loancast::LoanCast<'lc, (Name<'lc_inner, TLCParamC, U>, TLCParamC, Option<U>)>>::loan_cast(__binding_0)",
+    {"(Self, T, Option<U>)",
+     "T: loancast::LoanCast<'lc, TLCParamC> | Option<U>: loancast::LoanCast<'lc, Option<U>>",
+     "<(Name<'lc, T, U>, T, Option<U>) as loancast::LoanCast<'lc, (Name<'lc_inner, TLCParamC, U>, TLCParamC, "
+     "Option<U>)>>::loan_cast(__binding_0)",
      false},
     // Fragments: a `$t:ty` stays grouped, a `$l:lifetime` is replaced whole, a `$e:expr`
     // length stays grouped.
     {"&'a $(Vec<T>)", "&'lc Vec<T>: loancast::LoanCast<'lc, &'lc_inner Vec<TLCParamC>>",
      "<&'lc Vec<T> as loancast::LoanCast<'lc, &'lc_inner Vec<TLCParamC>>>::loan_cast(__binding_0)", true},
-    {"&$('a) str", "", "<&'lc str as loancast::LoanCast<'lc, &'lc_inner str>>::loan_cast(__binding_0)", false},
-    {"[&'a str; $(1 + 2)]", "", "<[&'lc str; 1 + 2] as loancast::LoanCast<'lc, [&'lc_inner str; 1 + 2]>>::loan_cast(__binding_0)",
-     true},
+    {"&$('a) str", "", "<&'lc str as loancast::LoanCast<'lc, &'lc_inner str>>::loan_cast(__binding_0)",
+     false},
+    {"[&'a str; $(1 + 2)]", "",
+     "<[&'lc str; 1 + 2] as loancast::LoanCast<'lc, [&'lc_inner str; 1 + 2]>>::loan_cast(__binding_0)", true},
     // A trait object with several bounds keeps its meaning behind `&` once rustc flattens the
     // group: it gets parentheses (the innermost group of nested ones). With one bound it needs
     // none.
     {"&'a $(dyn Display + Sync)", "",
-     "<&'lc (dyn Display + Sync) as loancast::LoanCast<'lc, &'lc (dyn Display + Sync)>>::loan_cast(__binding_0)",
+     "<&'lc (dyn Display + Sync) as loancast::LoanCast<'lc, &'lc (dyn Display + "
+     "Sync)>>::loan_cast(__binding_0)",
      false},
     {"&'a $(dyn Display + 'a)", "",
-     "<&'lc (dyn Display + 'lc) as loancast::LoanCast<'lc, &'lc (dyn Display + 'lc)>>::loan_cast(__binding_0)",
+     "<&'lc (dyn Display + 'lc) as loancast::LoanCast<'lc, &'lc (dyn Display + "
+     "'lc)>>::loan_cast(__binding_0)",
      false},
-    {"&'a $($(dyn Fn(T) + Send))", "&'lc (dyn Fn(T) + Send): loancast::LoanCast<'lc, &'lc_inner (dyn Fn(TLCParamC) + Send)>",
-     "<&'lc (dyn Fn(T) + Send) as loancast::LoanCast<'lc, &'lc_inner (dyn Fn(TLCParamC) + Send)>>::loan_cast(__binding_0)",
+    {"&'a $($(dyn Fn(T) + Send))",
+     "&'lc (dyn Fn(T) + Send): loancast::LoanCast<'lc, &'lc_inner (dyn Fn(TLCParamC) + Send)>",
+     "<&'lc (dyn Fn(T) + Send) as loancast::LoanCast<'lc, &'lc_inner (dyn Fn(TLCParamC) + "
+     "Send)>>::loan_cast(__binding_0)",
      true},
     {"&'a $(dyn Display)", "",
      "<&'lc dyn Display as loancast::LoanCast<'lc, &'lc dyn Display>>::loan_cast(__binding_0)", true},
@@ -162,7 +173,8 @@ TEST(FieldExpression, Unconvertible) {
         ASSERT_FALSE(plan.ok()) << c.declared;
         const Message& m = plan.error().messages.at(0);
         EXPECT_NE(m.text.find(c.says), std::string::npos) << c.declared << ": " << m.text;
-        const std::optional<lexer::SourcePos> range = lexer::resolve(fx.spans, fx.map, fx.spans.join(m.start, m.end));
+        const std::optional<lexer::SourcePos> range =
+            lexer::resolve(fx.spans, fx.map, fx.spans.join(m.start, m.end));
         ASSERT_TRUE(range) << c.declared;
         const std::size_t lo = std::string_view(c.declared).find(c.at);
         EXPECT_EQ(range->lo, lo) << c.declared;

@@ -2,16 +2,16 @@
 // (replace_lifetime), and to 'lc_inner with the may-borrow parameter T replaced by TLCParamC
 // while the plain parameter U stays (replace_lifetime_and_type); their spans; and the input
 // left as it was.
-#include <gtest/gtest.h>
+#include "loancast/derive/rewrite.hpp"
 
-#include "support.hpp"
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "loancast/derive/rewrite.hpp"
 #include "loancast/lexer.hpp"
 #include "loancast/syntax/item.hpp"
+#include "support.hpp"
 
 namespace loancast::derive {
 namespace {
@@ -89,11 +89,13 @@ const Case cases[] = {
     {"Vec<T>", nullptr, "Vec<TLCParamC>"},
     {"Option<&'a T>", "Option<&'lc T>", "Option<&'lc_inner TLCParamC>"},
     {"Cow<'a, [T]>", "Cow<'lc, [T]>", "Cow<'lc_inner, [TLCParamC]>"},
-    {"(T, *const T, (T), &'a U,)", "(T, *const T, (T), &'lc U,)", "(TLCParamC, *const TLCParamC, (TLCParamC), &'lc_inner U,)"},
+    {"(T, *const T, (T), &'a U,)", "(T, *const T, (T), &'lc U,)",
+     "(TLCParamC, *const TLCParamC, (TLCParamC), &'lc_inner U,)"},
     {"[T; N]", nullptr, "[TLCParamC; N]"},
     {"[u8; size_of::<&'a T>()]", "[u8; size_of::<&'lc T>()]", "[u8; size_of::<&'lc_inner TLCParamC>()]"},
     {"dyn Trait<T> + 'a", "dyn Trait<T> + 'lc", "dyn Trait<TLCParamC> + 'lc_inner"},
-    {"Box<dyn for<'b> Fn(&'b T) -> T + Send>", nullptr, "Box<dyn for<'b> Fn(&'b TLCParamC) -> TLCParamC + Send>"},
+    {"Box<dyn for<'b> Fn(&'b T) -> T + Send>", nullptr,
+     "Box<dyn for<'b> Fn(&'b TLCParamC) -> TLCParamC + Send>"},
     {"impl Iterator<Item = &'a T> + use<'a, T>", "impl Iterator<Item = &'lc T> + use<'lc, T>",
      "impl Iterator<Item = &'lc_inner TLCParamC> + use<'lc_inner, T>"},
     {"Foo<Item<'a> = T, Other: Bound<T>, N = 3>", "Foo<Item<'lc> = T, Other: Bound<T>, N = 3>",
@@ -123,7 +125,8 @@ TEST(Rewrite, Table) {
         const std::string before = printed(ty);
         const std::vector<std::uint32_t> before_spans = spans_of(ty);
 
-        EXPECT_EQ(printed(replace_lifetime(ty, f.scope, f.produced)), f.canon(c.outer ? c.outer : c.text)) << c.text;
+        EXPECT_EQ(printed(replace_lifetime(ty, f.scope, f.produced)), f.canon(c.outer ? c.outer : c.text))
+            << c.text;
         EXPECT_EQ(printed(replace_lifetime_and_type(ty, f.scope, f.source, f.produced)),
                   f.canon(c.inner ? c.inner : c.text))
             << c.text;
@@ -146,7 +149,8 @@ TEST(Rewrite, InvisibleGroups) {
     Result<syntax::TypePath> path = syntax::parse_type_path(f.lex("$(T)"), f.spans);
     ASSERT_TRUE(path.ok());
     ASSERT_EQ(path->path.groups.size(), 1u);
-    TokenStream p = tokens_of(replace_lifetime_and_type(syntax::Type(std::move(*path)), f.scope, f.source, f.produced));
+    TokenStream p =
+        tokens_of(replace_lifetime_and_type(syntax::Type(std::move(*path)), f.scope, f.source, f.produced));
     ASSERT_EQ(p.size(), 1u);
     ASSERT_TRUE(p[0].is_group(token::Delimiter::none));
     EXPECT_EQ(token::print(p[0].children), "TLCParamC");
@@ -167,7 +171,8 @@ TEST(Rewrite, Spans) {
     ASSERT_EQ(in.size(), 11u);
 
     const std::vector<std::uint32_t> outer = spans_of(replace_lifetime(ty, f.scope, f.produced));
-    const std::vector<std::uint32_t> inner = spans_of(replace_lifetime_and_type(ty, f.scope, f.source, f.produced));
+    const std::vector<std::uint32_t> inner =
+        spans_of(replace_lifetime_and_type(ty, f.scope, f.source, f.produced));
     ASSERT_EQ(outer.size(), in.size());
     ASSERT_EQ(inner.size(), in.size());
     for (std::size_t i = 0; i < in.size(); ++i) {

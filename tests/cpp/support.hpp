@@ -72,10 +72,11 @@ std::vector<CorpusBlock> corpus_blocks(const std::filesystem::path& file);
 }  // namespace loancast::test
 
 // In a test body: `files` becomes the corpus' files, or the test fails or skips without them.
-#define LOANCAST_CORPUS_FILES(files)                                                          \
-    const auto files##_found = ::loancast::test::corpus_files();                              \
-    if (!files##_found) {                                                                     \
-        if (::loancast::test::corpus_required()) FAIL() << "corpus missing: " << ::loancast::test::corpus_dir(); \
-        GTEST_SKIP() << "corpus not found at " << ::loancast::test::corpus_dir();             \
-    }                                                                                         \
+#define LOANCAST_CORPUS_FILES(files)                                              \
+    const auto files##_found = ::loancast::test::corpus_files();                  \
+    if (!files##_found) {                                                         \
+        if (::loancast::test::corpus_required())                                  \
+            FAIL() << "corpus missing: " << ::loancast::test::corpus_dir();       \
+        GTEST_SKIP() << "corpus not found at " << ::loancast::test::corpus_dir(); \
+    }                                                                             \
     const std::vector<std::filesystem::path>& files = *files##_found

@@ -32,7 +32,8 @@ void parenthesize_grouped_bounds(TokenStream& s) {
     for (token::TokenTree& t : s) {
         if (!t.is_group()) continue;
         parenthesize_grouped_bounds(t.children);
-        if (t.delimiter == Delimiter::none && starts_bounds_with_plus(t.children)) t.delimiter = Delimiter::parenthesis;
+        if (t.delimiter == Delimiter::none && starts_bounds_with_plus(t.children))
+            t.delimiter = Delimiter::parenthesis;
     }
 }
 
@@ -56,9 +57,12 @@ bool is_last_segment(const syntax::TypePath& p, std::string_view name) {
 
 const syntax::Type* unwrap_groups(const syntax::Type* t) {
     for (;;) {
-        if (const auto* g = t->get<syntax::TypeGroup>()) t = g->elem.get();
-        else if (const auto* p = t->get<syntax::TypeParen>()) t = p->elem.get();
-        else return t;
+        if (const auto* g = t->get<syntax::TypeGroup>())
+            t = g->elem.get();
+        else if (const auto* p = t->get<syntax::TypeParen>())
+            t = p->elem.get();
+        else
+            return t;
     }
 }
 
@@ -66,7 +70,6 @@ struct Unconvertible {
     const syntax::Type* at = nullptr;
     const char* message = nullptr;
 };
-
 
 // The first part of `t` that the value itself holds and no conversion can make: a `&mut`, or
 // a `Box` of a trait object. Only the places that hold data are searched: references,
@@ -121,7 +124,8 @@ public:
         TokenStream produced = printed(replace_lifetime(t, sides_.scope, sides_.produced));
         if (m.mentions_borrow) {
             out_.push_back(conversion_predicate(
-                produced, printed(replace_lifetime_and_type(t, sides_.scope, sides_.source, sides_.produced))));
+                produced,
+                printed(replace_lifetime_and_type(t, sides_.scope, sides_.source, sides_.produced))));
         } else {
             out_.push_back(conversion_predicate(produced, produced));
         }
@@ -156,7 +160,8 @@ private:
 
 }  // namespace
 
-Result<FieldPlan> plan_field(const syntax::Field& field, const Sides& sides, std::vector<TokenStream>& predicates) {
+Result<FieldPlan> plan_field(const syntax::Field& field, const Sides& sides,
+                             std::vector<TokenStream>& predicates) {
     if (has_attr(field.attrs, "clone")) return FieldPlan{FieldPlan::How::clone, {}, {}};
     if (Unconvertible u = find_unconvertible(field.ty); u.at) return error_at(*u.at, u.message);
 
@@ -169,7 +174,8 @@ Result<FieldPlan> plan_field(const syntax::Field& field, const Sides& sides, std
     if (m.mentions_item) {
         p.around_item(field.ty);
     } else if (m.mentions_type_param) {
-        predicates.push_back(conversion_predicate(plan.produced, m.mentions_borrow ? plan.source : plan.produced));
+        predicates.push_back(
+            conversion_predicate(plan.produced, m.mentions_borrow ? plan.source : plan.produced));
     }
     return plan;
 }
@@ -185,7 +191,9 @@ TokenStream field_expression(const FieldPlan& plan, std::size_t position) {
             break;
         case FieldPlan::How::convert:
             b.punct("<").tokens(plan.produced).code("as loancast::LoanCast<'lc,").tokens(plan.source);
-            b.code(">>::loan_cast").parens([&](quote::Builder& arg) { arg.token(structure::binding_ident(position)); });
+            b.code(">>::loan_cast").parens([&](quote::Builder& arg) {
+                arg.token(structure::binding_ident(position));
+            });
             break;
     }
     return std::move(b).finish();

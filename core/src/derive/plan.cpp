@@ -20,7 +20,9 @@ TokenStream ident_tokens(const syntax::Ident& i) {
     return out;
 }
 
-syntax::Punct call_site_punct(char c) { return syntax::Punct{c, token::Spacing::alone, token::SpanTable::call_site()}; }
+syntax::Punct call_site_punct(char c) {
+    return syntax::Punct{c, token::Spacing::alone, token::SpanTable::call_site()};
+}
 
 // What may stand on a parameter of the impl: `cfg` and lint attributes. Helper attributes,
 // ours and other derives', are unknown to rustc outside the item they were written on.
@@ -134,14 +136,18 @@ private:
         syntax::WherePredicate out = rewritten(q, ReplaceLifetime(scope_, any_));
         auto& typed = syntax::get<syntax::PredicateType>(out.value);
         auto* trait = syntax::get_if<syntax::TraitBound>(&typed.bounds.items[0].value);
-        std::optional<syntax::BoundLifetimes>& binder = trait && trait->lifetimes ? trait->lifetimes : typed.lifetimes;
+        std::optional<syntax::BoundLifetimes>& binder =
+            trait && trait->lifetimes ? trait->lifetimes : typed.lifetimes;
         if (!binder) {
-            binder = syntax::BoundLifetimes{syntax::Ident{"for", token::SpanTable::call_site()}, call_site_punct('<'),
-                                            {}, call_site_punct('>')};
+            binder = syntax::BoundLifetimes{syntax::Ident{"for", token::SpanTable::call_site()},
+                                            call_site_punct('<'),
+                                            {},
+                                            call_site_punct('>')};
         }
         auto& declared = binder->lifetimes;
         if (!declared.empty()) declared.seps.insert(declared.seps.begin(), call_site_punct(','));
-        declared.items.insert(declared.items.begin(), syntax::LifetimeParam{{}, any_.lifetime, std::nullopt, {}});
+        declared.items.insert(declared.items.begin(),
+                              syntax::LifetimeParam{{}, any_.lifetime, std::nullopt, {}});
         return out;
     }
 
@@ -155,16 +161,18 @@ private:
 syntax::WherePredicate bound_predicate(const syntax::TypeParam& p, const syntax::TypeParamBound& b) {
     syntax::Path path;
     path.segments.items.push_back(syntax::PathSegment{p.ident, {}});
-    syntax::PredicateType q{std::nullopt, syntax::Type(syntax::TypePath{std::nullopt, std::move(path)}),
-                            p.colon ? *p.colon : call_site_punct(':'), {}};
+    syntax::PredicateType q{std::nullopt,
+                            syntax::Type(syntax::TypePath{std::nullopt, std::move(path)}),
+                            p.colon ? *p.colon : call_site_punct(':'),
+                            {}};
     q.bounds.items.push_back(b);
     return syntax::WherePredicate{std::move(q)};
 }
 
 // `bounds` with every bound rewritten by `r`, the separators as they were.
 template <class Rewriter>
-syntax::Punctuated<syntax::TypeParamBound> rewritten_bounds(const syntax::Punctuated<syntax::TypeParamBound>& bounds,
-                                                            Rewriter&& r) {
+syntax::Punctuated<syntax::TypeParamBound> rewritten_bounds(
+    const syntax::Punctuated<syntax::TypeParamBound>& bounds, Rewriter&& r) {
     syntax::Punctuated<syntax::TypeParamBound> out;
     out.seps = bounds.seps;
     for (const syntax::TypeParamBound& b : bounds.items) out.items.push_back(r.fold(b));
@@ -229,12 +237,14 @@ Plan copy_through(const syntax::ParsedItem& item, const Params& params, structur
     plan.name = item.ident;
     plan.clone = any_field_cloned(walker);
     for (const Generic& g : params.order) {
-        plan.params.push_back(g.constant ? impl_const_param(*g.constant) : impl_type_param(params.types[g.type_index]));
+        plan.params.push_back(g.constant ? impl_const_param(*g.constant)
+                                         : impl_type_param(params.types[g.type_index]));
         plan.produced.args.push_back(ident_tokens(param_name(params, g)));
     }
     plan.source = plan.produced;
     if (item.generics.where_clause) {
-        for (const syntax::WherePredicate& q : item.generics.where_clause->predicates.items) plan.predicates.push_back(printed(q));
+        for (const syntax::WherePredicate& q : item.generics.where_clause->predicates.items)
+            plan.predicates.push_back(printed(q));
     }
     const std::string_view bound = plan.clone ? ": Clone + 'static" : ": Copy + 'static";
     for (const syntax::TypeParam& p : params.types) {
@@ -271,15 +281,18 @@ Analysis analyze(const syntax::ParsedItem& item, token::SpanTable& spans) {
     }
     MayBorrowResult listed = get_may_borrow_attr(item.attrs, spans);
     if (listed.malformed) {
-        return Analysis{std::nullopt, CompileError::at(*listed.malformed, std::string(malformed_may_borrow_message)),
+        return Analysis{std::nullopt,
+                        CompileError::at(*listed.malformed, std::string(malformed_may_borrow_message)),
                         std::nullopt};
     }
     const MayBorrowTable table = build_may_borrow_table(params.types, listed.names);
-    if (lifetimes == 0 && !table.any_c_side()) return Analysis{copy_through(item, params, std::move(walker.value())), {}, {}};
+    if (lifetimes == 0 && !table.any_c_side())
+        return Analysis{copy_through(item, params, std::move(walker.value())), {}, {}};
     if (lifetimes > 1) {
         // More than one lifetime means generics, so both `<` and `>` are there.
         const token::Span at = spans.join(item.generics.lt->span, item.generics.gt->span);
-        return Analysis{std::nullopt, CompileError::at(at, std::string(multiple_lifetimes_message)), std::nullopt};
+        return Analysis{std::nullopt, CompileError::at(at, std::string(multiple_lifetimes_message)),
+                        std::nullopt};
     }
 
     Plan plan;
@@ -298,7 +311,8 @@ Analysis analyze(const syntax::ParsedItem& item, token::SpanTable& spans) {
     }
     TypeArgs any_args = plan.produced;
     if (lifetime) any_args.lifetime = "'lc_any";
-    const Scope scope{table, name_key(item.ident.text), lifetime ? name_key(lifetime->lifetime.ident.text) : ""};
+    const Scope scope{table, name_key(item.ident.text),
+                      lifetime ? name_key(lifetime->lifetime.ident.text) : ""};
     const Side produced{custom_lt("'lc"), item_type(item.ident, plan.produced)};
     const Side source{custom_lt("'lc_inner"), item_type(item.ident, plan.source)};
     const Side any{custom_lt("'lc_any"), item_type(item.ident, any_args)};
@@ -317,8 +331,10 @@ Analysis analyze(const syntax::ParsedItem& item, token::SpanTable& spans) {
         const MayBorrowTable::Lookup found = table.lookup(p.ident.text);
         if (found.c_side) {
             // Each side's parameter carries the bounds as that side writes them.
-            syntax::TypeParam source_param{{}, *found.c_side, std::nullopt,
-                                           rewritten_bounds(p.bounds, ReplaceLifetimeAndTy(scope, source)), {}, {}};
+            syntax::TypeParam source_param{
+                {},           *found.c_side,
+                std::nullopt, rewritten_bounds(p.bounds, ReplaceLifetimeAndTy(scope, source)),
+                {},           {}};
             c_side.push_back(std::move(source_param));
             p.bounds = rewritten_bounds(p.bounds, ReplaceLifetime(scope, produced));
         } else {
@@ -359,7 +375,10 @@ Analysis analyze(const syntax::ParsedItem& item, token::SpanTable& spans) {
         if (!found.c_side) continue;
         // The source's own parameter is made from the produced one's, for as long as `'lc_inner`.
         quote::Builder p;
-        p.tokens(ident_tokens(*found.c_side)).code(": loancast::LoanCast<'lc_inner,").tokens(ident_tokens(own)).punct(">");
+        p.tokens(ident_tokens(*found.c_side))
+            .code(": loancast::LoanCast<'lc_inner,")
+            .tokens(ident_tokens(own))
+            .punct(">");
         plan.predicates.push_back(std::move(p).finish());
     }
     for (const syntax::TypeParam& p : c_side) plan.params.push_back(impl_type_param(p));

@@ -27,8 +27,8 @@ bool is_phantom_data(const syntax::TypePath& p) {
 }  // namespace
 
 syntax::Lifetime custom_lt(std::string_view text) {
-    [[maybe_unused]] const bool well_formed = text.size() > 1 && text.front() == '\'' &&
-                                              token::is_valid_ident(text.substr(1));
+    [[maybe_unused]] const bool well_formed =
+        text.size() > 1 && text.front() == '\'' && token::is_valid_ident(text.substr(1));
     assert(well_formed && "custom_lt takes an apostrophe followed by an identifier");
     return syntax::Lifetime::make(text, token::SpanTable::call_site());
 }
@@ -83,7 +83,8 @@ syntax::Type ReplaceLifetimeAndTy::fold_type_path(syntax::TypePath path) {
 syntax::Type ReplaceLifetimeAndTy::fold_Reference(syntax::TypeReference ref) {
     if (reborrow_ && phantom_depth_ == 0) {
         const visitor::ParamMentions m = visitor::check_type_for_parameters(*ref.elem, scope);
-        const bool borrows = m.mentions_lifetime || (scope.has_lifetime() && takes_object_lifetime(*ref.elem));
+        const bool borrows =
+            m.mentions_lifetime || (scope.has_lifetime() && takes_object_lifetime(*ref.elem));
         if (borrows && !m.mentions_may_borrow) return reborrow_->fold_type(syntax::Type(std::move(ref)));
     }
     return Fold::fold_Reference(std::move(ref));

@@ -24,9 +24,11 @@ void write_type_open(quote::Builder& b, const syntax::Ident& name, const TypeArg
 TokenStream match_arms(const Plan& plan, token::SpanTable& spans) {
     const structure::Walker& walker = *plan.walker;
     return walker.match_arms(spans, [&](const structure::VariantInfo& v) {
-        const std::vector<FieldPlan>& fields = plan.fields[static_cast<std::size_t>(&v - walker.variants().data())];
-        return v.construct_with(
-            [&](const structure::BindingInfo& f) { return field_expression(fields[f.position], f.position); });
+        const std::vector<FieldPlan>& fields =
+            plan.fields[static_cast<std::size_t>(&v - walker.variants().data())];
+        return v.construct_with([&](const structure::BindingInfo& f) {
+            return field_expression(fields[f.position], f.position);
+        });
     });
 }
 

@@ -41,7 +41,8 @@ struct Sides {
 // How `field` is made, its predicates appended to `predicates` (each without its trailing `,`,
 // in the order met, never merged); or a compile error at a part of its type that no
 // conversion can make from a shared borrow (`&mut`, a boxed trait object).
-Result<FieldPlan> plan_field(const syntax::Field& field, const Sides& sides, std::vector<token::TokenStream>& predicates);
+Result<FieldPlan> plan_field(const syntax::Field& field, const Sides& sides,
+                             std::vector<token::TokenStream>& predicates);
 
 // The expression that makes field `position` of the result.
 token::TokenStream field_expression(const FieldPlan& plan, std::size_t position);

@@ -19,7 +19,8 @@
 
 namespace loancast::derive {
 
-inline constexpr std::string_view multiple_lifetimes_message = "derive(LoanCast) cannot have multiple lifetime parameters";
+inline constexpr std::string_view multiple_lifetimes_message =
+    "derive(LoanCast) cannot have multiple lifetime parameters";
 
 // How one field of the result is made from its binding B.
 struct FieldPlan {
@@ -35,7 +36,7 @@ struct FieldPlan {
 
 // One side's arguments of the item type: `'lc, T, N` / `'lc_inner, TLCParamC, N`.
 struct TypeArgs {
-    std::optional<std::string> lifetime;  // written first and always followed by `,`
+    std::optional<std::string> lifetime;   // written first and always followed by `,`
     std::vector<token::TokenStream> args;  // type and const arguments, in declaration order
 };
 
@@ -45,9 +46,9 @@ struct Plan {
     bool clone = false;  // copy-through: some field is cloned, so the whole value is
 
     syntax::Ident name;
-    std::vector<token::TokenStream> params;  // after `'lc,` (and `'lc_inner,`)
-    TypeArgs produced;                       // the implementing type's arguments
-    TypeArgs source;                         // the source type's arguments
+    std::vector<token::TokenStream> params;      // after `'lc,` (and `'lc_inner,`)
+    TypeArgs produced;                           // the implementing type's arguments
+    TypeArgs source;                             // the source type's arguments
     std::vector<token::TokenStream> predicates;  // in order, duplicates kept
 
     // Borrowing: the variants (pointing into the parsed item) and each one's fields.
