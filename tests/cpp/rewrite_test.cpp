@@ -77,6 +77,13 @@ const Case cases[] = {
     {"&'a (dyn A + B)", "&'lc (dyn A + B)", "&'lc (dyn A + B)"},
     {"&'a Box<dyn Trait>", "&'lc Box<dyn Trait>", "&'lc_inner Box<dyn Trait>"},
     {"(&'a Inner<'a>, &'a str)", "(&'lc Inner<'lc>, &'lc str)", "(&'lc Inner<'lc>, &'lc_inner str)"},
+    // So is a path with a type argument that borrows, but the containers converted element by
+    // element.
+    {"Inner<'a, &'a str, u8>", "Inner<'lc, &'lc str, u8>", "Inner<'lc, &'lc str, u8>"},
+    {"Inner<'a, u8>", "Inner<'lc, u8>", "Inner<'lc_inner, u8>"},
+    {"Rc<dyn Tr + 'a>", "Rc<dyn Tr + 'lc>", "Rc<dyn Tr + 'lc>"},
+    {"Vec<Option<&'a str>>", "Vec<Option<&'lc str>>", "Vec<Option<&'lc_inner str>>"},
+    {"Inner<'a, T>", "Inner<'lc, T>", "Inner<'lc_inner, TLCParamC>"},
     // Not when the referent holds a may-borrow parameter, nor inside PhantomData.
     {"&'a Inner<'a, T>", "&'lc Inner<'lc, T>", "&'lc_inner Inner<'lc_inner, TLCParamC>"},
     {"PhantomData<&'a Cell<&'a str>>", "PhantomData<&'lc Cell<&'lc str>>",

@@ -51,9 +51,6 @@ TokenStream conversion_predicate(const TokenStream& produced, const TokenStream&
     return std::move(p).finish();
 }
 
-bool is_last_segment(const syntax::TypePath& p, std::string_view name) {
-    return !p.qself && !p.path.segments.empty() && p.path.segments.items.back().ident.text == name;
-}
 
 const syntax::Type* unwrap_groups(const syntax::Type* t) {
     for (;;) {
@@ -92,7 +89,7 @@ Unconvertible find_unconvertible(const syntax::Type& t) {
         return {};
     }
     const auto* path = t.get<syntax::TypePath>();
-    if (!path || path->qself || is_last_segment(*path, "PhantomData")) return {};
+    if (!path || path->qself || last_segment_is(*path, "PhantomData")) return {};
     for (const syntax::PathSegment& seg : path->path.segments.items) {
         const auto* args = syntax::get_if<syntax::AngleBracketedArgs>(&seg.arguments);
         if (!args) continue;

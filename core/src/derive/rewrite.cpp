@@ -20,8 +20,15 @@ syntax::Type self_type_at(const syntax::TypePath& self, const Side& side) {
     return syntax::TypeVerbatim{std::move(tokens)};
 }
 
-bool is_phantom_data(const syntax::TypePath& p) {
-    return !p.path.segments.empty() && p.path.segments.items.back().ident.text == "PhantomData";
+bool is_phantom_data(const syntax::TypePath& p) { return last_segment_is(p, "PhantomData"); }
+
+// The standard containers that the trait converts element by element, from a container of
+// other elements: their type arguments may differ between the two sides.
+bool converts_element_wise(const syntax::TypePath& p) {
+    for (std::string_view name : {"Option", "Result", "Vec", "Box"}) {
+        if (last_segment_is(p, name)) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -31,6 +38,10 @@ syntax::Lifetime custom_lt(std::string_view text) {
         text.size() > 1 && text.front() == '\'' && token::is_valid_ident(text.substr(1));
     assert(well_formed && "custom_lt takes an apostrophe followed by an identifier");
     return syntax::Lifetime::make(text, token::SpanTable::call_site());
+}
+
+bool last_segment_is(const syntax::TypePath& p, std::string_view name) {
+    return !p.path.segments.empty() && p.path.segments.items.back().ident.text == name;
 }
 
 bool takes_object_lifetime(const syntax::Type& referent) {
@@ -74,18 +85,39 @@ syntax::Type ReplaceLifetimeAndTy::fold_type_path(syntax::TypePath path) {
         }
     }
     const bool phantom = is_phantom_data(path);
+    if (reborrow_ && phantom_depth_ == 0 && !phantom && !path.qself && !converts_element_wise(path) &&
+        has_borrowing_type_argument(path)) {
+        syntax::Type whole(std::move(path));
+        if (borrows_alone(whole)) return reborrow_->fold_type(std::move(whole));
+        path = std::move(*whole.get<syntax::TypePath>());
+    }
     phantom_depth_ += phantom;
     syntax::Type out = Fold::fold_type_path(std::move(path));
     phantom_depth_ -= phantom;
     return out;
 }
 
+bool ReplaceLifetimeAndTy::has_borrowing_type_argument(const syntax::TypePath& p) const {
+    for (const syntax::PathSegment& seg : p.path.segments.items) {
+        const auto* args = syntax::get_if<syntax::AngleBracketedArgs>(&seg.arguments);
+        if (!args) continue;
+        for (const syntax::GenericArgument& a : args->args.items) {
+            const auto* ty = syntax::get_if<syntax::Box<syntax::Type>>(&a.value);
+            if (ty && borrows_alone(**ty)) return true;
+        }
+    }
+    return false;
+}
+
+bool ReplaceLifetimeAndTy::borrows_alone(const syntax::Type& t) const {
+    const visitor::ParamMentions m = visitor::check_type_for_parameters(t, scope);
+    return (m.mentions_lifetime || (scope.has_lifetime() && takes_object_lifetime(t))) &&
+           !m.mentions_may_borrow;
+}
+
 syntax::Type ReplaceLifetimeAndTy::fold_Reference(syntax::TypeReference ref) {
-    if (reborrow_ && phantom_depth_ == 0) {
-        const visitor::ParamMentions m = visitor::check_type_for_parameters(*ref.elem, scope);
-        const bool borrows =
-            m.mentions_lifetime || (scope.has_lifetime() && takes_object_lifetime(*ref.elem));
-        if (borrows && !m.mentions_may_borrow) return reborrow_->fold_type(syntax::Type(std::move(ref)));
+    if (reborrow_ && phantom_depth_ == 0 && borrows_alone(*ref.elem)) {
+        return reborrow_->fold_type(syntax::Type(std::move(ref)));
     }
     return Fold::fold_Reference(std::move(ref));
 }

@@ -44,11 +44,15 @@ public:
 // path (their segment identifiers stay); the qualified self and the generic arguments of any
 // path are rewritten.
 //
-// Given the produced side's rewriter, a reference whose referent borrows (`&'a [&'a str]`,
-// `&'a Inner<'a>`, `&'a dyn Trait`) and holds no may-borrow parameter is written as the
-// produced side writes it: the source value reaches that type by covariance, and the
-// reference is reborrowed, where no impl could turn one referent type into another. Inside
-// `PhantomData`, which converts from anything, the rule is not needed and types stay as they are.
+// Given the produced side's rewriter, a type that borrows the item's lifetime and holds no
+// may-borrow parameter is written as the produced side writes it where its conversion needs
+// the same type on both sides, and the source value reaches that type by covariance:
+//   - the referent of a reference (`&'a [&'a str]`, `&'a Inner<'a>`, `&'a dyn Trait`), which
+//     is reborrowed;
+//   - a path with a type argument that borrows (`Inner<'a, &'a str>`, `Rc<dyn Tr + 'a>`), but
+//     not the containers converted element by element (`Option`, `Result`, `Vec`, `Box`): a
+//     derived impl converts only between equal type arguments, as `Rc` only shares.
+// Inside `PhantomData`, which converts from anything, types stay as they are.
 class ReplaceLifetimeAndTy : public syntax::Fold<ReplaceLifetimeAndTy> {
 public:
     ReplaceLifetimeAndTy(const Scope& scope, const Side& side, ReplaceLifetime* reborrow = nullptr)
@@ -62,6 +66,11 @@ public:
     const Side& side;
 
 private:
+    // Borrows the item's lifetime (itself, or as a trait object's) and holds no may-borrow
+    // parameter.
+    bool borrows_alone(const syntax::Type& t) const;
+    bool has_borrowing_type_argument(const syntax::TypePath& p) const;
+
     ReplaceLifetime* reborrow_;
     int phantom_depth_ = 0;
 };
@@ -73,6 +82,9 @@ syntax::Type replace_lifetime(const syntax::Type& ty, const Scope& scope, const 
 // at the produced side's types.
 syntax::Type replace_lifetime_and_type(const syntax::Type& ty, const Scope& scope, const Side& source,
                                        const Side& produced);
+
+// The path's last segment is `name` (`PhantomData`, `std::marker::PhantomData`).
+bool last_segment_is(const syntax::TypePath& p, std::string_view name);
 
 // True when a reference to `referent` gets its lifetime as the object lifetime of a trait
 // object (`&'a dyn Trait`, `&'a (dyn A + B)`): the referent then borrows for that lifetime.
