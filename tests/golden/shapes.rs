@@ -44,3 +44,7 @@ struct Mut<'a> { ok: &'a str, m: Option<&'a mut String> }
 struct Obj<'a> { o: Box<dyn Debug + 'a> }
 // --- expected
 :: core :: compile_error ! {"derive(LoanCast) cannot convert a boxed trait object: nothing can build a new one from a borrow of it; mark the field `#[loancast(clone)]` if its type can be cloned, or change its type (`&\'a dyn Trait` converts)"}
+// === derived types given arguments that borrow are written as the result's on the source side, but for element-wise containers
+struct Holder<'a> { held: Held<'a, &'a str>, list: Vec<Held<'a, u32>>, shared: Rc<&'a str> }
+// --- expected
+impl < 'lc , 'lc_inner , > loancast :: LoanCast < 'lc , Holder < 'lc_inner , >> for Holder < 'lc , > where {fn loan_cast (this : & 'lc Holder < 'lc_inner , >) -> Self {match * this {Holder {held : ref __binding_0 , list : ref __binding_1 , shared : ref __binding_2 ,} => {Holder {held : < Held < 'lc , & 'lc str >as loancast :: LoanCast < 'lc , Held < 'lc , & 'lc str >>> :: loan_cast (__binding_0) , list : < Vec < Held < 'lc , u32 >>as loancast :: LoanCast < 'lc , Vec < Held < 'lc_inner , u32 >>>> :: loan_cast (__binding_1) , shared : < Rc <& 'lc str > as loancast :: LoanCast < 'lc , Rc <& 'lc str > >> :: loan_cast (__binding_2) ,}}}}}

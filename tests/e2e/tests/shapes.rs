@@ -129,6 +129,22 @@ struct Nested<'a> {
     maybe: Option<&'a Option<&'a str>>,
 }
 
+/// Derived types given arguments that borrow: their impls convert only between equal type
+/// arguments, which the source reaches by covariance.
+#[derive(LoanCast)]
+struct Held<'a, #[loancast(may_borrow)] T, U> {
+    t: T,
+    u: U,
+    s: &'a str,
+}
+
+#[derive(LoanCast)]
+struct Holder<'a> {
+    held: Held<'a, &'a str, &'a str>,
+    list: Vec<Held<'a, &'a str, u32>>,
+    shared: std::rc::Rc<&'a str>,
+}
+
 /// Invariant in `'a`, through the `Cell` behind `PhantomData`.
 #[derive(LoanCast)]
 struct Invariant<'a> {
@@ -282,6 +298,17 @@ fn referents_that_borrow() {
     assert!(std::ptr::eq(view.inner, &inner) && same_str(view.inner.s, &three));
     assert!(std::ptr::eq(view.maybe.unwrap(), &maybe));
     assert!(same_str(view.maybe.unwrap().unwrap(), &four));
+
+    let held = Held { t: one.as_str(), u: two.as_str(), s: &three };
+    let src = Holder {
+        held,
+        list: vec![Held { t: &four, u: 4, s: &one }],
+        shared: std::rc::Rc::new(two.as_str()),
+    };
+    let view: Holder<'_> = LoanCast::loan_cast(&src);
+    assert!(same_str(view.held.t, &one) && same_str(view.held.u, &two) && same_str(view.held.s, &three));
+    assert!(same_str(view.list[0].t, &four) && view.list[0].u == 4);
+    assert!(std::rc::Rc::ptr_eq(&view.shared, &src.shared));
 
     let src = Invariant { s: &one, cell: PhantomData };
     let view: Invariant<'_> = LoanCast::loan_cast(&src);
