@@ -3,9 +3,8 @@
 // malformed may-borrow list), never a parse error or an internal failure, and every
 // implementation is a well-formed token stream.
 #include <gtest/gtest.h>
-
-#include "support.hpp"
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "loancast/derive/attrs.hpp"
 #include "loancast/derive/fields.hpp"
 #include "loancast/lexer.hpp"
+#include "support.hpp"
 
 namespace loancast {
 namespace {
@@ -45,8 +45,11 @@ struct CliRun {
 };
 
 CliRun expand_file(const fs::path& file) {
-    const fs::path err_file = fs::path(::testing::TempDir()) / "corpus_expand.err";
-    const std::string cmd = std::string(LOANCAST_EXPAND) + " '" + file.string() + "' 2>'" + err_file.string() + "'";
+    // One file per process: two test runs at once (two presets, two checkouts) must not share it.
+    const fs::path err_file =
+        fs::path(::testing::TempDir()) / ("corpus_expand." + std::to_string(::getpid()) + ".err");
+    const std::string cmd =
+        std::string(LOANCAST_EXPAND) + " '" + file.string() + "' 2>'" + err_file.string() + "'";
     CliRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -86,7 +89,8 @@ TEST(CorpusExpand, EveryItemExpandsOrIsRefusedAsPrescribed) {
             token::SpanTable spans;
             lexer::SourceMap map;
             const lexer::LexResult again = lexer::lex(line, spans, map);
-            EXPECT_FALSE(again.error) << name << ": " << (again.error ? again.error->message : "") << "\n" << line;
+            EXPECT_FALSE(again.error) << name << ": " << (again.error ? again.error->message : "") << "\n"
+                                      << line;
         }
         for (const std::string& line : lines_of(r.err)) {
             if (line.rfind("error", 0) != 0) continue;  // the lines locating an error

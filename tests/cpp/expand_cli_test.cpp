@@ -1,6 +1,7 @@
 // loancast-expand as a user runs it: output, rustc-style reports and exit codes.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,8 +29,9 @@ Outcome expand(const std::string& args, const std::string& env = "") {
     return r;
 }
 
+// Named per process, so that two test runs at once do not overwrite each other's inputs.
 std::string write_temp(const std::string& name, const std::string& text) {
-    std::string path = ::testing::TempDir() + name;
+    std::string path = ::testing::TempDir() + std::to_string(::getpid()) + "_" + name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }
@@ -52,11 +54,14 @@ TEST(ExpandCli, LexErrorIsReportedAsRustcDoes) {
     std::string path = write_temp("tokens_err.rs", "struct S {\n\tx: \"open\n}\n");
     Outcome r = expand("--tokens " + path);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.output, "error: unterminated double quote string\n"
-                        " --> " + path + ":2:5\n"
-                        "  |\n"
-                        "2 | \tx: \"open\n"
-                        "  | \t   ^^^^^\n");
+    EXPECT_EQ(r.output,
+              "error: unterminated double quote string\n"
+              " --> " +
+                  path +
+                  ":2:5\n"
+                  "  |\n"
+                  "2 | \tx: \"open\n"
+                  "  | \t   ^^^^^\n");
 }
 
 TEST(ExpandCli, UsageAndIoErrorsExitWithTwo) {
@@ -72,28 +77,34 @@ TEST(ExpandCli, UsageAndIoErrorsExitWithTwo) {
 namespace {
 
 TEST(ExpandCli, EchoPrintsEachItemBackOnItsOwnLine) {
-    std::string path = write_temp("echo_ok.rs",
-                                  "/// Doc\n#[derive(LoanCast)]\npub struct A<const N: usize = { 3 }> { x: [u8; N] }\n"
-                                  "// between\nstruct B(u8);\n/* block */ enum C { X = 1 }\n");
+    std::string path =
+        write_temp("echo_ok.rs",
+                   "/// Doc\n#[derive(LoanCast)]\npub struct A<const N: usize = { 3 }> { x: [u8; N] }\n"
+                   "// between\nstruct B(u8);\n/* block */ enum C { X = 1 }\n");
     Outcome r = expand("--echo " + path);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output,
-              "# [doc = \" Doc\"] # [derive (LoanCast)] pub struct A < const N : usize = {3} > {x : [u8 ; N]}\n"
-              "struct B (u8) ;\n"
-              "enum C {X = 1}\n");
+    EXPECT_EQ(
+        r.output,
+        "# [doc = \" Doc\"] # [derive (LoanCast)] pub struct A < const N : usize = {3} > {x : [u8 ; N]}\n"
+        "struct B (u8) ;\n"
+        "enum C {X = 1}\n");
 }
 
 TEST(ExpandCli, EchoReportsABadItemAndGoesOn) {
-    std::string path = write_temp("echo_err.rs", "struct A;\nstruct Bad {\n    x: u8 u8\n}\nunion U { a: u8 }\n");
+    std::string path =
+        write_temp("echo_err.rs", "struct A;\nstruct Bad {\n    x: u8 u8\n}\nunion U { a: u8 }\n");
     Outcome r = expand("--echo " + path);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.output, "struct A ;\n"
-                        "error: expected `,`\n"
-                        " --> " + path + ":3:11\n"
-                        "  |\n"
-                        "3 |     x: u8 u8\n"
-                        "  |           ^^\n"
-                        "union U {a : u8}\n");
+    EXPECT_EQ(r.output,
+              "struct A ;\n"
+              "error: expected `,`\n"
+              " --> " +
+                  path +
+                  ":3:11\n"
+                  "  |\n"
+                  "3 |     x: u8 u8\n"
+                  "  |           ^^\n"
+                  "union U {a : u8}\n");
 }
 
 }  // namespace
@@ -114,63 +125,76 @@ TEST(ExpandCli, ExpandsEachItemAndReportsErrorsAtTheirStart) {
     std::string path = write_temp("expand_mixed.rs", mixed_items);
     Outcome r = expand(path);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.output,
-              "impl < 'lc , T : Debug , U > loancast :: LoanCast < 'lc , Point < T , U >> for Point < T , U > "
-              "where T : Copy + 'static , U : Copy + 'static {fn loan_cast (this : & 'lc Self) -> Self {* this}}\n"
-              "error: #[loancast(may_borrow)] on the struct takes in a comma separated list of type parameters, "
-              "like so: `#[loancast(may_borrow(A, B, C, D)]`\n"
-              " --> " + path + ":3:1\n"
-              "  |\n"
-              "3 | #[loancast(may_borrow(T U))]\n"
-              "  | ^^^^^^^^^^^^^^^^^^^^^^^^^^^^\n"
-              "error: derive panicked: derive(LoanCast) failed to create the variant walker: "
-              "Error(\"unexpected unsupported untagged union\")\n"
-              "error: derive(LoanCast) cannot have multiple lifetime parameters\n"
-              " --> " + path + ":6:11\n"
-              "  |\n"
-              "6 | struct Two<'a, 'b> { a: &'a str, b: &'b str }\n"
-              "  |           ^^^^^^^^\n"
-              "error: expected `,`\n"
-              " --> " + path + ":7:23\n"
-              "  |\n"
-              "7 | struct Broken { x: u8 u8 }\n"
-              "  |                       ^^\n"
-              "impl < 'lc , > loancast :: LoanCast < 'lc , E < >> for E < > where {fn loan_cast (this : & 'lc Self) "
-              "-> Self {this . clone ()}}\n");
+    EXPECT_EQ(
+        r.output,
+        "impl < 'lc , T : Debug , U > loancast :: LoanCast < 'lc , Point < T , U >> for Point < T , U > "
+        "where T : Copy + 'static , U : Copy + 'static {fn loan_cast (this : & 'lc Self) -> Self {* this}}\n"
+        "error: #[loancast(may_borrow)] on the struct takes in a comma separated list of type parameters, "
+        "like so: `#[loancast(may_borrow(A, B, C, D)]`\n"
+        " --> " +
+            path +
+            ":3:1\n"
+            "  |\n"
+            "3 | #[loancast(may_borrow(T U))]\n"
+            "  | ^^^^^^^^^^^^^^^^^^^^^^^^^^^^\n"
+            "error: derive panicked: derive(LoanCast) failed to create the variant walker: "
+            "Error(\"unexpected unsupported untagged union\")\n"
+            "error: derive(LoanCast) cannot have multiple lifetime parameters\n"
+            " --> " +
+            path +
+            ":6:11\n"
+            "  |\n"
+            "6 | struct Two<'a, 'b> { a: &'a str, b: &'b str }\n"
+            "  |           ^^^^^^^^\n"
+            "error: expected `,`\n"
+            " --> " +
+            path +
+            ":7:23\n"
+            "  |\n"
+            "7 | struct Broken { x: u8 u8 }\n"
+            "  |                       ^^\n"
+            "impl < 'lc , > loancast :: LoanCast < 'lc , E < >> for E < > where {fn loan_cast (this : & 'lc "
+            "Self) "
+            "-> Self {this . clone ()}}\n");
 }
 
 TEST(ExpandCli, ExpandsFromStdinAndSucceedsWithoutErrors) {
     std::string path = write_temp("expand_ok.rs", "struct Unit;\n");
     Outcome r = expand("- < " + path);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, "impl < 'lc , > loancast :: LoanCast < 'lc , Unit < >> for Unit < > where {fn loan_cast (this : "
-                        "& 'lc Self) -> Self {* this}}\n");
+    EXPECT_EQ(
+        r.output,
+        "impl < 'lc , > loancast :: LoanCast < 'lc , Unit < >> for Unit < > where {fn loan_cast (this : "
+        "& 'lc Self) -> Self {* this}}\n");
 }
 
 TEST(ExpandCli, PrettyWithoutRustfmtSaysSoAndPrintsCanonical) {
     std::string path = write_temp("expand_pretty_none.rs", "struct Unit;\n");
     Outcome r = expand("--pretty " + path, "PATH=/nonexistent");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, "note: rustfmt is not on PATH; printing the canonical form\n"
-                        "impl < 'lc , > loancast :: LoanCast < 'lc , Unit < >> for Unit < > where {fn loan_cast "
-                        "(this : & 'lc Self) -> Self {* this}}\n");
+    EXPECT_EQ(r.output,
+              "note: rustfmt is not on PATH; printing the canonical form\n"
+              "impl < 'lc , > loancast :: LoanCast < 'lc , Unit < >> for Unit < > where {fn loan_cast "
+              "(this : & 'lc Self) -> Self {* this}}\n");
 }
 
 TEST(ExpandCli, PrettyFormatsWithRustfmt) {
     // rustup puts rustfmt in ~/.cargo/bin, which a test run's PATH may lack.
     const char* home = std::getenv("HOME");
     const std::string path_env = "PATH=\"$PATH:" + std::string(home ? home : "") + "/.cargo/bin\"";
-    if (std::system((path_env + " command -v rustfmt >/dev/null 2>&1").c_str()) != 0) GTEST_SKIP() << "no rustfmt";
+    if (std::system((path_env + " command -v rustfmt >/dev/null 2>&1").c_str()) != 0)
+        GTEST_SKIP() << "no rustfmt";
     std::string path = write_temp("expand_pretty.rs", "struct Unit;\nunion U { a: u8 }\n");
     Outcome r = expand("--pretty " + path, path_env);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.output, "impl<'lc> loancast::LoanCast<'lc, Unit> for Unit {\n"
-                        "    fn loan_cast(this: &'lc Self) -> Self {\n"
-                        "        *this\n"
-                        "    }\n"
-                        "}\n"
-                        "error: derive panicked: derive(LoanCast) failed to create the variant walker: "
-                        "Error(\"unexpected unsupported untagged union\")\n");
+    EXPECT_EQ(r.output,
+              "impl<'lc> loancast::LoanCast<'lc, Unit> for Unit {\n"
+              "    fn loan_cast(this: &'lc Self) -> Self {\n"
+              "        *this\n"
+              "    }\n"
+              "}\n"
+              "error: derive panicked: derive(LoanCast) failed to create the variant walker: "
+              "Error(\"unexpected unsupported untagged union\")\n");
 }
 
 }  // namespace
