@@ -116,15 +116,15 @@ TEST(FieldExpression, Table) {
 
         EXPECT_EQ(bare(token::print(expr)), bare(fx.canon(c.expression))) << c.declared;
         EXPECT_EQ(has_group(expr, Delimiter::none), c.keeps_invisible) << c.declared;
-        std::string joined;
-        for (const TokenStream& p : predicates) joined += (joined.empty() ? "" : "|") + bare(token::print(p));
-        std::string expected;
+        std::vector<std::string> got;
+        for (const TokenStream& p : predicates) got.push_back(bare(token::print(p)));
+        std::vector<std::string> expected;
         for (std::string_view rest = c.predicate; !rest.empty();) {
             const std::size_t bar = rest.find(" | ");
-            expected += (expected.empty() ? "" : "|") + bare(fx.canon(rest.substr(0, bar)));
+            expected.push_back(bare(fx.canon(rest.substr(0, bar))));
             rest = bar == std::string_view::npos ? "" : rest.substr(bar + 3);
         }
-        EXPECT_EQ(joined, expected) << c.declared;
+        EXPECT_EQ(got, expected) << c.declared;
         // The declared type is read, never changed.
         TokenStream a, b;
         syntax::print_type(before, a);
