@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Writes core/src/token/xid_tables.inc: the XID_Start and XID_Continue ranges.
+"""Writes crates/loancast-derive/core/src/token/xid_tables.inc: the XID_Start and XID_Continue ranges.
 
 Python's identifier rules are Unicode's XID_Start / XID_Continue (plus `_` as a start, which
 the C++ side handles itself), so the tables come from the interpreter's own Unicode database:
 
-    python3 tools/gen_xid_tables.py > core/src/token/xid_tables.inc
+    python3 tools/gen_xid_tables.py > crates/loancast-derive/core/src/token/xid_tables.inc
 """
 import sys
 import unicodedata

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "loancast/check.hpp"
+#include "loancast/guard.hpp"
 #include "loancast/wire.hpp"
 
 namespace loancast {
@@ -114,6 +116,34 @@ TEST(Capi, FlippedBytesNeverCrash) {
             request[i] ^= flip;
             EXPECT_EQ(call(request).error, "") << i;
         }
+    }
+}
+
+// A fault injected into an answer ends the call with a failure that names it, as memory
+// running out does; nothing unwinds past the C ABI.
+TEST(Capi, InternalFaultsBecomeFailures) {
+    struct Case {
+        AnswerFn answer;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {[](void*) -> wire::Bytes {
+             LOANCAST_CHECK(1 + 1 == 3, "injected fault");
+             return {};
+         },
+         "internal error in loancast: injected fault"},
+        {[](void*) -> wire::Bytes { throw std::bad_alloc(); }, "loancast: out of memory"},
+        {[](void*) -> wire::Bytes { throw 42; }, "internal error in loancast: unknown exception"},
+    };
+    for (const Case& c : cases) {
+        loancast_buffer buf = guarded_call(c.answer, nullptr);
+        ASSERT_NE(buf.data, nullptr) << c.failure;
+        Answer a;
+        a.error = wire::decode_response(buf.data, buf.len, a.spans, a.stream, a.failure, a.failed);
+        loancast_free(buf);
+        EXPECT_EQ(a.error, "") << c.failure;
+        EXPECT_TRUE(a.failed) << c.failure;
+        EXPECT_EQ(a.failure, c.failure);
     }
 }
 

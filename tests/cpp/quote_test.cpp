@@ -1,18 +1,20 @@
+#include "loancast/quote.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "loancast/quote.hpp"
 #include "loancast/token.hpp"
+#include "support.hpp"
 
 namespace loancast::quote {
 namespace {
 
 using token::Delimiter;
 using token::Kind;
-using token::Span;
 using token::Spacing;
+using token::Span;
 using token::TokenStream;
 using token::TokenTree;
 
@@ -67,8 +69,7 @@ TEST(QuoteCode, GluesOperatorsAsQuoteWrites) {
         {"a >> = b", "a >> = b", ">j>a=a"},
         {"f::<>()", "f :: < > ()", ":j:a<a>a"},
         {"a&&!b||c", "a && ! b || c", "&j&a!a|j|a"},
-        {"+= -= *= /= %= ^= &= |= == != <= >= <<",
-         "+= -= *= /= %= ^= &= |= == != <= >= <<",
+        {"+= -= *= /= %= ^= &= |= == != <= >= <<", "+= -= *= /= %= ^= &= |= == != <= >= <<",
          "+j=a-j=a*j=a/j=a%j=a^j=a&j=a|j=a=j=a!j=a<j=a>j=a<j<a"},
         {"#![doc]", "# ! [doc]", "#a!a"},
         {"'lc", "'lc", "'j"},
@@ -95,8 +96,8 @@ TEST(QuoteCode, EveryTokenCarriesTheBuilderSpan) {
     }
 }
 
-// A faulty fixed text stops debug builds and writes nothing in the others.
-TEST(QuoteBuilder, BadTextWritesNothing) {
+// A faulty fixed text is an internal error in every build, and writes nothing.
+TEST(QuoteBuilder, BadTextIsAnInternalError) {
     struct Case {
         void (*write)(Builder&);
         const char* message;
@@ -111,7 +112,9 @@ TEST(QuoteBuilder, BadTextWritesNothing) {
     };
     for (const Case& c : cases) {
         Builder b;
-        EXPECT_DEBUG_DEATH(c.write(b), c.message);
+        const std::optional<std::string> error = test::internal_error_of([&] { c.write(b); });
+        ASSERT_TRUE(error) << c.message;
+        EXPECT_NE(error->find(c.message), std::string::npos) << *error;
         EXPECT_TRUE(std::move(b).finish().empty()) << c.message;
     }
 }
@@ -155,7 +158,8 @@ TEST(QuoteBuilder, SingleTokens) {
 
 TEST(QuoteBuilder, InterpolationKeepsSpans) {
     TokenTree inner = TokenTree::make_group(Delimiter::none, {TokenTree::make_ident("T", Span{8})}, Span{9});
-    TokenStream from_input{TokenTree::make_ident("a", Span{7}), TokenTree::make_punct('+', Spacing::joint, Span{7})};
+    TokenStream from_input{TokenTree::make_ident("a", Span{7}),
+                           TokenTree::make_punct('+', Spacing::joint, Span{7})};
     Builder b(Span{5});
     b.ident("x").tokens(from_input).token(inner).tokens(TokenStream(from_input)).token(TokenTree(inner));
     TokenStream out = std::move(b).finish();
@@ -173,9 +177,8 @@ TEST(QuoteBuilder, InterpolationKeepsSpans) {
 TEST(QuoteBuilder, NestedGroups) {
     Builder b(Span{5});
     b.ident("f")
-        .parens([](Builder& args) {
-            args.ident("a").punct(",").brackets([](Builder& x) { x.literal("1"); });
-        })
+        .parens(
+            [](Builder& args) { args.ident("a").punct(",").brackets([](Builder& x) { x.literal("1"); }); })
         .braces([](Builder& body) { body.braces([](Builder&) {}); })
         .group_of(Delimiter::none, {TokenTree::make_ident("n", Span{3})});
     TokenStream out = std::move(b).finish();
@@ -234,9 +237,10 @@ TEST(QuoteBuilder, ImplHeaderFragment) {
             body.code("fn loan_cast(this: &'lc Self) -> Self").braces([](Builder& f) { f.code("*this"); });
         });
     TokenStream out = std::move(b).finish();
-    EXPECT_EQ(token::print(out),
-              "impl < 'lc , T : Debug , U > loancast :: LoanCast < 'lc , Point < T , U >> for Point < T , U > "
-              "where T : Copy + 'static {fn loan_cast (this : & 'lc Self) -> Self {* this}}");
+    EXPECT_EQ(
+        token::print(out),
+        "impl < 'lc , T : Debug , U > loancast :: LoanCast < 'lc , Point < T , U >> for Point < T , U > "
+        "where T : Copy + 'static {fn loan_cast (this : & 'lc Self) -> Self {* this}}");
     int joint_gt = 0;
     int from_params = 0;
     walk(out, [&](const TokenTree& t) {

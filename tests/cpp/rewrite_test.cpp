@@ -207,9 +207,12 @@ TEST(Rewrite, CustomLifetime) {
         EXPECT_EQ(l.apostrophe.spacing, token::Spacing::joint);
         EXPECT_FALSE(l.group);
     }
-    // A malformed text is the caller's fault: caught in debug builds, never an exception.
+    // A malformed text is the caller's fault: an internal error in every build.
     for (const char* bad : {"lc", "'", "'1x", "'a b"}) {
-        EXPECT_DEBUG_DEATH(static_cast<void>(custom_lt(bad)), "custom_lt") << bad;
+        const std::optional<std::string> error =
+            test::internal_error_of([&] { static_cast<void>(custom_lt(bad)); });
+        ASSERT_TRUE(error) << bad;
+        EXPECT_NE(error->find("custom_lt"), std::string::npos) << *error;
     }
 }
 

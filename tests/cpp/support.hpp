@@ -3,6 +3,7 @@
 // `$e:expr` or `$l:lifetime` fragment to a derive.
 #pragma once
 
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +16,18 @@
 #include "loancast/token.hpp"
 
 namespace loancast::test {
+
+// The message of the internal error `f()` ends in (a failed consistency check), or nothing
+// when it returns.
+template <class F>
+std::optional<std::string> internal_error_of(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return std::string(e.what());
+    }
+    return std::nullopt;
+}
 
 // Turns every `$( ... )` of `s` into a none-delimited group of the tokens inside.
 void make_invisible(token::TokenStream& s);

@@ -13,8 +13,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,7 +78,8 @@ struct Lexed {
 
 void report(const Lexed& l, const CompileError& e) {
     for (const Message& m : e.messages) {
-        std::cerr << expand::format_error(m.text, l.in.name, l.in.text, lexer::resolve(l.spans, l.map, m.start));
+        std::cerr << expand::format_error(m.text, l.in.name, l.in.text,
+                                          lexer::resolve(l.spans, l.map, m.start));
     }
 }
 
@@ -229,5 +232,13 @@ int main(int argc, char** argv) {
         std::cerr << "error: cannot read " << path << '\n';
         return 2;
     }
-    return mode->run(*in);
+    // As the C ABI does: a fault of the core, or memory running out, is reported, not an abort.
+    try {
+        return mode->run(*in);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "error: loancast: out of memory\n";
+    } catch (const std::exception& e) {
+        std::cerr << "error: internal error in loancast: " << e.what() << '\n';
+    }
+    return 1;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "loancast/derive.hpp"
+#include "loancast/guard.hpp"
 #include "loancast/token.hpp"
 #include "loancast/wire.hpp"
 
@@ -73,10 +74,9 @@ loancast_buffer failure(const std::string& message) {
 }  // namespace
 }  // namespace loancast
 
-extern "C" loancast_buffer loancast_call(const uint8_t* request, size_t len) {
-    using namespace loancast;
+loancast_buffer loancast::guarded_call(AnswerFn answer, void* context) noexcept {
     try {
-        loancast_buffer out = to_buffer(answer(request, len));
+        loancast_buffer out = to_buffer(answer(context));
         if (out.data) return out;
     } catch (const std::bad_alloc&) {
     } catch (const std::exception& e) {
@@ -88,6 +88,19 @@ extern "C" loancast_buffer loancast_call(const uint8_t* request, size_t len) {
         return failure("internal error in loancast: unknown exception");
     }
     return failure("loancast: out of memory");
+}
+
+extern "C" loancast_buffer loancast_call(const uint8_t* request, size_t len) {
+    struct Request {
+        const uint8_t* data;
+        size_t len;
+    } r{request, len};
+    return loancast::guarded_call(
+        [](void* c) {
+            auto* req = static_cast<Request*>(c);
+            return loancast::answer(req->data, req->len);
+        },
+        &r);
 }
 
 extern "C" void loancast_free(loancast_buffer buffer) { std::free(buffer.data); }

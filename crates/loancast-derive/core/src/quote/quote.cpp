@@ -1,10 +1,10 @@
 #include "loancast/quote.hpp"
 
-#include <cassert>
 #include <cstddef>
 #include <string_view>
 #include <utility>
 
+#include "loancast/check.hpp"
 #include "loancast/error.hpp"
 #include "loancast/lexer.hpp"
 
@@ -12,8 +12,8 @@ namespace loancast::quote {
 
 using token::Delimiter;
 using token::Kind;
-using token::Span;
 using token::Spacing;
+using token::Span;
 using token::TokenStream;
 using token::TokenTree;
 
@@ -21,9 +21,9 @@ namespace {
 
 // Rust's multi-character operators, longest first so the first match is the maximal munch.
 constexpr std::string_view operators[] = {
-    "<<=", ">>=", "...", "..=",                                          //
-    "::", "->", "=>", ">>", "<<", "==", "!=", "<=", ">=", "&&", "||",   //
-    "+=", "-=", "*=", "/=", "%=", "^=", "&=", "|=", "..",               //
+    "<<=", ">>=", "...", "..=",                                            //
+    "::",  "->",  "=>",  ">>",  "<<", "==", "!=", "<=", ">=", "&&", "||",  //
+    "+=",  "-=",  "*=",  "/=",  "%=", "^=", "&=", "|=", "..",              //
 };
 
 // Length of the operator that starts `chars`, 1 when none does.
@@ -91,42 +91,37 @@ void rewrite(TokenStream& stream, Span span) {
 
 }  // namespace
 
-// A text the lexer rejects is a fault in the caller's fixed code: debug builds stop on it, other
-// builds write nothing for it rather than fail the derive half-way.
+// A text the lexer rejects is a fault in the caller's fixed code: an internal error.
 Builder& Builder::code(std::string_view text) {
     token::SpanTable spans;
     lexer::SourceMap map;
     lexer::LexResult r = lexer::lex(text, spans, map);
-    assert(!r.error && "quote::Builder::code: text is not a valid token stream");
-    if (r.error) return *this;
+    LOANCAST_CHECK(!r.error, "quote::Builder::code: text is not a valid token stream");
     rewrite(r.tokens, span_);
     return tokens(std::move(r.tokens));
 }
 
-// Text that is no identifier: debug builds stop, others write nothing.
+// Text that is no identifier: an internal error.
 Builder& Builder::ident(std::string_view text) {
     const bool valid = token::is_valid_ident(text);
-    assert(valid && "quote::Builder::ident: not an identifier");
-    if (!valid) return *this;
+    LOANCAST_CHECK(valid, "quote::Builder::ident: not an identifier");
     out_.push_back(TokenTree::make_ident(text, span_));
     return *this;
 }
 
-// Without the apostrophe the text is no lifetime: debug builds stop, others write nothing.
+// Without the apostrophe the text is no lifetime: an internal error.
 Builder& Builder::lifetime(std::string_view text) {
     const bool valid = !text.empty() && text[0] == '\'' && token::is_valid_ident(text.substr(1));
-    assert(valid && "quote::Builder::lifetime: expected 'name");
-    if (!valid) return *this;
+    LOANCAST_CHECK(valid, "quote::Builder::lifetime: expected 'name");
     out_.push_back(TokenTree::make_punct('\'', Spacing::joint, span_));
     return ident(text.substr(1));
 }
 
-// Text with a character that is no Rust punctuation: debug builds stop, others write nothing.
+// Text with a character that is no Rust punctuation: an internal error.
 Builder& Builder::punct(std::string_view op) {
     bool valid = !op.empty();
     for (char c : op) valid = valid && is_punct_char(c);
-    assert(valid && "quote::Builder::punct: not punctuation");
-    if (!valid) return *this;
+    LOANCAST_CHECK(valid, "quote::Builder::punct: not punctuation");
     const std::size_t base = out_.size();
     for (char c : op) out_.push_back(TokenTree::make_punct(c, Spacing::alone, span_));
     glue(op, [&](std::size_t k, Spacing s) { out_[base + k].spacing = s; });
@@ -162,7 +157,8 @@ Builder& Builder::tokens(TokenStream&& stream) {
     if (out_.empty()) {
         out_ = std::move(stream);
     } else {
-        out_.insert(out_.end(), std::make_move_iterator(stream.begin()), std::make_move_iterator(stream.end()));
+        out_.insert(out_.end(), std::make_move_iterator(stream.begin()),
+                    std::make_move_iterator(stream.end()));
     }
     return *this;
 }

@@ -3,12 +3,13 @@
 // one dispatches through small function tables and instantiates little.
 #pragma once
 
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <type_traits>
 #include <utility>
+
+#include "loancast/check.hpp"
 
 namespace loancast::syntax {
 
@@ -28,7 +29,8 @@ inline constexpr std::size_t max_size<T, Ts...> = sizeof(T) > max_size<Ts...> ? 
 template <class... Ts>
 inline constexpr std::size_t max_align = 1;
 template <class T, class... Ts>
-inline constexpr std::size_t max_align<T, Ts...> = alignof(T) > max_align<Ts...> ? alignof(T) : max_align<Ts...>;
+inline constexpr std::size_t max_align<T, Ts...> = alignof(T) > max_align<Ts...> ? alignof(T)
+                                                                                 : max_align<Ts...>;
 
 template <class T, class...>
 struct First {
@@ -61,8 +63,7 @@ public:
 
     OneOf() : index_(0) { ::new (buf_) First(); }
     template <class T, class D = std::decay_t<T>>
-        requires holds<D>
-    OneOf(T&& v) : index_(static_cast<std::uint8_t>(detail::index_of<D, Ts...>)) {
+    requires holds<D> OneOf(T&& v) : index_(static_cast<std::uint8_t>(detail::index_of<D, Ts...>)) {
         ::new (buf_) D(std::forward<T>(v));
     }
     OneOf(const OneOf& o) : index_(o.index_) { copiers[o.slot()](buf_, o.buf_); }
@@ -80,10 +81,7 @@ public:
         return *this;
     }
     template <class T, class D = std::decay_t<T>>
-        requires holds<D>
-    OneOf& operator=(T&& v) {
-        return *this = OneOf(std::forward<T>(v));
-    }
+    requires holds<D> OneOf& operator=(T&& v) { return *this = OneOf(std::forward<T>(v)); }
     ~OneOf() { destroyers[slot()](buf_); }
 
     std::size_t index() const { return index_; }
@@ -96,21 +94,23 @@ public:
     template <class T>
     const T* get_if() const {
         static_assert(holds<T>, "not an alternative of this OneOf");
-        return index_ == detail::index_of<T, Ts...> ? std::launder(reinterpret_cast<const T*>(buf_)) : nullptr;
+        return index_ == detail::index_of<T, Ts...> ? std::launder(reinterpret_cast<const T*>(buf_))
+                                                    : nullptr;
     }
 
     // Calls `f` with the alternative held; every alternative must give the same result type.
     template <class F>
     decltype(auto) visit(F&& f) {
         using R = decltype(f(std::declval<First&>()));
-        static constexpr R (*table[])(F&, void*) = {+[](F& g, void* p) -> R { return g(*static_cast<Ts*>(p)); }...};
+        static constexpr R (*table[])(
+            F&, void*) = {+[](F& g, void* p) -> R { return g(*static_cast<Ts*>(p)); }...};
         return table[slot()](f, buf_);
     }
     template <class F>
     decltype(auto) visit(F&& f) const {
         using R = decltype(f(std::declval<const First&>()));
-        static constexpr R (*table[])(F&, const void*) = {
-            +[](F& g, const void* p) -> R { return g(*static_cast<const Ts*>(p)); }...};
+        static constexpr R (*table[])(
+            F&, const void*) = {+[](F& g, const void* p) -> R { return g(*static_cast<const Ts*>(p)); }...};
         return table[slot()](f, buf_);
     }
 
@@ -145,12 +145,12 @@ bool holds_alternative(const OneOf<Ts...>& v) {
 // The alternative the caller knows is held.
 template <class T, class... Ts>
 T& get(OneOf<Ts...>& v) {
-    assert(v.template get_if<T>());
+    LOANCAST_CHECK(v.template get_if<T>(), "syntax::get: the node holds another alternative");
     return *v.template get_if<T>();
 }
 template <class T, class... Ts>
 const T& get(const OneOf<Ts...>& v) {
-    assert(v.template get_if<T>());
+    LOANCAST_CHECK(v.template get_if<T>(), "syntax::get: the node holds another alternative");
     return *v.template get_if<T>();
 }
 template <class F, class... Ts>

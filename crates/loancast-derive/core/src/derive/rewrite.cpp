@@ -1,7 +1,6 @@
 #include "loancast/derive/rewrite.hpp"
 
-#include <cassert>
-
+#include "loancast/check.hpp"
 #include "loancast/visitor.hpp"
 
 namespace loancast::derive {
@@ -34,9 +33,8 @@ bool converts_element_wise(const syntax::TypePath& p) {
 }  // namespace
 
 syntax::Lifetime custom_lt(std::string_view text) {
-    [[maybe_unused]] const bool well_formed =
-        text.size() > 1 && text.front() == '\'' && token::is_valid_ident(text.substr(1));
-    assert(well_formed && "custom_lt takes an apostrophe followed by an identifier");
+    const bool well_formed = text.size() > 1 && text.front() == '\'' && token::is_valid_ident(text.substr(1));
+    LOANCAST_CHECK(well_formed, "custom_lt takes an apostrophe followed by an identifier");
     return syntax::Lifetime::make(text, token::SpanTable::call_site());
 }
 

@@ -1,8 +1,24 @@
 #include "loancast/error.hpp"
 
 #include <cstdio>
+#include <exception>
+
+#include "loancast/check.hpp"
 
 namespace loancast {
+
+namespace {
+class InternalError : public std::exception {
+public:
+    explicit InternalError(const char* what) : what_(what) {}
+    const char* what() const noexcept override { return what_; }
+
+private:
+    const char* what_;
+};
+}  // namespace
+
+void internal_error(const char* what) { throw InternalError(what); }
 
 using token::Delimiter;
 using token::Spacing;
@@ -33,13 +49,27 @@ std::string string_literal(std::string_view text) {
     out += '"';
     for (unsigned char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\'': out += "\\'"; break;  // as rustc escapes doc comments and messages
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\0': out += "\\0"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\'':
+                out += "\\'";
+                break;  // as rustc escapes doc comments and messages
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\0':
+                out += "\\0";
+                break;
             default:
                 if (c < 0x20 || c == 0x7f) {
                     char buf[12];
