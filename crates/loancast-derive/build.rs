@@ -69,7 +69,7 @@ fn main() {
             .flag("/permissive-");
     } else {
         // cc adds -fPIC, -ffunction-sections and -fdata-sections itself.
-        build.flag("-std=c++20").flag("-fvisibility=hidden");
+        build.flag("-std=c++20").flag("-fvisibility=hidden").flag("-pipe");
     }
     build.compile("loancast_core");
     if !msvc {
