@@ -112,7 +112,7 @@ TEST(FieldExpression, Table) {
         std::vector<TokenStream> predicates;
         Result<FieldPlan> plan = plan_field(field, fx.sides(), predicates);
         ASSERT_TRUE(plan.ok()) << c.declared;
-        const TokenStream expr = field_expression(*plan, 0);
+        const TokenStream expr = field_expression(*plan, 0, fx.crate_path);
 
         EXPECT_EQ(bare(token::print(expr)), bare(fx.canon(c.expression))) << c.declared;
         EXPECT_EQ(has_group(expr, Delimiter::none), c.keeps_invisible) << c.declared;
@@ -145,7 +145,7 @@ TEST(FieldExpression, AppendsAfterExisting) {
     ASSERT_EQ(predicates.size(), 3u);
     EXPECT_TRUE(predicates[0].empty());
     EXPECT_TRUE(token::same_tokens(predicates[1], predicates[2]));
-    EXPECT_EQ(bare(token::print(field_expression(*plan, 4))),
+    EXPECT_EQ(bare(token::print(field_expression(*plan, 4, fx.crate_path))),
               bare(fx.canon("<U as loancast::LoanCast<'lc, U>>::loan_cast(__binding_4)")));
 }
 

@@ -65,7 +65,8 @@ struct ParamsFixture : Source {
     derive::Side source;
 
     ParamsFixture();
-    derive::Sides sides() const { return {scope, produced, source}; }
+    token::TokenStream crate_path = lex("loancast");
+    derive::Sides sides() const { return {scope, produced, source, crate_path}; }
 };
 
 // The corpus of real type definitions beside the project (../shared/corpus/items).

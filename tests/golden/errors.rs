@@ -55,3 +55,8 @@ panic: derive(LoanCast) failed to create the variant walker: Error("unexpected u
 union U { a: u8 }
 // --- expected
 panic: derive(LoanCast) failed to create the variant walker: Error("unexpected unsupported untagged union")
+// === crate = "..." that holds no path
+#[loancast(crate = "not a path!")]
+struct Point { x: u8 }
+// --- expected
+:: core :: compile_error ! {"#[loancast(crate = \"...\")] takes the path of the loancast crate in a string, like so: `#[loancast(crate = \"my_loancast\")]`"}

@@ -1,55 +1,10 @@
-//! Build values that borrow from a source value instead of copying its data.
+#![doc = include_str!("../README.md")]
 //!
-//! A common pattern keeps one owning type for storage (`String`, `Vec<T>`,
-//! `PathBuf`, ...) and a borrowing twin for reading (`&str`, `&[T]`,
-//! `&Path`, ...). [`LoanCast`] is the conversion between the two: given a
-//! shared reference to the source, it builds the borrowing value whose
-//! references point into that source. No character or element data is copied;
-//! only a container that cannot be borrowed as a whole (a `Vec` of borrowing
-//! elements, say) is allocated anew.
+//! # The trait and its impls
 //!
-//! `#[derive(LoanCast)]` (feature `derive`, on by default) writes the impl for
-//! a struct or enum field by field, using the impls for standard types listed
-//! below. `use loancast::LoanCast;` brings in both the trait and the derive.
-//!
-//! # Example
-//!
-//! A hand-written impl for a struct that borrows from its owning twin:
-//!
-//! ```
-//! # #[cfg(feature = "alloc")] fn main() {
-//! use loancast::LoanCast;
-//!
-//! struct Owned {
-//!     name: String,
-//!     scores: Vec<u32>,
-//!     rank: u8,
-//! }
-//!
-//! struct View<'a> {
-//!     name: &'a str,
-//!     scores: &'a [u32],
-//!     rank: u8,
-//! }
-//!
-//! impl<'lc> LoanCast<'lc, Owned> for View<'lc> {
-//!     fn loan_cast(this: &'lc Owned) -> Self {
-//!         View {
-//!             name: LoanCast::loan_cast(&this.name),
-//!             scores: LoanCast::loan_cast(&this.scores),
-//!             rank: LoanCast::loan_cast(&this.rank),
-//!         }
-//!     }
-//! }
-//!
-//! let owned = Owned { name: "ada".to_string(), scores: vec![3, 1, 4], rank: 2 };
-//! let view = View::loan_cast(&owned);
-//! assert!(core::ptr::eq(view.name.as_ptr(), owned.name.as_ptr()));
-//! assert!(core::ptr::eq(view.scores.as_ptr(), owned.scores.as_ptr()));
-//! assert_eq!((view.name, view.scores, view.rank), ("ada", &[3, 1, 4][..], 2));
-//! # }
-//! # #[cfg(not(feature = "alloc"))] fn main() {}
-//! ```
+//! [`LoanCast`] is a conversion from a shared reference to a source: `LoanCast<'lc, C>` for
+//! `T` builds a `T` out of a `&'lc C`, borrowing from it. The derive writes it field by field
+//! out of the impls for standard types below; they can also be used on their own.
 //!
 //! Conversions compose: `Option<&str>` comes from `Option<String>` because
 //! `&str` comes from `String`, and a tuple converts element by element.

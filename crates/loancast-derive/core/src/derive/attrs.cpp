@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "loancast/lexer.hpp"
 #include "loancast/syntax/meta.hpp"
 
 namespace loancast::derive {
@@ -55,6 +56,61 @@ MayBorrowResult get_may_borrow_attr(const std::vector<syntax::Attribute>& attrs,
             return out;
         }
         for (const syntax::Ident& n : *names) out.names.emplace(name_key(n.text));
+    }
+    return out;
+}
+
+namespace {
+
+// The contents of a plain or raw string literal without escapes, which a path never needs.
+std::optional<std::string_view> string_contents(std::string_view lit) {
+    if (lit.substr(0, 1) == "r") {
+        lit.remove_prefix(1);
+        std::size_t hashes = 0;
+        while (hashes < lit.size() && lit[hashes] == '#') ++hashes;
+        if (lit.size() < 2 * hashes + 2) return std::nullopt;
+        lit = lit.substr(hashes, lit.size() - 2 * hashes);
+    } else if (lit.find('\\') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    if (lit.size() < 2 || lit.front() != '"' || lit.back() != '"') return std::nullopt;
+    return lit.substr(1, lit.size() - 2);
+}
+
+// `a::b`, `::a`, `crate::a`: identifiers joined by `::`, with an optional leading `::`.
+bool is_module_path(const token::TokenStream& t) {
+    std::size_t i = 0;
+    auto colons = [&] { return i + 1 < t.size() && t[i].is_punct(':') && t[i + 1].is_punct(':'); };
+    if (colons()) i += 2;
+    for (;;) {
+        if (i >= t.size() || !t[i].is_ident()) return false;
+        ++i;
+        if (i == t.size()) return true;
+        if (!colons()) return false;
+        i += 2;
+    }
+}
+
+}  // namespace
+
+CratePathResult get_crate_attr(const std::vector<syntax::Attribute>& attrs) {
+    CratePathResult out;
+    for (const syntax::Attribute& a : attrs) {
+        if (a.meta.kind != syntax::MetaKind::list || !a.meta.path.is_ident("loancast")) continue;
+        const token::TokenStream& args = a.meta.list.children;
+        if (args.size() != 3 || !args[0].is_ident("crate") || !args[1].is_punct('=')) continue;
+        const token::TokenTree& lit = args[2];
+        std::optional<std::string_view> text = lit.is_literal() ? string_contents(lit.text) : std::nullopt;
+        token::SpanTable spans;
+        lexer::SourceMap map;
+        lexer::LexResult lexed = text ? lexer::lex(*text, spans, map) : lexer::LexResult{};
+        if (!text || lexed.error || !is_module_path(lexed.tokens)) {
+            out.path.reset();
+            out.malformed = lit.span;
+            return out;
+        }
+        for (token::TokenTree& t : lexed.tokens) t.span = lit.span;
+        out.path = std::move(lexed.tokens);
     }
     return out;
 }

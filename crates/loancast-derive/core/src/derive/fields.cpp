@@ -45,12 +45,12 @@ TokenStream printed(const syntax::Type& ty) {
 }
 
 // `O: loancast::LoanCast<'lc, X>`
-TokenStream conversion_predicate(const TokenStream& produced, const TokenStream& from) {
+TokenStream conversion_predicate(const TokenStream& produced, const TokenStream& from,
+                                 const TokenStream& crate_path) {
     quote::Builder p;
-    p.tokens(produced).code(": loancast::LoanCast<'lc,").tokens(from).punct(">");
+    p.tokens(produced).punct(":").tokens(crate_path).code("::LoanCast<'lc,").tokens(from).punct(">");
     return std::move(p).finish();
 }
-
 
 const syntax::Type* unwrap_groups(const syntax::Type* t) {
     for (;;) {
@@ -121,10 +121,10 @@ public:
         TokenStream produced = printed(replace_lifetime(t, sides_.scope, sides_.produced));
         if (m.mentions_borrow) {
             out_.push_back(conversion_predicate(
-                produced,
-                printed(replace_lifetime_and_type(t, sides_.scope, sides_.source, sides_.produced))));
+                produced, printed(replace_lifetime_and_type(t, sides_.scope, sides_.source, sides_.produced)),
+                sides_.crate_path));
         } else {
-            out_.push_back(conversion_predicate(produced, produced));
+            out_.push_back(conversion_predicate(produced, produced, sides_.crate_path));
         }
     }
 
@@ -171,13 +171,13 @@ Result<FieldPlan> plan_field(const syntax::Field& field, const Sides& sides,
     if (m.mentions_item) {
         p.around_item(field.ty);
     } else if (m.mentions_type_param) {
-        predicates.push_back(
-            conversion_predicate(plan.produced, m.mentions_borrow ? plan.source : plan.produced));
+        predicates.push_back(conversion_predicate(
+            plan.produced, m.mentions_borrow ? plan.source : plan.produced, sides.crate_path));
     }
     return plan;
 }
 
-TokenStream field_expression(const FieldPlan& plan, std::size_t position) {
+TokenStream field_expression(const FieldPlan& plan, std::size_t position, const TokenStream& crate_path) {
     quote::Builder b;
     switch (plan.how) {
         case FieldPlan::How::clone:
@@ -187,7 +187,8 @@ TokenStream field_expression(const FieldPlan& plan, std::size_t position) {
             b.punct("*").token(structure::binding_ident(position));
             break;
         case FieldPlan::How::convert:
-            b.punct("<").tokens(plan.produced).code("as loancast::LoanCast<'lc,").tokens(plan.source);
+            b.punct("<").tokens(plan.produced).ident("as").tokens(crate_path).code("::LoanCast<'lc,");
+            b.tokens(plan.source);
             b.code(">>::loan_cast").parens([&](quote::Builder& arg) {
                 arg.token(structure::binding_ident(position));
             });

@@ -279,6 +279,16 @@ Analysis analyze(const syntax::ParsedItem& item, token::SpanTable& spans) {
                         "derive(LoanCast) failed to create the variant walker: Error(" +
                             string_literal(walker.error().message) + ")"};
     }
+    CratePathResult crate_path = get_crate_attr(item.attrs);
+    if (crate_path.malformed) {
+        return Analysis{std::nullopt,
+                        CompileError::at(*crate_path.malformed, std::string(malformed_crate_message)),
+                        std::nullopt};
+    }
+    TokenStream trait_crate = crate_path.path ? std::move(*crate_path.path) : TokenStream{};
+    if (!crate_path.path)
+        trait_crate.push_back(token::TokenTree::make_ident("loancast", token::SpanTable::call_site()));
+
     MayBorrowResult listed = get_may_borrow_attr(item.attrs, spans);
     if (listed.malformed) {
         return Analysis{std::nullopt,
@@ -286,8 +296,11 @@ Analysis analyze(const syntax::ParsedItem& item, token::SpanTable& spans) {
                         std::nullopt};
     }
     const MayBorrowTable table = build_may_borrow_table(params.types, listed.names);
-    if (lifetimes == 0 && !table.any_c_side())
-        return Analysis{copy_through(item, params, std::move(walker.value())), {}, {}};
+    if (lifetimes == 0 && !table.any_c_side()) {
+        Plan plan = copy_through(item, params, std::move(walker.value()));
+        plan.crate_path = std::move(trait_crate);
+        return Analysis{std::move(plan), {}, {}};
+    }
     if (lifetimes > 1) {
         // More than one lifetime means generics, so both `<` and `>` are there.
         const token::Span at = spans.join(item.generics.lt->span, item.generics.gt->span);
@@ -298,6 +311,7 @@ Analysis analyze(const syntax::ParsedItem& item, token::SpanTable& spans) {
     Plan plan;
     plan.kind = Plan::Kind::borrowing;
     plan.name = item.ident;
+    plan.crate_path = std::move(trait_crate);
     if (lifetime) {
         plan.produced.lifetime = "'lc";
         plan.source.lifetime = "'lc_inner";
@@ -359,7 +373,7 @@ Analysis analyze(const syntax::ParsedItem& item, token::SpanTable& spans) {
     }
 
     // Field by field; every field's predicates come before the C-side parameters' ones.
-    const Sides sides{scope, produced, source};
+    const Sides sides{scope, produced, source, plan.crate_path};
     for (const structure::VariantInfo& v : walker->variants()) {
         std::vector<FieldPlan>& fields = plan.fields.emplace_back();
         for (const structure::BindingInfo& f : v.bindings()) {
@@ -376,9 +390,10 @@ Analysis analyze(const syntax::ParsedItem& item, token::SpanTable& spans) {
         // The source's own parameter is made from the produced one's, for as long as `'lc_inner`.
         quote::Builder p;
         p.tokens(ident_tokens(*found.c_side))
-            .code(": loancast::LoanCast<'lc_inner,")
-            .tokens(ident_tokens(own))
-            .punct(">");
+            .punct(":")
+            .tokens(plan.crate_path)
+            .code("::LoanCast<'lc_inner,");
+        p.tokens(ident_tokens(own)).punct(">");
         plan.predicates.push_back(std::move(p).finish());
     }
     for (const syntax::TypeParam& p : c_side) plan.params.push_back(impl_type_param(p));

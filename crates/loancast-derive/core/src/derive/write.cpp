@@ -27,7 +27,7 @@ TokenStream match_arms(const Plan& plan, token::SpanTable& spans) {
         const std::vector<FieldPlan>& fields =
             plan.fields[static_cast<std::size_t>(&v - walker.variants().data())];
         return v.construct_with([&](const structure::BindingInfo& f) {
-            return field_expression(fields[f.position], f.position);
+            return field_expression(fields[f.position], f.position, plan.crate_path);
         });
     });
 }
@@ -38,7 +38,7 @@ TokenStream write_impl(const Plan& plan, token::SpanTable& spans) {
     const bool borrowing = plan.kind == Plan::Kind::borrowing;
     quote::Builder b;
     b.code(borrowing ? "impl<'lc, 'lc_inner," : "impl<'lc,").list(plan.params, ",");
-    b.code("> loancast::LoanCast<'lc,");
+    b.punct(">").tokens(plan.crate_path).code("::LoanCast<'lc,");
     write_type_open(b, plan.name, plan.source);
     b.code(">> for");
     write_type_open(b, plan.name, plan.produced);

@@ -42,6 +42,21 @@ struct MayBorrowResult {
 };
 MayBorrowResult get_may_borrow_attr(const std::vector<syntax::Attribute>& attrs, token::SpanTable& spans);
 
+// The text of the error for a `crate = "..."` that holds no path.
+inline constexpr std::string_view malformed_crate_message =
+    "#[loancast(crate = \"...\")] takes the path of the loancast crate in a string, like so: "
+    "`#[loancast(crate = \"my_loancast\")]`";
+
+// `#[loancast(crate = "path")]` among the item's attributes (the last one counts): the path
+// read from the string, every token at the string's span, for the impl to name
+// `path::LoanCast`. Nothing when there is none; `malformed` when the string holds no path
+// (`a::b`, `::a`, `crate::a`).
+struct CratePathResult {
+    std::optional<token::TokenStream> path;
+    std::optional<token::Span> malformed;
+};
+CratePathResult get_crate_attr(const std::vector<syntax::Attribute>& attrs);
+
 // What the table says of a name met in a field type.
 enum class ParamKind : std::uint8_t {
     not_a_param,  // not a type parameter of the item

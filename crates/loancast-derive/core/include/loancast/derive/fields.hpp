@@ -31,11 +31,13 @@ inline constexpr std::string_view boxed_object_message =
     "borrow of it; mark the field `#[loancast(clone)]` if its type can be cloned, or change its "
     "type (`&'a dyn Trait` converts)";
 
-// Both sides of the implementation, for one call.
+// Both sides of the implementation, for one call, and the path of the trait's crate
+// (`loancast`, or what `#[loancast(crate = "...")]` names).
 struct Sides {
     const Scope& scope;
     const Side& produced;
     const Side& source;
+    const token::TokenStream& crate_path;
 };
 
 // How `field` is made, its predicates appended to `predicates` (each without its trailing `,`,
@@ -44,7 +46,8 @@ struct Sides {
 Result<FieldPlan> plan_field(const syntax::Field& field, const Sides& sides,
                              std::vector<token::TokenStream>& predicates);
 
-// The expression that makes field `position` of the result.
-token::TokenStream field_expression(const FieldPlan& plan, std::size_t position);
+// The expression that makes field `position` of the result, the trait named through `crate_path`.
+token::TokenStream field_expression(const FieldPlan& plan, std::size_t position,
+                                    const token::TokenStream& crate_path);
 
 }  // namespace loancast::derive

@@ -46,6 +46,7 @@ struct Plan {
     bool clone = false;  // copy-through: some field is cloned, so the whole value is
 
     syntax::Ident name;
+    token::TokenStream crate_path;               // `loancast`, or the path `crate = "..."` names
     std::vector<token::TokenStream> params;      // after `'lc,` (and `'lc_inner,`)
     TypeArgs produced;                           // the implementing type's arguments
     TypeArgs source;                             // the source type's arguments
