@@ -15,6 +15,25 @@ use std::collections::HashMap;
 /// lifetime parameter, and from the type at one lifetime to the type at another for a type with
 /// a lifetime parameter.
 ///
+/// ```
+/// use std::borrow::Cow;
+/// use loancast::LoanCast;
+///
+/// #[derive(LoanCast)]
+/// struct Label<'a> {
+///     text: Cow<'a, str>,
+///     bytes: &'a [u8],
+///     #[loancast(clone)] // neither Copy nor borrowed: cloned
+///     tags: Vec<String>,
+/// }
+///
+/// let owned = Label { text: Cow::Owned("text".into()), bytes: b"raw", tags: vec![] };
+/// let view: Label<'_> = LoanCast::loan_cast(&owned);
+/// // The view borrows the text from `owned`, and reborrows its bytes.
+/// assert!(matches!(&view.text, Cow::Borrowed(s) if std::ptr::eq(s.as_ptr(), owned.text.as_ptr())));
+/// assert!(std::ptr::eq(view.bytes, owned.bytes));
+/// ```
+///
 /// Helper attributes:
 ///
 /// * `#[loancast(clone)]` on a field whose type implements neither `Copy` nor `LoanCast` makes
@@ -24,6 +43,10 @@ use std::collections::HashMap;
 ///   to be copied or cloned.
 /// * `#[loancast(may_borrow)]` can be put on a type parameter itself, wherever the compiler
 ///   passes helper attributes on generic parameters through to the derive.
+/// * `#[loancast(crate = "path")]` on the type makes the impl name `path::LoanCast` instead of
+///   `loancast::LoanCast`, for a renamed dependency or a re-export.
+///
+/// See the documentation of the `loancast` crate for what each kind of field becomes.
 #[proc_macro_derive(LoanCast, attributes(loancast))]
 pub fn lc_derive(input: TokenStream) -> TokenStream {
     call(KIND_DERIVE, input)
