@@ -57,6 +57,8 @@ TEST(SyntaxRoundTrip, Items) {
         "#[$(derive(Debug))] struct S<T: $(Clone) + $(a::b)::C>($(T));",
         "enum E { A = $(1), B = $(1) + 1 }",
         "$(pub) struct S;",
+        // An empty attribute: the cursor of an empty group is peeked past its end.
+        "#[] struct S;", "#[a()] #[b[]] struct S { #[] x: u8 }",
     };
     for (const char* text : cases) {
         Lexed l = lex(text);
@@ -77,6 +79,8 @@ TEST(SyntaxRoundTrip, Types) {
         "[u8; [0; 4].len()]", "[u8; (1, 2).0]", "[u8; &x as *const _ as usize]", "[u8; !0 >> 1]", "[u8; a && b || c]",
         "[u8; 1..2]", "[u8; a[0] + T::<u8>::N + <T>::M]", "[u8; |x| x]", "[u8; unsafe { f() }]", "[u8; x.0.1]",
         "Option<fn(&str) -> Result<(), ()>>", "<Vec<T> as IntoIterator>::IntoIter",
+        // The trait of a qualified self in a group (`$tr:path`), and a whole qualified path in one.
+        "<T as $(Tr)>::X", "<T as $(a::Tr<u8>)>::X::Y", "<$(T) as $(Tr)>::X", "$(<T as Tr>::X)::Y",
     };
     for (const char* text : cases) {
         Lexed l = lex(text);

@@ -71,7 +71,7 @@ bool lifetime_at(const TokenTree* t, const TokenTree* end) {
 }  // namespace
 
 bool Parser::peek_lifetime(std::size_t n) const {
-    return state.pos + n < state.end && lifetime_at(state.pos + n, state.end);
+    return n < remaining() && lifetime_at(state.pos + n, state.end);
 }
 
 bool Parser::peek_group(Delimiter d) const {

@@ -32,10 +32,10 @@ public:
 
     Parser(const TokenStream& tokens, token::SpanTable& spans);
 
-    // Raw tokens: no stepping into invisible groups.
-    const TokenTree* peek(std::size_t n = 0) const {
-        return state.pos + n < state.end ? state.pos + n : nullptr;
-    }
+    // Raw tokens: no stepping into invisible groups. The offset is compared before it is
+    // applied: an empty group's cursor is a null pointer, which takes no offset but 0.
+    const TokenTree* peek(std::size_t n = 0) const { return n < remaining() ? state.pos + n : nullptr; }
+    std::size_t remaining() const { return static_cast<std::size_t>(state.end - state.pos); }
     bool at_end() const { return state.pos == state.end; }
     const TokenTree& bump() { return *state.pos++; }
 

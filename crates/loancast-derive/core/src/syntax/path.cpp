@@ -1,5 +1,8 @@
 #include "loancast/syntax/path.hpp"
 
+#include <cstddef>
+#include <iterator>
+
 #include "loancast/syntax/type.hpp"
 #include "parser.hpp"
 
@@ -216,6 +219,7 @@ bool parse_qpath(Parser& p, std::optional<QSelf>& qself, Path& path, PathStyle s
         q.as_token = ident_of(p.bump());
         if (!parse_path(p, path, PathStyle::type)) return false;
         q.position = path.segments.size();
+        for (PathGroup& g : path.groups) g.in_qself = true;
     }
     if (!p.parse_punct('>', q.gt)) return false;
     Colon2 sep;
@@ -290,12 +294,14 @@ void print_qpath(const std::optional<QSelf>& qself, const Path& p, token::TokenS
     // Without invisible groups the tokens go straight to `out`.
     token::TokenStream& cur = p.groups.empty() ? out : grouped;
     std::size_t next_group = 0;
+    std::size_t trait_start = 0;  // where the qualified self's trait begins in `cur`
     auto wrap = [&](std::size_t done, bool args_printed) {
         while (next_group < p.groups.size() && p.groups[next_group].segments == done &&
                p.groups[next_group].args_outside != args_printed) {
+            const auto from = static_cast<std::ptrdiff_t>(p.groups[next_group].in_qself ? trait_start : 0);
             token::TokenTree g = open_group(p.groups[next_group].delim);
-            g.children = std::move(cur);
-            cur.clear();
+            g.children.assign(std::make_move_iterator(cur.begin() + from), std::make_move_iterator(cur.end()));
+            cur.erase(cur.begin() + from, cur.end());
             cur.push_back(std::move(g));
             ++next_group;
         }
@@ -305,6 +311,7 @@ void print_qpath(const std::optional<QSelf>& qself, const Path& p, token::TokenS
         print_punct(qself->lt, cur);
         print_type(*qself->ty, cur);
         if (qself->as_token) print_ident(*qself->as_token, cur);
+        trait_start = cur.size();
     }
     if (qself && position == 0) print_punct(qself->gt, cur);
     if (p.leading_colon) print_colon2(*p.leading_colon, cur);
@@ -313,8 +320,9 @@ void print_qpath(const std::optional<QSelf>& qself, const Path& p, token::TokenS
         print_ident(segs.items[i].ident, cur);
         wrap(i + 1, false);
         print_path_arguments(segs.items[i].arguments, cur);
-        if (qself && position == i + 1) print_punct(qself->gt, cur);
         wrap(i + 1, true);
+        // After the groups of the trait's segments: `>` closes the qualified self, outside them.
+        if (qself && position == i + 1) print_punct(qself->gt, cur);
         if (i < segs.seps.size()) print_colon2(segs.seps[i], cur);
     }
     if (!p.groups.empty()) out.insert(out.end(), std::make_move_iterator(cur.begin()), std::make_move_iterator(cur.end()));

@@ -45,10 +45,13 @@ struct PathSegment {
 // expression path, the qualified self) arrived inside one invisible group, as `$ty::Assoc` or
 // `$p<T>` do. Printing wraps those tokens back into the group.
 // With `args_outside`, the generic arguments of the last of those segments follow the group.
+// With `in_qself`, the group held the trait of the qualified self, as `<T as $tr>::X` does:
+// it covers the tokens after `as`, not the `<` and the type before them.
 struct PathGroup {
     Delim delim;
     std::size_t segments = 0;
     bool args_outside = false;
+    bool in_qself = false;
 };
 
 struct Path {
