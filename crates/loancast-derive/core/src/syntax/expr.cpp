@@ -30,7 +30,19 @@ namespace parse {
 namespace {
 
 // Rust's binary precedence, loosest first.
-enum Prec : int { range = 1, or_ = 2, and_ = 3, compare = 4, bit_or = 5, bit_xor = 6, bit_and = 7, shift = 8, sum = 9, product = 10, cast = 11 };
+enum Prec : int {
+    range = 1,
+    or_ = 2,
+    and_ = 3,
+    compare = 4,
+    bit_or = 5,
+    bit_xor = 6,
+    bit_and = 7,
+    shift = 8,
+    sum = 9,
+    product = 10,
+    cast = 11
+};
 
 struct BinOp {
     int prec = 0;  // 0: no binary operator here
@@ -96,7 +108,9 @@ bool peek_expr_start(const Parser& p) {
     const TokenTree* t = p.peek();
     if (!t) return false;
     if (t->is_group() || t->is_literal()) return true;
-    if (t->is_punct()) return t->ch == '-' || t->ch == '!' || t->ch == '*' || t->ch == '&' || t->ch == '<' || p.peek_punct2(':', ':');
+    if (t->is_punct())
+        return t->ch == '-' || t->ch == '!' || t->ch == '*' || t->ch == '&' || t->ch == '<' ||
+               p.peek_punct2(':', ':');
     return !is_keyword(t->text) || t->is_ident("self") || t->is_ident("Self") || t->is_ident("super") ||
            t->is_ident("crate") || t->is_ident("true") || t->is_ident("false") || t->is_ident("unsafe") ||
            t->is_ident("const");
@@ -194,8 +208,8 @@ bool parse_path_expr(Parser& p, Expr& out) {
     ExprPath ep;
     if (!parse_qpath(p, ep.qself, ep.path, PathStyle::expr)) return false;
     const TokenTree* t = p.peek();
-    if (!ep.qself && t && t->is_punct('!') && !p.peek_punct2('!', '=') && p.peek(1) && p.peek(1)->is_group() &&
-        p.peek(1)->delimiter != Delimiter::none) {
+    if (!ep.qself && t && t->is_punct('!') && !p.peek_punct2('!', '=') && p.peek(1) &&
+        p.peek(1)->is_group() && p.peek(1)->delimiter != Delimiter::none) {
         ExprMacro m;
         m.path = std::move(ep.path);
         m.bang = punct_of(p.bump());
@@ -227,7 +241,8 @@ bool parse_primary(Parser& p, Expr& out) {
                 return true;
         }
     }
-    if ((t->is_ident("unsafe") || t->is_ident("const")) && p.peek(1) && p.peek(1)->is_group(Delimiter::brace)) {
+    if ((t->is_ident("unsafe") || t->is_ident("const")) && p.peek(1) &&
+        p.peek(1)->is_group(Delimiter::brace)) {
         Ident kw = ident_of(p.bump());
         out = ExprBlock{std::move(kw), p.bump()};
         return true;
@@ -242,9 +257,13 @@ bool parse_primary(Parser& p, Expr& out) {
 
 bool parse_postfix(Parser& p, Expr& out) {
     if (!parse_primary(p, out)) return false;
+    ChainGuard chain(p);
     for (;;) {
         const TokenTree* t = p.peek();
         if (!t) return true;
+        const bool links = t->is_group(Delimiter::parenthesis) || t->is_group(Delimiter::bracket) ||
+                           (t->is_punct('.') && !p.peek_punct2('.', '.'));
+        if (links && !chain.link()) return false;
         if (t->is_group(Delimiter::parenthesis)) {
             ExprCall c;
             c.func = Box<Expr>(std::move(out));
@@ -328,7 +347,8 @@ bool parse_unary(Parser& p, Expr& out) {
         ExprRange r;
         r.limits.push_back(punct_of(p.bump()));
         r.limits.push_back(punct_of(p.bump()));
-        if (p.peek_punct2('.', '=', 0) || (r.limits.back().spacing == Spacing::joint && p.peek() && p.peek()->is_punct('='))) {
+        if (p.peek_punct2('.', '=', 0) ||
+            (r.limits.back().spacing == Spacing::joint && p.peek() && p.peek()->is_punct('='))) {
             r.limits.push_back(punct_of(p.bump()));
         }
         if (peek_expr_start(p)) {
@@ -342,12 +362,15 @@ bool parse_unary(Parser& p, Expr& out) {
     return parse_postfix(p, out);
 }
 
-// Recursion here is bounded by the number of precedence levels; parse_unary counts nesting.
+// Recursion here is bounded by the number of precedence levels; parse_unary counts nesting,
+// and each operator of a chain counts one more level.
 bool parse_binary(Parser& p, Expr& out, int min_prec) {
     if (!parse_unary(p, out)) return false;
+    ChainGuard chain(p);
     for (;;) {
         BinOp op = peek_binop(p);
         if (op.prec == 0 || op.prec < min_prec) return true;
+        if (!chain.link()) return false;
         if (op.prec == Prec::cast) {
             ExprCast c;
             c.expr = Box<Expr>(std::move(out));
@@ -403,7 +426,8 @@ bool parse_const_arg(Parser& p, Expr& out) {
         out = std::move(u);
         return true;
     }
-    if (t->is_literal() || t->is_ident("true") || t->is_ident("false") || t->is_group()) return parse_primary(p, out);
+    if (t->is_literal() || t->is_ident("true") || t->is_ident("false") || t->is_group())
+        return parse_primary(p, out);
     if (t->is_punct('<') || p.peek_punct2(':', ':') || t->is_ident()) return parse_path_expr(p, out);
     return p.expected("const argument");
 }
@@ -432,7 +456,8 @@ struct ExprPrinter {
 
     void list(const Delim& d, const Punctuated<Box<Expr>>& items) {
         token::TokenTree g = open_group(d);
-        print_punctuated(items, g.children, [](const Box<Expr>& e, token::TokenStream& o) { print_expr(*e, o); });
+        print_punctuated(items, g.children,
+                         [](const Box<Expr>& e, token::TokenStream& o) { print_expr(*e, o); });
         out.push_back(std::move(g));
     }
     void operator()(const ExprArray& e) { list(e.bracket, e.elems); }

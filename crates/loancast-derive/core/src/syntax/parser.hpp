@@ -12,8 +12,8 @@
 namespace loancast::syntax::parse {
 
 using token::Delimiter;
-using token::Span;
 using token::Spacing;
+using token::Span;
 using token::TokenStream;
 using token::TokenTree;
 
@@ -91,6 +91,25 @@ struct DepthGuard {
     DepthGuard& operator=(const DepthGuard&) = delete;
     Parser& p;
     bool ok;
+};
+
+// The links of a left-deep chain (`a.b.c`, `f()()`, `1 + 2 + 3`, `x as T as U`): each wraps
+// the expression so far in one more node, so each counts one nesting level, as long as the
+// chain is being built. Without this the parser itself would not recurse, but copying,
+// destroying, printing and traversing the chain would, as deep as it is long.
+struct ChainGuard {
+    explicit ChainGuard(Parser& p) : p(p) {}
+    ~ChainGuard() { p.depth -= links; }
+    ChainGuard(const ChainGuard&) = delete;
+    ChainGuard& operator=(const ChainGuard&) = delete;
+    // One more link; false (with the parser's error) past the nesting bound.
+    bool link() {
+        if (!p.descend()) return false;
+        ++links;
+        return true;
+    }
+    Parser& p;
+    std::size_t links = 0;
 };
 
 Delim delim_of(const TokenTree& group);
