@@ -52,21 +52,27 @@ StackRun derive_with_small_stack(std::string text) {
     return run;
 }
 
-std::string repeat(const std::string& s, std::size_t n) {
-    std::string out;
-    for (std::size_t i = 0; i < n; ++i) out += s;
+// `head` followed by `n` copies of `link`; appended in place (g++ 12 -O3 warns falsely about
+// `"text" + std::string`).
+std::string chain(const char* head, const char* link, std::size_t n) {
+    std::string out(head);
+    for (std::size_t i = 0; i < n; ++i) out += link;
     return out;
 }
 
 // A field whose array length is `len`, in an item that takes the borrowing implementation, so
 // the length is parsed, copied twice, rewritten, printed and traversed.
-std::string item_with_length(const std::string& len) { return "struct S<'a> { a: &'a [u8; " + len + "] }"; }
+std::string item_with_length(const std::string& len) {
+    std::string out("struct S<'a> { a: &'a [u8; ");
+    out += len;
+    out += "] }";
+    return out;
+}
 
 TEST(Stack, ChainsPastTheBoundAreRefused) {
     const std::size_t n = 10000;
-    for (const std::string& len :
-         {"V" + repeat(".a", n), "1" + repeat(" + 1", n), "f" + repeat("()", n), "x" + repeat(" as T", n),
-          "a" + repeat("[0]", n), "x" + repeat(".f()", n)}) {
+    for (const std::string& len : {chain("V", ".a", n), chain("1", " + 1", n), chain("f", "()", n),
+                                   chain("x", " as T", n), chain("a", "[0]", n), chain("x", ".f()", n)}) {
         const StackRun run = derive_with_small_stack(item_with_length(len));
         EXPECT_TRUE(run.lexed);
         EXPECT_TRUE(run.done && run.refused) << len.substr(0, 40);
