@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "loancast/check.hpp"
 #include "loancast/guard.hpp"
@@ -54,7 +55,7 @@ wire::Request sample(SpanTable& spans, std::uint8_t kind) {
     g.open = fresh();
     g.close = fresh();
     stream.push_back(std::move(g));
-    return wire::Request{kind, std::move(stream)};
+    return wire::Request{kind, std::move(stream), std::nullopt};
 }
 
 TEST(Capi, DeriveAnswersTokens) {
@@ -145,6 +146,36 @@ TEST(Capi, InternalFaultsBecomeFailures) {
         EXPECT_TRUE(a.failed) << c.failure;
         EXPECT_EQ(a.failure, c.failure);
     }
+}
+
+// Groups nested past the decoder's bound are input rustc compiles (600 parentheses): the answer
+// is a compile error at the first group past the bound, not a malformed request.
+TEST(Capi, NestingPastTheBoundIsACompileError) {
+    SpanTable spans;
+    std::uint32_t n = 0;
+    TokenStream inner;
+    inner.push_back(TokenTree::make_literal("1", spans.input(n++)));
+    const std::size_t depth = 600;
+    std::vector<Span> opens;
+    for (std::size_t i = 0; i < depth; ++i) opens.push_back(spans.input(n++));
+    for (std::size_t i = depth; i-- > 0;) {
+        TokenTree g = TokenTree::make_group(Delimiter::parenthesis, std::move(inner), opens[i]);
+        inner.clear();
+        inner.push_back(std::move(g));
+    }
+    wire::Request req;
+    req.kind = LOANCAST_REQUEST_DERIVE;
+    req.stream = std::move(inner);
+    Answer a = call(wire::encode_request(spans, req));
+    ASSERT_EQ(a.error, "");
+    ASSERT_FALSE(a.failed) << a.failure;
+    ASSERT_EQ(a.stream.size(), 8u);
+    EXPECT_TRUE(a.stream[5].is_ident("compile_error"));
+    EXPECT_NE(a.stream[7].children.at(0).text.find("the limit is 512"), std::string::npos);
+    // The error's span is the host's span of group 513 (the first past the bound).
+    const token::SpanEntry& at = a.spans.entry(a.stream[0].span);
+    ASSERT_EQ(at.kind, SpanKind::input);
+    EXPECT_EQ(at.a, token::max_group_depth + 1);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST(Wire, RequestRoundTrip) {
         for (Make make : cases) {
             Inputs in;
             const TokenStream stream = make(in);
-            Bytes bytes = encode_request(in.table, Request{kind, stream});
+            Bytes bytes = encode_request(in.table, Request{kind, stream, std::nullopt});
             SpanTable table;
             Request got;
             ASSERT_EQ(decode_request(bytes.data(), bytes.size(), table, got), "") << token::print(stream);
@@ -203,7 +203,6 @@ TEST(Wire, MalformedRequestsAreRejected) {
         {request(1).u8(1).u32(0).str("").u8(0xFF), "empty identifier"},
         {request(1).u8(3).u32(0).str("").u8(0xFF), "empty literal"},
         {request(0).u8(0xFF).u8(0xFF), "trailing"},
-        {nested(static_cast<int>(token::max_group_depth) + 1), "nested deeper than 512"},
     };
     for (const Case& c : cases) {
         SpanTable spans;
@@ -216,6 +215,13 @@ TEST(Wire, MalformedRequestsAreRejected) {
     Request out;
     B deepest = nested(static_cast<int>(token::max_group_depth));
     EXPECT_EQ(decode_request(deepest.b.data(), deepest.b.size(), spans, out), "");
+    EXPECT_FALSE(out.too_deep);
+    // One group more is input rustc accepts: not malformed, but marked at the group past the bound.
+    SpanTable spans2;
+    Request deeper;
+    B past = nested(static_cast<int>(token::max_group_depth) + 1);
+    EXPECT_EQ(decode_request(past.b.data(), past.b.size(), spans2, deeper), "");
+    EXPECT_TRUE(deeper.too_deep);
 }
 
 TEST(Wire, MalformedResponsesAreRejected) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,9 @@ using Bytes = std::vector<std::uint8_t>;
 struct Request {
     std::uint8_t kind = 0;
     token::TokenStream stream;
+    // Set when groups nest deeper than token::max_group_depth: the open delimiter of the first
+    // group past the bound. The stream then stops there, and the answer is a compile error.
+    std::optional<token::Span> too_deep;
 };
 
 // Decodes a request. Input span k becomes table entry k + 1 (entry 0 is the call site), in

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "loancast/derive.hpp"
+#include "loancast/error.hpp"
 #include "loancast/guard.hpp"
 #include "loancast/token.hpp"
 #include "loancast/wire.hpp"
@@ -37,6 +38,11 @@ wire::Bytes answer(const std::uint8_t* request, std::size_t len) {
     std::string error = wire::decode_request(request, len, spans, req);
     if (!error.empty())
         return wire::encode_failure("internal error in loancast: malformed request: " + error);
+    if (req.too_deep) {
+        const CompileError e =
+            CompileError::at(*req.too_deep, "nesting is too deep; the limit is 512 nested groups");
+        return wire::encode_response(spans, e.to_tokens());
+    }
     if (req.kind == LOANCAST_REQUEST_ECHO) {
         echo(req.stream, spans);
         return wire::encode_response(spans, req.stream);

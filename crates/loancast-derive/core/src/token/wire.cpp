@@ -145,7 +145,8 @@ std::string numbered(const char* what, std::uint64_t n, const char* rest = "") {
 }
 
 // Decodes `root` iteratively, so no input can drive the stack deeper than the tree it builds.
-std::string decode_stream(Reader& r, TokenStream& root, const SpanMap& spans) {
+std::string decode_stream(Reader& r, TokenStream& root, const SpanMap& spans,
+                          std::optional<Span>* too_deep = nullptr) {
     std::vector<TokenStream*> open{&root};
     auto read_span = [&](Span& s) {
         std::uint32_t n = 0;
@@ -174,8 +175,12 @@ std::string decode_stream(Reader& r, TokenStream& root, const SpanMap& spans) {
                 !(err = read_span(t.close)).empty())
                 return err;
             // `open` holds the root besides the groups, so its size is the new group's depth.
-            if (open.size() > token::max_group_depth)
-                return numbered("groups nested deeper than ", token::max_group_depth);
+            if (open.size() > token::max_group_depth) {
+                // Valid input for rustc (a request says where), malformed for a response.
+                if (!too_deep) return numbered("groups nested deeper than ", token::max_group_depth);
+                *too_deep = t.open;
+                return {};
+            }
             cur.push_back(std::move(t));
             // Stable: `cur` grows again only after this group's END has popped it.
             open.push_back(&cur.back().children);
@@ -258,7 +263,7 @@ std::string decode_request(const std::uint8_t* data, std::size_t len, SpanTable&
     out.kind = kind;
     const auto first = static_cast<std::uint32_t>(spans.size());
     for (std::uint32_t k = 0; k < count; ++k) spans.input(k);
-    return decode_stream(r, out.stream, SpanMap{first, count, nullptr});
+    return decode_stream(r, out.stream, SpanMap{first, count, nullptr}, &out.too_deep);
 }
 
 Bytes encode_request(const SpanTable& spans, const Request& request) {
