@@ -126,9 +126,9 @@ TEST(MayBorrowTable, EntriesCSideNamesAndBounds) {
     struct Case {
         const char* item;
         std::vector<std::string> listed;
-        const char* param;        // the parameter looked at
-        const char* c_side;       // nullptr: not a may-borrow parameter
-        const char* printed;      // the impl type parameter afterwards
+        const char* param;    // the parameter looked at
+        const char* c_side;   // nullptr: not a may-borrow parameter
+        const char* printed;  // the impl type parameter afterwards
     };
     const Case cases[] = {
         {"struct S<T: ?Sized>(Box<T>);", {"T"}, "T", "TLCParamC", "T"},
@@ -136,16 +136,26 @@ TEST(MayBorrowTable, EntriesCSideNamesAndBounds) {
         {"struct S<T: Sized>(T);", {"T"}, "T", "TLCParamC", "T : Sized"},
         {"struct S<'a, T: 'a + ?Sized + Clone>(&'a T);", {"T"}, "T", "TLCParamC", "T : 'a + Clone"},
         {"struct S<T: Debug + ?Sized + Display>(T);", {"T"}, "T", "TLCParamC", "T : Debug + Display"},
-        {"struct S<T: ?core::marker::Sized + ? ::Sized>(T);", {"T"}, "T", "TLCParamC",
+        {"struct S<T: ?core::marker::Sized + ? ::Sized>(T);",
+         {"T"},
+         "T",
+         "TLCParamC",
          "T : ? core :: marker :: Sized + ? :: Sized"},
-        {"struct S<T: (?Sized) + ?for<'a> Sized + ?Sized<X>>(T);", {"T"}, "T", "TLCParamC", "T : ? Sized < X >"},
+        {"struct S<T: (?Sized) + ?for<'a> Sized + ?Sized<X>>(T);",
+         {"T"},
+         "T",
+         "TLCParamC",
+         "T : ? Sized < X >"},
         // Helper attributes, ours and other derives', stay behind in the impl; `cfg` and lint
         // attributes are printed.
         {"struct S<#[loancast(may_borrow)] T: ?Sized>(T);", {}, "T", "TLCParamC", "T"},
         {"struct S<#[loancast(may_borrow)] T>(T);", {"T"}, "T", "TLCParamC", "T"},
         {"struct S<#[loancast(clone)] T>(T);", {}, "T", nullptr, "T"},
         {"struct S<#[other] #[loancast(may_borrow)] T>(T);", {}, "T", "TLCParamC", "T"},
-        {"struct S<#[cfg(all())] #[allow(unused)] #[serde(x)] T>(T);", {}, "T", nullptr,
+        {"struct S<#[cfg(all())] #[allow(unused)] #[serde(x)] T>(T);",
+         {},
+         "T",
+         nullptr,
          "# [cfg (all ())] # [allow (unused)] T"},
         {"struct S<A, B: Copy>(A, B);", {"A", "Z"}, "B", nullptr, "B : Copy"},
         {"struct S<r#type>(r#type);", {"type"}, "r#type", "typeLCParamC", "r#type"},
@@ -157,7 +167,8 @@ TEST(MayBorrowTable, EntriesCSideNamesAndBounds) {
             if (const auto* t = syntax::get_if<syntax::TypeParam>(&g.value)) params.push_back(*t);
         }
         MayBorrowTable table = build_may_borrow_table(params, MayBorrowSet(c.listed.begin(), c.listed.end()));
-        auto p = std::find_if(params.begin(), params.end(), [&](const auto& t) { return t.ident.text == c.param; });
+        auto p = std::find_if(params.begin(), params.end(),
+                              [&](const auto& t) { return t.ident.text == c.param; });
         ASSERT_NE(p, params.end()) << c.item;
 
         MayBorrowTable::Lookup l = table.lookup(c.param);
@@ -180,7 +191,8 @@ TEST(MayBorrowTable, EntriesCSideNamesAndBounds) {
 
 TEST(MayBorrowTable, NewPlusSignsAreWrittenAtTheCallSite) {
     Input in("struct S<T: Debug + ?Sized + Display>(T);");
-    std::vector<syntax::TypeParam> params{syntax::get<syntax::TypeParam>(in.item->generics.params.items[0].value)};
+    std::vector<syntax::TypeParam> params{
+        syntax::get<syntax::TypeParam>(in.item->generics.params.items[0].value)};
     (void)build_may_borrow_table(params, {"T"});
     ASSERT_EQ(params[0].bounds.seps.size(), 1u);
     EXPECT_EQ(params[0].bounds.seps[0].span.id, token::SpanTable::call_site().id);

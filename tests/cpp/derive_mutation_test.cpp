@@ -3,13 +3,12 @@
 // crash (the sanitizer builds run this too), and whatever still parses prints back exactly.
 #include <gtest/gtest.h>
 
-#include "support.hpp"
-
 #include <string>
 #include <vector>
 
 #include "loancast/derive.hpp"
 #include "loancast/syntax/item.hpp"
+#include "support.hpp"
 
 namespace loancast {
 namespace {

@@ -2,18 +2,17 @@
 // structure is the one a reader expects for the cases that are easy to get wrong.
 #include <gtest/gtest.h>
 
-#include "support.hpp"
-
 #include <string>
 
 #include "loancast/lexer.hpp"
 #include "loancast/syntax/item.hpp"
+#include "support.hpp"
 
 namespace loancast::syntax {
 namespace {
 
-using test::Lexed;
 using test::lex;
+using test::Lexed;
 using test::same_spans;
 
 using token::TokenStream;
@@ -40,9 +39,11 @@ TEST(SyntaxRoundTrip, Items) {
         "struct S<T>(T) where T: X;",
         "struct S<T> where T: X { t: T }",
         "struct S<T> where T: X;",
-        "struct S<'a, 'b: 'a + 'static, #[a] T: ?Sized + Clone + 'a = u8, const N: usize = 3, const M: i8 = -1, const K: u8 = { 1 + 2 }>(&'a T, &'b [T; N]);",
+        "struct S<'a, 'b: 'a + 'static, #[a] T: ?Sized + Clone + 'a = u8, const N: usize = 3, const M: i8 = "
+        "-1, const K: u8 = { 1 + 2 }>(&'a T, &'b [T; N]);",
         "struct S<T> where for<'a> &'a T: Trait<'a>, 'b: 'c, T: Iterator<Item = u8>, { x: T }",
-        "#[derive(Clone)] #[doc = \"x\"] #[cfg_attr(a, b)] #[a::b] #[c[d]] #[e{f}] #![inner] #[unsafe(no_mangle)] struct S;",
+        "#[derive(Clone)] #[doc = \"x\"] #[cfg_attr(a, b)] #[a::b] #[c[d]] #[e{f}] #![inner] "
+        "#[unsafe(no_mangle)] struct S;",
         "/// doc\nstruct S { /// field\n a: u8 }",
         "enum E {}",
         "enum E<T> where T: Copy { A, B(T, u8), C { x: T }, D = 1, E = 1 << 3, F = -2, G = X as isize + 1, }",
@@ -58,7 +59,8 @@ TEST(SyntaxRoundTrip, Items) {
         "enum E { A = $(1), B = $(1) + 1 }",
         "$(pub) struct S;",
         // An empty attribute: the cursor of an empty group is peeked past its end.
-        "#[] struct S;", "#[a()] #[b[]] struct S { #[] x: u8 }",
+        "#[] struct S;",
+        "#[a()] #[b[]] struct S { #[] x: u8 }",
     };
     for (const char* text : cases) {
         Lexed l = lex(text);
@@ -68,19 +70,67 @@ TEST(SyntaxRoundTrip, Items) {
 
 TEST(SyntaxRoundTrip, Types) {
     const char* cases[] = {
-        "&'a mut T", "&&T", "*const T", "*mut *const T", "[T]", "[T; 4]", "[u8; N * 2 + (M << 1)]", "()", "(T,)",
-        "(A, B)", "(T)", "!", "_", "::std::vec::Vec<u8>", "<T as Trait>::X", "<T>::X", "<T as a::Trait<U>>::X::Y",
-        "Vec<Vec<u8>>", "Vec<<T as Tr>::X>", "HashMap<K, V, S = RandomState>", "Foo<'a, T, 3, -1, { N + 1 }, true>",
-        "Foo<Item<'a> = &'a T, Bar: Clone + 'a, N = 3>", "Vec::<u8>", "Fn(A, B) -> C", "FnMut()",
-        "for<'a> fn(&'a u8) -> &'a u8", "unsafe extern \"C\" fn(a: u8, _: u8, ...)", "extern fn(x: *const u8, args: ...)",
-        "fn() -> !", "dyn A + B + 'a", "dyn for<'a> Fn(&'a u8) + Send", "Box<Trait + Send>", "&(Trait + 'a)",
-        "Box<(Trait) + Send>", "Box<'a + Trait>", "dyn::Foo", "Vec<dyn>", "impl Trait + use<'a, T>", "impl ?Sized + Clone",
-        "m!(&'a T)", "a::m![x]", "[u8; size_of::<T>()]", "[u8; mem::size_of::<T>() / 2]", "[u8; x.0 + y.f + z.len()]",
-        "[u8; [0; 4].len()]", "[u8; (1, 2).0]", "[u8; &x as *const _ as usize]", "[u8; !0 >> 1]", "[u8; a && b || c]",
-        "[u8; 1..2]", "[u8; a[0] + T::<u8>::N + <T>::M]", "[u8; |x| x]", "[u8; unsafe { f() }]", "[u8; x.0.1]",
-        "Option<fn(&str) -> Result<(), ()>>", "<Vec<T> as IntoIterator>::IntoIter",
+        "&'a mut T",
+        "&&T",
+        "*const T",
+        "*mut *const T",
+        "[T]",
+        "[T; 4]",
+        "[u8; N * 2 + (M << 1)]",
+        "()",
+        "(T,)",
+        "(A, B)",
+        "(T)",
+        "!",
+        "_",
+        "::std::vec::Vec<u8>",
+        "<T as Trait>::X",
+        "<T>::X",
+        "<T as a::Trait<U>>::X::Y",
+        "Vec<Vec<u8>>",
+        "Vec<<T as Tr>::X>",
+        "HashMap<K, V, S = RandomState>",
+        "Foo<'a, T, 3, -1, { N + 1 }, true>",
+        "Foo<Item<'a> = &'a T, Bar: Clone + 'a, N = 3>",
+        "Vec::<u8>",
+        "Fn(A, B) -> C",
+        "FnMut()",
+        "for<'a> fn(&'a u8) -> &'a u8",
+        "unsafe extern \"C\" fn(a: u8, _: u8, ...)",
+        "extern fn(x: *const u8, args: ...)",
+        "fn() -> !",
+        "dyn A + B + 'a",
+        "dyn for<'a> Fn(&'a u8) + Send",
+        "Box<Trait + Send>",
+        "&(Trait + 'a)",
+        "Box<(Trait) + Send>",
+        "Box<'a + Trait>",
+        "dyn::Foo",
+        "Vec<dyn>",
+        "impl Trait + use<'a, T>",
+        "impl ?Sized + Clone",
+        "m!(&'a T)",
+        "a::m![x]",
+        "[u8; size_of::<T>()]",
+        "[u8; mem::size_of::<T>() / 2]",
+        "[u8; x.0 + y.f + z.len()]",
+        "[u8; [0; 4].len()]",
+        "[u8; (1, 2).0]",
+        "[u8; &x as *const _ as usize]",
+        "[u8; !0 >> 1]",
+        "[u8; a && b || c]",
+        "[u8; 1..2]",
+        "[u8; a[0] + T::<u8>::N + <T>::M]",
+        "[u8; |x| x]",
+        "[u8; unsafe { f() }]",
+        "[u8; x.0.1]",
+        "Option<fn(&str) -> Result<(), ()>>",
+        "<Vec<T> as IntoIterator>::IntoIter",
         // The trait of a qualified self in a group (`$tr:path`), and a whole qualified path in one.
-        "<T as $(Tr)>::X", "<T as $(a::Tr<u8>)>::X::Y", "<$(T) as $(Tr)>::X", "$(<T as Tr>::X)::Y",
+        "<T as $(Tr)>::X",
+        "<T as $(a::Tr<u8>)>::X::Y",
+        "<$(T) as $(Tr)>::X",
+        "$(<T as Tr>::X)::Y",
     };
     for (const char* text : cases) {
         Lexed l = lex(text);
@@ -94,13 +144,16 @@ TEST(SyntaxRoundTrip, TypeKinds) {
         TypeKind kind;
     };
     const Case cases[] = {
-        {"[T; 2]", TypeKind::Array},          {"fn()", TypeKind::BareFn},         {"$(u8)", TypeKind::Group},
-        {"$(T)::X", TypeKind::Path},          {"impl A", TypeKind::ImplTrait},   {"_", TypeKind::Infer},
-        {"m!()", TypeKind::Macro},            {"!", TypeKind::Never},            {"(T)", TypeKind::Paren},
-        {"(T,)", TypeKind::Tuple},            {"()", TypeKind::Tuple},           {"*const T", TypeKind::Ptr},
-        {"&T", TypeKind::Reference},          {"[T]", TypeKind::Slice},          {"dyn A", TypeKind::TraitObject},
-        {"A + Send", TypeKind::TraitObject},  {"dyn::A", TypeKind::Path},        {"dyn", TypeKind::Path},
-        {"Fn(A) -> B", TypeKind::Path},       {"'a + A", TypeKind::TraitObject},
+        {"[T; 2]", TypeKind::Array},      {"fn()", TypeKind::BareFn},
+        {"$(u8)", TypeKind::Group},       {"$(T)::X", TypeKind::Path},
+        {"impl A", TypeKind::ImplTrait},  {"_", TypeKind::Infer},
+        {"m!()", TypeKind::Macro},        {"!", TypeKind::Never},
+        {"(T)", TypeKind::Paren},         {"(T,)", TypeKind::Tuple},
+        {"()", TypeKind::Tuple},          {"*const T", TypeKind::Ptr},
+        {"&T", TypeKind::Reference},      {"[T]", TypeKind::Slice},
+        {"dyn A", TypeKind::TraitObject}, {"A + Send", TypeKind::TraitObject},
+        {"dyn::A", TypeKind::Path},       {"dyn", TypeKind::Path},
+        {"Fn(A) -> B", TypeKind::Path},   {"'a + A", TypeKind::TraitObject},
     };
     for (const Case& c : cases) {
         Lexed l = lex(c.text);
@@ -119,10 +172,8 @@ TEST(SyntaxRoundTrip, QualifiedSelfAndSegments) {
         bool leading_colon;
     };
     const Case cases[] = {
-        {"a::b::C", false, 0, 3, false},
-        {"::a::B", false, 0, 2, true},
-        {"<T as Trait>::X", true, 1, 2, false},
-        {"<T as a::Trait>::X::Y", true, 2, 4, false},
+        {"a::b::C", false, 0, 3, false},        {"::a::B", false, 0, 2, true},
+        {"<T as Trait>::X", true, 1, 2, false}, {"<T as a::Trait>::X::Y", true, 2, 4, false},
         {"<T>::X", true, 0, 1, true},
     };
     for (const Case& c : cases) {
@@ -144,9 +195,10 @@ TEST(SyntaxRoundTrip, GenericArgumentsAreReclassified) {
     Lexed l = lex("Foo<'a, T, 3, { N }, Item = u8, Item<'b> = &'b u8, N = 4, Bar: Clone, Vec<u8>>");
     Result<Type> t = type_of(l);
     ASSERT_TRUE(t.ok());
-    const auto& args = syntax::get<AngleBracketedArgs>(t->get<TypePath>()->path.segments.items[0].arguments).args;
+    const auto& args =
+        syntax::get<AngleBracketedArgs>(t->get<TypePath>()->path.segments.items[0].arguments).args;
     using K = GenericArgumentKind;
-    const K expected[] = {K::lifetime,   K::type,        K::constant,    K::constant, K::assoc_type,
+    const K expected[] = {K::lifetime,   K::type,        K::constant,   K::constant, K::assoc_type,
                           K::assoc_type, K::assoc_const, K::constraint, K::type};
     ASSERT_EQ(args.size(), std::size(expected));
     for (std::size_t i = 0; i < args.size(); ++i) EXPECT_EQ(args.items[i].kind(), expected[i]) << i;
@@ -160,14 +212,22 @@ TEST(SyntaxRoundTrip, ExpressionShapes) {
         const char* op;  // top operator of a binary expression
     };
     const Case cases[] = {
-        {"1 + 2 * 3", ExprKind::Binary, "+"},      {"1 * 2 + 3", ExprKind::Binary, "+"},
-        {"a << 1 | b", ExprKind::Binary, "|"},     {"a == b && c", ExprKind::Binary, "&&"},
-        {"a as usize + 1", ExprKind::Binary, "+"}, {"x as usize", ExprKind::Cast, ""},
-        {"-x", ExprKind::Unary, ""},               {"size_of::<T>()", ExprKind::Call, ""},
-        {"x.len()", ExprKind::MethodCall, ""},     {"x.0", ExprKind::Field, ""},
-        {"[0; N]", ExprKind::Repeat, ""},          {"{ N }", ExprKind::Block, ""},
-        {"m!(x)", ExprKind::Macro, ""},            {"if a { 1 } else { 2 }", ExprKind::Verbatim, ""},
-        {"Foo { a: 1 }.a", ExprKind::Verbatim, ""}, {"0..4", ExprKind::Range, ""},
+        {"1 + 2 * 3", ExprKind::Binary, "+"},
+        {"1 * 2 + 3", ExprKind::Binary, "+"},
+        {"a << 1 | b", ExprKind::Binary, "|"},
+        {"a == b && c", ExprKind::Binary, "&&"},
+        {"a as usize + 1", ExprKind::Binary, "+"},
+        {"x as usize", ExprKind::Cast, ""},
+        {"-x", ExprKind::Unary, ""},
+        {"size_of::<T>()", ExprKind::Call, ""},
+        {"x.len()", ExprKind::MethodCall, ""},
+        {"x.0", ExprKind::Field, ""},
+        {"[0; N]", ExprKind::Repeat, ""},
+        {"{ N }", ExprKind::Block, ""},
+        {"m!(x)", ExprKind::Macro, ""},
+        {"if a { 1 } else { 2 }", ExprKind::Verbatim, ""},
+        {"Foo { a: 1 }.a", ExprKind::Verbatim, ""},
+        {"0..4", ExprKind::Range, ""},
     };
     for (const Case& c : cases) {
         std::string text = "[u8; ";
@@ -184,7 +244,8 @@ TEST(SyntaxRoundTrip, ExpressionShapes) {
 }
 
 TEST(SyntaxRoundTrip, ItemShape) {
-    Lexed l = lex("#[a] pub enum E<'a, T: 'a, const N: usize> where T: Copy { A, B(&'a T), C { x: [T; N] } = 3 }");
+    Lexed l =
+        lex("#[a] pub enum E<'a, T: 'a, const N: usize> where T: Copy { A, B(&'a T), C { x: [T; N] } = 3 }");
     Result<ParsedItem> item = item_of(l);
     ASSERT_TRUE(item.ok());
     EXPECT_EQ(item->kind(), DataKind::enum_);
@@ -209,10 +270,14 @@ TEST(SyntaxRoundTrip, AttributeMeta) {
         const char* path;
     };
     const Case cases[] = {
-        {"#[a] struct S;", MetaKind::path, "a"},           {"#[a(b)] struct S;", MetaKind::list, "a"},
-        {"#[a[b]] struct S;", MetaKind::list, "a"},        {"#[a{b}] struct S;", MetaKind::list, "a"},
-        {"#[a = 1] struct S;", MetaKind::name_value, "a"}, {"#[unsafe(no_mangle)] struct S;", MetaKind::path, "no_mangle"},
-        {"#[$(a(b))] struct S;", MetaKind::list, "a"},     {"#[a(b) c] struct S;", MetaKind::verbatim, ""},
+        {"#[a] struct S;", MetaKind::path, "a"},
+        {"#[a(b)] struct S;", MetaKind::list, "a"},
+        {"#[a[b]] struct S;", MetaKind::list, "a"},
+        {"#[a{b}] struct S;", MetaKind::list, "a"},
+        {"#[a = 1] struct S;", MetaKind::name_value, "a"},
+        {"#[unsafe(no_mangle)] struct S;", MetaKind::path, "no_mangle"},
+        {"#[$(a(b))] struct S;", MetaKind::list, "a"},
+        {"#[a(b) c] struct S;", MetaKind::verbatim, ""},
     };
     for (const Case& c : cases) {
         Lexed l = lex(c.text);
@@ -231,7 +296,8 @@ TEST(SyntaxRoundTrip, CopiesAreDeep) {
     Result<Type> t = type_of(l);
     ASSERT_TRUE(t.ok());
     Type copy = *t;
-    auto& arg = syntax::get<AngleBracketedArgs>(copy.get<TypePath>()->path.segments.items[0].arguments).args.items[0];
+    auto& arg =
+        syntax::get<AngleBracketedArgs>(copy.get<TypePath>()->path.segments.items[0].arguments).args.items[0];
     std::optional<Lifetime>& lt = syntax::get<Box<Type>>(arg.value)->get<TypeReference>()->lifetime;
     lt = Lifetime::make("'b", lt->ident.span);
     TokenStream a, b;
@@ -239,7 +305,12 @@ TEST(SyntaxRoundTrip, CopiesAreDeep) {
     print_type(copy, b);
     EXPECT_EQ(token::print(a), "Vec <& 'a [u8 ; N] >");
     EXPECT_EQ(token::print(b), "Vec <& 'b [u8 ; N] >");
-    EXPECT_EQ(token::print([&] { TokenStream o; print_lifetime(Lifetime::make("'lc", token::Span{}), o); return o; }()), "'lc");
+    EXPECT_EQ(token::print([&] {
+                  TokenStream o;
+                  print_lifetime(Lifetime::make("'lc", token::Span{}), o);
+                  return o;
+              }()),
+              "'lc");
 }
 
 TEST(SyntaxRoundTrip, OtherEntryPoints) {
@@ -258,7 +329,8 @@ TEST(SyntaxRoundTrip, OtherEntryPoints) {
     {
         Lexed l = lex("loancast::LoanCast<'lc, T>");
         Result<TypePath> p = parse_type_path(l.tokens, l.spans);
-        expect_round_trip(l, p, [](const TypePath& tp, TokenStream& o) { print_type(Type(tp), o); }, "type path");
+        expect_round_trip(
+            l, p, [](const TypePath& tp, TokenStream& o) { print_type(Type(tp), o); }, "type path");
     }
 }
 

@@ -44,9 +44,18 @@ public:
         std::forward<F>(body)(inner);
         return group_of(d, std::move(inner).finish());
     }
-    template <class F> Builder& parens(F&& body) { return group(token::Delimiter::parenthesis, std::forward<F>(body)); }
-    template <class F> Builder& braces(F&& body) { return group(token::Delimiter::brace, std::forward<F>(body)); }
-    template <class F> Builder& brackets(F&& body) { return group(token::Delimiter::bracket, std::forward<F>(body)); }
+    template <class F>
+    Builder& parens(F&& body) {
+        return group(token::Delimiter::parenthesis, std::forward<F>(body));
+    }
+    template <class F>
+    Builder& braces(F&& body) {
+        return group(token::Delimiter::brace, std::forward<F>(body));
+    }
+    template <class F>
+    Builder& brackets(F&& body) {
+        return group(token::Delimiter::bracket, std::forward<F>(body));
+    }
     Builder& group_of(token::Delimiter d, token::TokenStream contents);
 
     // Streams of `items` with the operator `sep` between them, none after the last.

@@ -28,7 +28,9 @@ BindingInfo binding_of(const syntax::Field& f, std::size_t position) {
 
 TokenTree input_ident(const syntax::Ident& i) { return TokenTree::make_ident(i.text, i.span); }
 
-Delimiter delimiter_of(FieldsKind k) { return k == FieldsKind::named ? Delimiter::brace : Delimiter::parenthesis; }
+Delimiter delimiter_of(FieldsKind k) {
+    return k == FieldsKind::named ? Delimiter::brace : Delimiter::parenthesis;
+}
 
 }  // namespace
 
@@ -41,7 +43,8 @@ TokenTree binding_ident(std::size_t position) {
 VariantInfo::VariantInfo(const syntax::Ident* prefix, const syntax::Ident& name, const syntax::Fields& fields)
     : prefix_(prefix), name_(&name), kind_(fields.kind) {
     bindings_.reserve(fields.fields.size());
-    for (std::size_t i = 0; i < fields.fields.size(); ++i) bindings_.push_back(binding_of(fields.fields.items[i], i));
+    for (std::size_t i = 0; i < fields.fields.size(); ++i)
+        bindings_.push_back(binding_of(fields.fields.items[i], i));
 }
 
 TokenStream VariantInfo::path() const {
@@ -88,7 +91,8 @@ WalkerResult Walker::create(const syntax::ParsedItem& item) {
         case syntax::DataKind::enum_: {
             const auto& variants = syntax::get<syntax::DataEnum>(item.data).variants.items;
             w.variants_.reserve(variants.size());
-            for (const syntax::Variant& v : variants) w.variants_.emplace_back(&item.ident, v.ident, v.fields);
+            for (const syntax::Variant& v : variants)
+                w.variants_.emplace_back(&item.ident, v.ident, v.fields);
             break;
         }
         case syntax::DataKind::union_:

@@ -11,7 +11,8 @@ namespace {
 // The contents of `#[...]`: [unsafe(] path [group | = tokens] [)].
 bool parse_meta_contents(Parser& p, Meta& m) {
     const TokenTree* t = p.peek();
-    if (t && t->is_ident("unsafe") && p.peek(1) && p.peek(1)->is_group(Delimiter::parenthesis) && !p.peek(2)) {
+    if (t && t->is_ident("unsafe") && p.peek(1) && p.peek(1)->is_group(Delimiter::parenthesis) &&
+        !p.peek(2)) {
         m.unsafe_kw = ident_of(p.bump());
         const TokenTree& g = *p.peek();
         m.unsafe_paren = delim_of(g);

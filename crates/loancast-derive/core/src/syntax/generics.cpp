@@ -109,8 +109,8 @@ bool peek_bound_start(const Parser& p) {
     if (t->is_punct('?') || t->is_punct('~') || p.peek_punct2(':', ':')) return true;
     if (!t->is_ident()) return false;
     const std::string& s = t->text;
-    return !is_keyword(s) || s == "for" || s == "const" || s == "use" || s == "Self" || s == "self" || s == "super" ||
-           s == "crate";
+    return !is_keyword(s) || s == "for" || s == "const" || s == "use" || s == "Self" || s == "self" ||
+           s == "super" || s == "crate";
 }
 
 bool parse_bound(Parser& p, TypeParamBound& out) {
@@ -285,7 +285,9 @@ void print_bound(const TypeParamBound& b, token::TokenStream& out) {
     }
 }
 
-void print_bounds(const Punctuated<TypeParamBound>& b, token::TokenStream& out) { print_punctuated(b, out, print_bound); }
+void print_bounds(const Punctuated<TypeParamBound>& b, token::TokenStream& out) {
+    print_punctuated(b, out, print_bound);
+}
 
 void print_type_param(const TypeParam& p, token::TokenStream& out) {
     print_attributes(p.attrs, out);

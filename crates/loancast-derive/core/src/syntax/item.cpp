@@ -28,7 +28,8 @@ bool is_restriction(const TokenTree* g) {
     if (!g || !g->is_group(Delimiter::parenthesis) || g->children.empty()) return false;
     const TokenTree& first = g->children.front();
     if (first.is_ident("in")) return g->children.size() >= 2;
-    return g->children.size() == 1 && (first.is_ident("crate") || first.is_ident("self") || first.is_ident("super"));
+    return g->children.size() == 1 &&
+           (first.is_ident("crate") || first.is_ident("self") || first.is_ident("super"));
 }
 
 // An upper bound of the items of a comma-separated group, to size the lists once: moving a
@@ -190,11 +191,13 @@ bool parse_visibility(Parser& p, Visibility& out) {
 }  // namespace parse
 
 Result<ParsedItem> parse_item(const token::TokenStream& tokens, token::SpanTable& spans) {
-    return parse::parse_whole<ParsedItem>(tokens, spans, [](parse::Parser& p, ParsedItem& v) { return parse::parse_item(p, v); });
+    return parse::parse_whole<ParsedItem>(
+        tokens, spans, [](parse::Parser& p, ParsedItem& v) { return parse::parse_item(p, v); });
 }
 
 Result<Type> parse_type(const token::TokenStream& tokens, token::SpanTable& spans) {
-    return parse::parse_whole<Type>(tokens, spans, [](parse::Parser& p, Type& v) { return parse::parse_type(p, v); });
+    return parse::parse_whole<Type>(tokens, spans,
+                                    [](parse::Parser& p, Type& v) { return parse::parse_type(p, v); });
 }
 
 Result<WherePredicate> parse_where_predicate(const token::TokenStream& tokens, token::SpanTable& spans) {
@@ -218,7 +221,8 @@ Result<TypePath> parse_type_path(const token::TokenStream& tokens, token::SpanTa
 }
 
 Result<Expr> parse_expr(const token::TokenStream& tokens, token::SpanTable& spans) {
-    return parse::parse_whole<Expr>(tokens, spans, [](parse::Parser& p, Expr& v) { return parse::parse_expr(p, v); });
+    return parse::parse_whole<Expr>(tokens, spans,
+                                    [](parse::Parser& p, Expr& v) { return parse::parse_expr(p, v); });
 }
 
 void print_visibility(const Visibility& v, token::TokenStream& out) {

@@ -41,7 +41,8 @@ Punct punct_of(const TokenTree* t) { return Punct{t->ch, t->spacing, t->span}; }
 
 // `::` at `i`: a joint colon followed by a colon.
 bool colon2_at(const std::vector<const TokenTree*>& v, std::size_t i, std::size_t end) {
-    return i + 1 < end && v[i]->is_punct(':') && v[i]->spacing == token::Spacing::joint && v[i + 1]->is_punct(':');
+    return i + 1 < end && v[i]->is_punct(':') && v[i]->spacing == token::Spacing::joint &&
+           v[i + 1]->is_punct(':');
 }
 
 }  // namespace
@@ -56,17 +57,58 @@ struct Keyword {
 // identifier. The one list of them.
 constexpr Keyword keywords[] = {
     // strict
-    {"as", false}, {"async", true}, {"await", true}, {"break", false}, {"const", false}, {"continue", false},
-    {"crate", false}, {"dyn", true}, {"else", false}, {"enum", false}, {"extern", false}, {"false", false},
-    {"fn", false}, {"for", false}, {"if", false}, {"impl", false}, {"in", false}, {"let", false},
-    {"loop", false}, {"match", false}, {"mod", false}, {"move", false}, {"mut", false}, {"pub", false},
-    {"ref", false}, {"return", false}, {"self", false}, {"Self", false}, {"static", false}, {"struct", false},
-    {"super", false}, {"trait", false}, {"true", false}, {"type", false}, {"unsafe", false}, {"use", false},
-    {"where", false}, {"while", false},
+    {"as", false},
+    {"async", true},
+    {"await", true},
+    {"break", false},
+    {"const", false},
+    {"continue", false},
+    {"crate", false},
+    {"dyn", true},
+    {"else", false},
+    {"enum", false},
+    {"extern", false},
+    {"false", false},
+    {"fn", false},
+    {"for", false},
+    {"if", false},
+    {"impl", false},
+    {"in", false},
+    {"let", false},
+    {"loop", false},
+    {"match", false},
+    {"mod", false},
+    {"move", false},
+    {"mut", false},
+    {"pub", false},
+    {"ref", false},
+    {"return", false},
+    {"self", false},
+    {"Self", false},
+    {"static", false},
+    {"struct", false},
+    {"super", false},
+    {"trait", false},
+    {"true", false},
+    {"type", false},
+    {"unsafe", false},
+    {"use", false},
+    {"where", false},
+    {"while", false},
     // reserved
-    {"abstract", false}, {"become", false}, {"box", false}, {"do", false}, {"final", false}, {"macro", false},
-    {"override", false}, {"priv", false}, {"try", true}, {"typeof", false}, {"unsized", false},
-    {"virtual", false}, {"yield", false},
+    {"abstract", false},
+    {"become", false},
+    {"box", false},
+    {"do", false},
+    {"final", false},
+    {"macro", false},
+    {"override", false},
+    {"priv", false},
+    {"try", true},
+    {"typeof", false},
+    {"unsized", false},
+    {"virtual", false},
+    {"yield", false},
     {"_", false},
 };
 

@@ -15,9 +15,13 @@ Lifetime Lifetime::make(std::string_view text, token::Span span) {
 
 void print_ident(const Ident& i, TokenStream& out) { out.push_back(TokenTree::make_ident(i.text, i.span)); }
 
-void print_punct(const Punct& p, TokenStream& out) { out.push_back(TokenTree::make_punct(p.ch, p.spacing, p.span)); }
+void print_punct(const Punct& p, TokenStream& out) {
+    out.push_back(TokenTree::make_punct(p.ch, p.spacing, p.span));
+}
 
-void print_literal(const Literal& l, TokenStream& out) { out.push_back(TokenTree::make_literal(l.text, l.span)); }
+void print_literal(const Literal& l, TokenStream& out) {
+    out.push_back(TokenTree::make_literal(l.text, l.span));
+}
 
 void print_colon2(const Colon2& c, TokenStream& out) {
     print_punct(c.first, out);

@@ -1,10 +1,10 @@
 #include "parser.hpp"
 
-#include "loancast/syntax/meta.hpp"
-
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
+
+#include "loancast/syntax/meta.hpp"
 
 namespace loancast::syntax::parse {
 
@@ -110,7 +110,7 @@ bool Parser::enter(const TokenTree& group, State& saved) {
     state.end = group.children.data() + group.children.size();
     // An invisible group has no closing token of its own; its end is the end of the fragment.
     if (group.delimiter == Delimiter::none) {
-        state.end_span = group.children.empty() ? group.span
+        state.end_span = group.children.empty()             ? group.span
                          : group.children.back().is_group() ? group.children.back().close
                                                             : group.children.back().span;
     } else {

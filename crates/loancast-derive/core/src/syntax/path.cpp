@@ -283,7 +283,8 @@ void print_path_arguments(const PathArguments& a, token::TokenStream& out) {
         print_angle_bracketed(*ab, out);
     } else if (auto* pa = syntax::get_if<ParenthesizedArgs>(&a)) {
         token::TokenTree g = open_group(pa->paren);
-        print_punctuated(pa->inputs, g.children, [](const Box<Type>& t, token::TokenStream& o) { print_type(*t, o); });
+        print_punctuated(pa->inputs, g.children,
+                         [](const Box<Type>& t, token::TokenStream& o) { print_type(*t, o); });
         out.push_back(std::move(g));
         if (pa->output) print_return_type(*pa->output, out);
     }
@@ -300,7 +301,8 @@ void print_qpath(const std::optional<QSelf>& qself, const Path& p, token::TokenS
                p.groups[next_group].args_outside != args_printed) {
             const auto from = static_cast<std::ptrdiff_t>(p.groups[next_group].in_qself ? trait_start : 0);
             token::TokenTree g = open_group(p.groups[next_group].delim);
-            g.children.assign(std::make_move_iterator(cur.begin() + from), std::make_move_iterator(cur.end()));
+            g.children.assign(std::make_move_iterator(cur.begin() + from),
+                              std::make_move_iterator(cur.end()));
             cur.erase(cur.begin() + from, cur.end());
             cur.push_back(std::move(g));
             ++next_group;
@@ -325,7 +327,8 @@ void print_qpath(const std::optional<QSelf>& qself, const Path& p, token::TokenS
         if (qself && position == i + 1) print_punct(qself->gt, cur);
         if (i < segs.seps.size()) print_colon2(segs.seps[i], cur);
     }
-    if (!p.groups.empty()) out.insert(out.end(), std::make_move_iterator(cur.begin()), std::make_move_iterator(cur.end()));
+    if (!p.groups.empty())
+        out.insert(out.end(), std::make_move_iterator(cur.begin()), std::make_move_iterator(cur.end()));
 }
 
 void print_path(const Path& p, token::TokenStream& out) { print_qpath(std::nullopt, p, out); }

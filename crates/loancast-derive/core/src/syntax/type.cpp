@@ -30,7 +30,8 @@ bool peek_dots3(const Parser& p) { return p.peek_punct2('.', '.') && p.peek_punc
 bool dyn_starts_bounds(const Parser& p) {
     const TokenTree* t = p.peek(1);
     if (!t) return false;
-    if (p.peek_lifetime(1) || t->is_group(Delimiter::none) || t->is_group(Delimiter::parenthesis)) return true;
+    if (p.peek_lifetime(1) || t->is_group(Delimiter::none) || t->is_group(Delimiter::parenthesis))
+        return true;
     if (t->is_punct('?') || t->is_punct('~')) return true;
     if (!t->is_ident()) return false;
     return !is_keyword(t->text) || t->is_ident("for") || t->is_ident("Self") || t->is_ident("self") ||
@@ -142,7 +143,8 @@ bool parse_group_type(Parser& p, const TokenTree& g, Type& out) {
         // `$ty::Assoc`, `$ty<T>`: the group's path goes on outside it.
         PathSegment& last = tp->path.segments.items.back();
         if (angle) {
-            if (!syntax::holds_alternative<Monostate>(last.arguments)) return p.fail(p.peek()->span, "unexpected token");
+            if (!syntax::holds_alternative<Monostate>(last.arguments))
+                return p.fail(p.peek()->span, "unexpected token");
             tp->path.groups.push_back(PathGroup{delim_of(g), tp->path.segments.size(), true});
             AngleBracketedArgs a;
             if (!parse_angle_bracketed(p, a, false)) return false;
@@ -271,7 +273,8 @@ bool parse_type(Parser& p, Type& out, bool allow_plus) {
                     TypePtr ptr;
                     ptr.star = punct_of(p.bump());
                     const TokenTree* m = p.peek();
-                    if (!m || !(m->is_ident("const") || m->is_ident("mut"))) return p.expected("`mut` or `const`");
+                    if (!m || !(m->is_ident("const") || m->is_ident("mut")))
+                        return p.expected("`mut` or `const`");
                     ptr.mutability = ident_of(p.bump());
                     if (!parse_box_type(p, ptr.elem, false)) return false;
                     out = std::move(ptr);
@@ -309,7 +312,8 @@ bool parse_type(Parser& p, Type& out, bool allow_plus) {
     if (s == "for") {
         BoundLifetimes b;
         if (!parse_bound_lifetimes(p, b)) return false;
-        if (p.peek() && (p.peek()->is_ident("fn") || p.peek()->is_ident("unsafe") || p.peek()->is_ident("extern"))) {
+        if (p.peek() &&
+            (p.peek()->is_ident("fn") || p.peek()->is_ident("unsafe") || p.peek()->is_ident("extern"))) {
             return parse_bare_fn(p, std::move(b), out);
         }
         TraitBound tb;
@@ -339,7 +343,8 @@ bool parse_type(Parser& p, Type& out, bool allow_plus) {
         out = std::move(obj);
         return true;
     }
-    if (is_keyword(s) && s != "Self" && s != "self" && s != "super" && s != "crate") return p.expected("type");
+    if (is_keyword(s) && s != "Self" && s != "self" && s != "super" && s != "crate")
+        return p.expected("type");
     return parse_path_type(p, out, allow_plus);
 }
 
@@ -424,7 +429,8 @@ struct TypePrinter {
     }
     void operator()(const TypeTuple& t) {
         token::TokenTree g = open_group(t.paren);
-        print_punctuated(t.elems, g.children, [](const Box<Type>& e, token::TokenStream& o) { print_type(*e, o); });
+        print_punctuated(t.elems, g.children,
+                         [](const Box<Type>& e, token::TokenStream& o) { print_type(*e, o); });
         out.push_back(std::move(g));
     }
     void operator()(const TypeVerbatim& t) { out.insert(out.end(), t.tokens.begin(), t.tokens.end()); }

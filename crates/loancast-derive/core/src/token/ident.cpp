@@ -30,7 +30,8 @@ bool is_xid_start(char32_t c) {
 }
 
 bool is_xid_continue(char32_t c) {
-    if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
     return in_ranges(xid_continue_ranges, c);
 }
 

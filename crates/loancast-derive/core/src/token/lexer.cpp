@@ -35,8 +35,26 @@ bool is_id_continue(char32_t c) { return token::detail::is_xid_continue(c); }
 
 bool is_punct_char(unsigned char c) {
     switch (c) {
-        case '=': case '<': case '>': case '!': case '~': case '+': case '-': case '*': case '/': case '%':
-        case '^': case '&': case '|': case '@': case '.': case ',': case ';': case ':': case '#': case '$':
+        case '=':
+        case '<':
+        case '>':
+        case '!':
+        case '~':
+        case '+':
+        case '-':
+        case '*':
+        case '/':
+        case '%':
+        case '^':
+        case '&':
+        case '|':
+        case '@':
+        case '.':
+        case ',':
+        case ';':
+        case ':':
+        case '#':
+        case '$':
         case '?':
             return true;
         default:
@@ -151,7 +169,9 @@ private:
 
     LexResult fail_result() { return {{}, std::move(error_)}; }
 
-    unsigned char byte(std::size_t at) const { return at < s_.size() ? static_cast<unsigned char>(s_[at]) : 0; }
+    unsigned char byte(std::size_t at) const {
+        return at < s_.size() ? static_cast<unsigned char>(s_[at]) : 0;
+    }
 
     // The code point at byte `at` (end_of_text past the end); the text is valid UTF-8 by now.
     char32_t at(std::size_t off) const {
@@ -277,14 +297,22 @@ private:
         if (b == '/' && byte(start + 1) == '*') return block_comment();
         const unsigned char b1 = byte(start + 1);
         switch (b) {
-            case '(': return open(Delimiter::parenthesis);
-            case '[': return open(Delimiter::bracket);
-            case '{': return open(Delimiter::brace);
-            case ')': return close(Delimiter::parenthesis, ')');
-            case ']': return close(Delimiter::bracket, ']');
-            case '}': return close(Delimiter::brace, '}');
-            case '\'': return quote();
-            case '"': return string_literal(start + 1, Quoted::str);
+            case '(':
+                return open(Delimiter::parenthesis);
+            case '[':
+                return open(Delimiter::bracket);
+            case '{':
+                return open(Delimiter::brace);
+            case ')':
+                return close(Delimiter::parenthesis, ')');
+            case ']':
+                return close(Delimiter::bracket, ']');
+            case '}':
+                return close(Delimiter::brace, '}');
+            case '\'':
+                return quote();
+            case '"':
+                return string_literal(start + 1, Quoted::str);
             case 'r':
                 if (b1 == '#' && is_id_start(at(start + 2))) return raw_ident();
                 if (b1 == '#' || b1 == '"') return raw_string(start + 1, Quoted::str);
@@ -318,7 +346,8 @@ private:
         if (hi < s_.size() && hi > lo + 3 && s_[hi - 1] == '\r') --hi;  // CRLF reads as LF
         const std::string_view text = s_.substr(lo + 3, hi - (lo + 3));
         const std::size_t cr = text.find('\r');
-        if (cr != std::string_view::npos) return fail("bare CR not allowed in doc-comment", lo + 3 + cr, lo + 4 + cr);
+        if (cr != std::string_view::npos)
+            return fail("bare CR not allowed in doc-comment", lo + 3 + cr, lo + 4 + cr);
         emit_doc(lo, hi, std::string(text), style == 2);
         return true;
     }
@@ -328,7 +357,8 @@ private:
         const int style = doc_style(lo);
         const std::size_t hi = block_comment_end(lo);
         if (hi == std::string_view::npos) {
-            return fail(style == 0 ? "unterminated block comment" : "unterminated block doc-comment", lo, s_.size());
+            return fail(style == 0 ? "unterminated block comment" : "unterminated block doc-comment", lo,
+                        s_.size());
         }
         i_ = hi;
         if (style == 0) return true;
@@ -370,7 +400,8 @@ private:
 
     bool close(Delimiter d, char ch) {
         const std::size_t lo = i_;
-        if (stack_.empty()) return fail(std::string("unexpected closing delimiter: `") + ch + "`", lo, lo + 1);
+        if (stack_.empty())
+            return fail(std::string("unexpected closing delimiter: `") + ch + "`", lo, lo + 1);
         if (stack_.back().delimiter != d) {
             return fail(std::string("mismatched closing delimiter: `") + ch + "`", lo, lo + 1);
         }
@@ -397,8 +428,8 @@ private:
         const unsigned char n1 = byte(lo + 1);
         // Joint only when the next character is itself a punctuation token, not a comment opener.
         const bool joint = is_punct_char(n1) && !(n1 == '/' && (byte(lo + 2) == '/' || byte(lo + 2) == '*'));
-        out().push_back(
-            TokenTree::make_punct(static_cast<char>(s_[lo]), joint ? Spacing::joint : Spacing::alone, span(lo, lo + 1)));
+        out().push_back(TokenTree::make_punct(static_cast<char>(s_[lo]),
+                                              joint ? Spacing::joint : Spacing::alone, span(lo, lo + 1)));
         i_ = lo + 1;
         return true;
     }
@@ -472,7 +503,8 @@ private:
             if (c == '\'') return finish_char(lo, body, p, kind);
             p = c == '\\' ? next(next(p)) : next(p);
         }
-        return fail(kind == Quoted::byte ? "unterminated byte constant" : "unterminated character literal", lo, p);
+        return fail(kind == Quoted::byte ? "unterminated byte constant" : "unterminated character literal",
+                    lo, p);
     }
 
     bool finish_char(std::size_t lo, std::size_t body, std::size_t close_quote, Quoted kind) {
@@ -518,8 +550,9 @@ private:
         const std::size_t n_hashes = p - hashes;
         if (p >= s_.size()) return fail("unterminated raw string", lo, s_.size());
         if (s_[p] != '"') {
-            return fail("found invalid character; only `#` is allowed in raw string delimitation: " + describe(at(p)),
-                        p, next(p));
+            return fail(
+                "found invalid character; only `#` is allowed in raw string delimitation: " + describe(at(p)),
+                p, next(p));
         }
         const std::size_t body = p + 1;
         std::size_t close_quote;
@@ -534,9 +567,10 @@ private:
             from = end;
         }
         if (n_hashes > 255) {
-            return fail("too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols, but found " +
-                            std::to_string(n_hashes),
-                        lo, end);
+            return fail(
+                "too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols, but found " +
+                    std::to_string(n_hashes),
+                lo, end);
         }
         for (std::size_t q = body; q < close_quote; ++q) {
             const unsigned char c = byte(q);
@@ -632,7 +666,9 @@ private:
         const bool single = kind == Quoted::character || kind == Quoted::byte;
         const bool bytes = kind == Quoted::byte || kind == Quoted::byte_str;
         if (single) {
-            if (lo == hi) return Problem{kind == Quoted::byte ? "empty byte literal" : "empty character literal", lo, hi};
+            if (lo == hi)
+                return Problem{kind == Quoted::byte ? "empty byte literal" : "empty character literal", lo,
+                               hi};
             std::size_t p = lo;
             if (s_[p] == '\\') {
                 if (auto problem = check_escape(p, hi, kind)) return problem;
@@ -690,21 +726,31 @@ private:
         const char32_t e = at(lo + 1);
         p = next(lo + 1);
         switch (e) {
-            case 'n': case 'r': case 't': case '\\': case '\'': case '"':
+            case 'n':
+            case 'r':
+            case 't':
+            case '\\':
+            case '\'':
+            case '"':
                 return std::nullopt;
             case '0':
-                if (kind == Quoted::c_str) return problem("null characters in C string literals are not supported", p);
+                if (kind == Quoted::c_str)
+                    return problem("null characters in C string literals are not supported", p);
                 return std::nullopt;
             case 'x': {
                 int value = 0;
                 for (int k = 0; k < 2; ++k) {
                     if (p >= hi) return problem("numeric character escape is too short", p);
                     const int d = hex_value(at(p));
-                    if (d < 0) return problem("invalid character in numeric character escape: `" + describe(at(p)) + "`", next(p));
+                    if (d < 0)
+                        return problem(
+                            "invalid character in numeric character escape: `" + describe(at(p)) + "`",
+                            next(p));
                     value = value * 16 + d;
                     p = next(p);
                 }
-                if (!bytes && kind != Quoted::c_str && value > 0x7F) return problem("out of range hex escape", p);
+                if (!bytes && kind != Quoted::c_str && value > 0x7F)
+                    return problem("out of range hex escape", p);
                 if (kind == Quoted::c_str && value == 0) {
                     return problem("null characters in C string literals are not supported", p);
                 }
@@ -725,7 +771,8 @@ private:
                     if (c == '_') continue;
                     if (c == '}') break;
                     const int d = hex_value(c);
-                    if (d < 0) return problem("invalid character in unicode escape: `" + describe(c) + "`", p);
+                    if (d < 0)
+                        return problem("invalid character in unicode escape: `" + describe(c) + "`", p);
                     if (++digits <= 6) value = value * 16 + static_cast<std::uint32_t>(d);
                 }
                 if (digits > 6) return problem("overlong unicode escape", p);
@@ -739,7 +786,8 @@ private:
                 return std::nullopt;
             }
             default:
-                return problem(std::string("unknown ") + (bytes ? "byte" : "character") + " escape: `" + describe(e) + "`",
+                return problem(std::string("unknown ") + (bytes ? "byte" : "character") + " escape: `" +
+                                   describe(e) + "`",
                                p);
         }
     }
@@ -770,7 +818,9 @@ std::optional<SourcePos> edge(const SpanTable& spans, const SourceMap& map, Span
 
 }  // namespace
 
-LexResult lex(std::string_view text, SpanTable& spans, SourceMap& map) { return Lexer(text, spans, map).run(); }
+LexResult lex(std::string_view text, SpanTable& spans, SourceMap& map) {
+    return Lexer(text, spans, map).run();
+}
 
 std::optional<SourcePos> resolve(const SpanTable& spans, const SourceMap& map, Span span) {
     // A located span stands where its target does, joins included.
@@ -779,7 +829,8 @@ std::optional<SourcePos> resolve(const SpanTable& spans, const SourceMap& map, S
         if (target >= span.id) return std::nullopt;
         span = Span{target};
     }
-    if (span.id >= spans.size() || spans.entry(span).kind != SpanKind::join) return edge(spans, map, span, false);
+    if (span.id >= spans.size() || spans.entry(span).kind != SpanKind::join)
+        return edge(spans, map, span, false);
     const std::optional<SourcePos> first = edge(spans, map, span, false);
     const std::optional<SourcePos> last = edge(spans, map, span, true);
     if (!first || !last) return first ? first : last;

@@ -22,10 +22,10 @@
 #include <cstddef>
 #include <string>
 #include <utility>
-#include "loancast/syntax/variant.hpp"
 #include <vector>
 
 #include "loancast/syntax/item.hpp"
+#include "loancast/syntax/variant.hpp"
 
 namespace loancast::structure {
 

@@ -24,10 +24,10 @@ struct Meta {
     std::optional<Ident> unsafe_kw;
     std::optional<Delim> unsafe_paren;
     Path path;
-    token::TokenTree list;       // list: the delimited group
-    std::optional<Punct> eq;     // name_value: `=`
-    token::TokenStream value;    // name_value: the tokens after `=`
-    token::TokenStream verbatim; // verbatim: the whole contents
+    token::TokenTree list;        // list: the delimited group
+    std::optional<Punct> eq;      // name_value: `=`
+    token::TokenStream value;     // name_value: the tokens after `=`
+    token::TokenStream verbatim;  // verbatim: the whole contents
 };
 
 struct Attribute {

@@ -35,8 +35,8 @@ struct ExprBinary {
 };
 
 struct ExprBlock {
-    std::optional<Ident> kw;   // `unsafe` or `const`
-    token::TokenTree block;    // the brace group, verbatim
+    std::optional<Ident> kw;  // `unsafe` or `const`
+    token::TokenTree block;   // the brace group, verbatim
 };
 
 struct ExprCall {
@@ -149,14 +149,17 @@ struct Expr {
 
     Expr() : value(ExprVerbatim{}) {}
     template <class Node>
-        requires(!std::is_same_v<std::decay_t<Node>, Expr>)
-    Expr(Node n) : value(std::move(n)) {}
+    requires(!std::is_same_v<std::decay_t<Node>, Expr>) Expr(Node n) : value(std::move(n)) {}
 
     ExprKind kind() const { return static_cast<ExprKind>(value.index()); }
     template <class Node>
-    const Node* get() const { return syntax::get_if<Node>(&value); }
+    const Node* get() const {
+        return syntax::get_if<Node>(&value);
+    }
     template <class Node>
-    Node* get() { return syntax::get_if<Node>(&value); }
+    Node* get() {
+        return syntax::get_if<Node>(&value);
+    }
 };
 
 std::string_view expr_kind_name(ExprKind k);

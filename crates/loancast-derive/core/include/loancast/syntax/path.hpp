@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include "loancast/syntax/variant.hpp"
 
 #include "loancast/syntax/node.hpp"
+#include "loancast/syntax/variant.hpp"
 
 namespace loancast::syntax {
 
@@ -100,7 +100,14 @@ struct Constraint {
     Punctuated<TypeParamBound> bounds;
 };
 
-enum class GenericArgumentKind : std::uint8_t { lifetime, type, constant, assoc_type, assoc_const, constraint };
+enum class GenericArgumentKind : std::uint8_t {
+    lifetime,
+    type,
+    constant,
+    assoc_type,
+    assoc_const,
+    constraint
+};
 
 struct GenericArgument {
     OneOf<Lifetime, Box<Type>, Box<Expr>, AssocType, AssocConst, Constraint> value;

@@ -137,14 +137,17 @@ struct Type {
 
     Type() : value(TypeVerbatim{}) {}
     template <class Node>
-        requires(!std::is_same_v<std::decay_t<Node>, Type>)
-    Type(Node n) : value(std::move(n)) {}
+    requires(!std::is_same_v<std::decay_t<Node>, Type>) Type(Node n) : value(std::move(n)) {}
 
     TypeKind kind() const { return static_cast<TypeKind>(value.index()); }
     template <class Node>
-    const Node* get() const { return syntax::get_if<Node>(&value); }
+    const Node* get() const {
+        return syntax::get_if<Node>(&value);
+    }
     template <class Node>
-    Node* get() { return syntax::get_if<Node>(&value); }
+    Node* get() {
+        return syntax::get_if<Node>(&value);
+    }
 };
 
 // The name of a kind as written in type_kinds.def ("Reference", ...).

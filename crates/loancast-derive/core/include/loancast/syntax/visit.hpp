@@ -32,9 +32,9 @@
 #pragma once
 
 #include <type_traits>
-#include "loancast/syntax/variant.hpp"
 
 #include "loancast/syntax/expr.hpp"
+#include "loancast/syntax/variant.hpp"
 
 namespace loancast::syntax {
 
@@ -283,7 +283,9 @@ public:
 
 private:
     template <class N>
-    bool kind_default(const N& n) { return walk(n); }
+    bool kind_default(const N& n) {
+        return walk(n);
+    }
     bool kind_default(const TypePath& n) { return derived().traverse_type_path(n); }
 
     struct Slots {
