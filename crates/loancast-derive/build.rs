@@ -69,7 +69,10 @@ fn main() {
             .flag("/permissive-");
     } else {
         // cc adds -fPIC, -ffunction-sections and -fdata-sections itself.
-        build.flag("-std=c++20").flag("-fvisibility=hidden").flag("-pipe");
+        build
+            .flag("-std=c++20")
+            .flag("-fvisibility=hidden")
+            .flag("-pipe");
     }
     build.compile("loancast_core");
     if !msvc {

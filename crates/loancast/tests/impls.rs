@@ -283,7 +283,9 @@ fn option_and_result_convert_every_variant() {
 
 // The loan is shorter than `'static`, and the results keep their `'static` lifetime: a field
 // `&'static T` beside a type parameter converts to itself at every loan.
-fn keep_static<'lc>(source: &'lc (&'static str, Vec<&'static [u8]>)) -> (&'static str, Vec<&'static [u8]>) {
+fn keep_static<'lc>(
+    source: &'lc (&'static str, Vec<&'static [u8]>),
+) -> (&'static str, Vec<&'static [u8]>) {
     LoanCast::loan_cast(source)
 }
 

@@ -19,7 +19,10 @@ pub struct Label<'a> {
 }
 
 fn main() {
-    let owned = Label { text: Cow::Owned(String::from("borrowed, not copied")), tags: vec![String::from("demo")] };
+    let owned = Label {
+        text: Cow::Owned(String::from("borrowed, not copied")),
+        tags: vec![String::from("demo")],
+    };
     // The text of the view points into `owned`; the tags are cloned.
     let view: Label<'_> = LoanCast::loan_cast(&owned);
     let borrows = match (&view.text, &owned.text) {

@@ -14,7 +14,10 @@ fn root() -> PathBuf {
 /// cases are compiled exactly as a user's crate would be.
 fn write_package(dir: &Path, cases: &[PathBuf]) {
     let loancast = root().join("../../crates/loancast").canonicalize().unwrap();
-    let derive = root().join("../../crates/loancast-derive").canonicalize().unwrap();
+    let derive = root()
+        .join("../../crates/loancast-derive")
+        .canonicalize()
+        .unwrap();
     let mut manifest = format!(
         "[package]\nname = \"loancast-cases\"\nversion = \"0.0.0\"\nedition = \"2021\"\npublish = false\n\n\
          [workspace]\n\n[dependencies]\nloancast = {{ path = {:?} }}\nloancast-derive = {{ path = {:?} }}\n",

@@ -100,7 +100,14 @@ generic_view!(GenericFragments<'g, T>, &'g str);
 fn fields_borrow_from_the_source() {
     let owned = String::from("owned");
     let bytes = vec![1u8, 2, 3];
-    let src = Text { s: "text", bytes: &bytes, cow: Cow::Owned(owned), opt: Some("some"), n: 7, fixed: "fixed" };
+    let src = Text {
+        s: "text",
+        bytes: &bytes,
+        cow: Cow::Owned(owned),
+        opt: Some("some"),
+        n: 7,
+        fixed: "fixed",
+    };
     let view: Text<'_> = LoanCast::loan_cast(&src);
     assert!(same_str(view.s, src.s));
     assert!(std::ptr::eq(view.bytes, src.bytes));
@@ -124,12 +131,20 @@ fn tuples_arrays_and_variants() {
     assert!(view.1[1].is_none());
 
     let label = String::from("label");
-    for shape in [Shape::Blank, Shape::Pair(3, "pair"), Shape::Label { text: Cow::Owned(label) }] {
+    for shape in [
+        Shape::Blank,
+        Shape::Pair(3, "pair"),
+        Shape::Label {
+            text: Cow::Owned(label),
+        },
+    ] {
         let cast: Shape<'_> = LoanCast::loan_cast(&shape);
         match (&cast, &shape) {
             (Shape::Blank, Shape::Blank) => {}
             (Shape::Pair(n, s), Shape::Pair(m, t)) => assert!(n == m && same_str(s, t)),
-            (Shape::Label { text }, Shape::Label { text: source }) => assert!(borrows_from(text, source)),
+            (Shape::Label { text }, Shape::Label { text: source }) => {
+                assert!(borrows_from(text, source))
+            }
             _ => panic!("the variant changed"),
         }
     }
@@ -137,8 +152,19 @@ fn tuples_arrays_and_variants() {
 
 #[test]
 fn nested_derived_types_and_clones() {
-    let head = Text { s: "head", bytes: b"b", cow: Cow::Borrowed("c"), opt: None, n: 1, fixed: "" };
-    let src = Outer { head, rest: vec![Shape::Pair(1, "one"), Shape::Blank], tags: vec![String::from("tag")] };
+    let head = Text {
+        s: "head",
+        bytes: b"b",
+        cow: Cow::Borrowed("c"),
+        opt: None,
+        n: 1,
+        fixed: "",
+    };
+    let src = Outer {
+        head,
+        rest: vec![Shape::Pair(1, "one"), Shape::Blank],
+        tags: vec![String::from("tag")],
+    };
     let view: Outer<'_> = LoanCast::loan_cast(&src);
     assert!(same_str(view.head.s, src.head.s));
     assert!(borrows_from(&view.head.cow, &src.head.cow));
@@ -153,14 +179,22 @@ fn nested_derived_types_and_clones() {
 
 #[test]
 fn plain_parameters_go_through_their_own_impl() {
-    let src = Keyed { key: "k", value: 5u64, pair: (6u64, 1) };
+    let src = Keyed {
+        key: "k",
+        value: 5u64,
+        pair: (6u64, 1),
+    };
     let view: Keyed<'_, u64> = LoanCast::loan_cast(&src);
     assert!(same_str(view.key, src.key));
     assert_eq!((view.value, view.pair), (5, (6, 1)));
 
     // A borrowing type as the plain parameter: the same on both sides.
     let word = String::from("word");
-    let src: Keyed<'_, &str> = Keyed { key: "k", value: &word, pair: (&word, 2) };
+    let src: Keyed<'_, &str> = Keyed {
+        key: "k",
+        value: &word,
+        pair: (&word, 2),
+    };
     let view: Keyed<'_, &str> = LoanCast::loan_cast(&src);
     assert!(same_str(view.value, &word) && same_str(view.pair.0, &word));
 }
@@ -169,22 +203,38 @@ fn plain_parameters_go_through_their_own_impl() {
 fn may_borrow_parameters_borrow_through() {
     // `&str` on both sides.
     let text = String::from("inner");
-    let src: Msg<'_, &str> = Msg { s: "s", t: &text, n: 4 };
+    let src: Msg<'_, &str> = Msg {
+        s: "s",
+        t: &text,
+        n: 4,
+    };
     let view: Msg<'_, &str> = LoanCast::loan_cast(&src);
     assert!(same_str(view.t, &text) && same_str(view.s, src.s));
     assert_eq!(view.n, 4);
 
     // `Cow` on both sides: an owned source gives a borrowed result.
-    let src: Msg<'_, Cow<'_, str>> = Msg { s: "s", t: Cow::Owned(String::from("cow")), n: 0 };
+    let src: Msg<'_, Cow<'_, str>> = Msg {
+        s: "s",
+        t: Cow::Owned(String::from("cow")),
+        n: 0,
+    };
     let view: Msg<'_, Cow<'_, str>> = LoanCast::loan_cast(&src);
     assert!(borrows_from(&view.t, &src.t));
 
     // A derived borrowing type on both sides.
-    let inner = Shape::Label { text: Cow::Owned(String::from("nested")) };
-    let src = Msg { s: "s", t: inner, n: 0 };
+    let inner = Shape::Label {
+        text: Cow::Owned(String::from("nested")),
+    };
+    let src = Msg {
+        s: "s",
+        t: inner,
+        n: 0,
+    };
     let view: Msg<'_, Shape<'_>> = LoanCast::loan_cast(&src);
     match (&view.t, &src.t) {
-        (Shape::Label { text }, Shape::Label { text: source }) => assert!(borrows_from(text, source)),
+        (Shape::Label { text }, Shape::Label { text: source }) => {
+            assert!(borrows_from(text, source))
+        }
         _ => panic!("the variant changed"),
     }
 
@@ -206,7 +256,13 @@ fn may_borrow_parameters_borrow_through() {
 #[test]
 fn types_built_from_fragments() {
     let owned = String::from("owned");
-    let src = Fragments { plain: 3, by_ref: "ref", object: PhantomData, list: ["x", "y"], cow: Cow::Owned(owned) };
+    let src = Fragments {
+        plain: 3,
+        by_ref: "ref",
+        object: PhantomData,
+        list: ["x", "y"],
+        cow: Cow::Owned(owned),
+    };
     let view: Fragments<'_> = LoanCast::loan_cast(&src);
     assert!(same_str(view.by_ref, src.by_ref));
     assert_eq!(view.plain, 3);
@@ -214,7 +270,15 @@ fn types_built_from_fragments() {
     assert!(borrows_from(&view.cow, &src.cow));
 
     let word = String::from("word");
-    let src: GenericFragments<'_, &str> = GenericFragments { first: &word, text: "text", both: ("both", &word) };
+    let src: GenericFragments<'_, &str> = GenericFragments {
+        first: &word,
+        text: "text",
+        both: ("both", &word),
+    };
     let view: GenericFragments<'_, &str> = LoanCast::loan_cast(&src);
-    assert!(same_str(view.first, &word) && same_str(view.text, src.text) && same_str(view.both.1, &word));
+    assert!(
+        same_str(view.first, &word)
+            && same_str(view.text, src.text)
+            && same_str(view.both.1, &word)
+    );
 }

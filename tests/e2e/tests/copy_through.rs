@@ -73,15 +73,28 @@ fn cast<'a, T: LoanCast<'a, T>>(x: &'a T) -> T {
 
 #[test]
 fn copies_are_equal() {
-    assert_eq!(cast(&Named { a: 1, b: (-2, 'c') }), Named { a: 1, b: (-2, 'c') });
+    assert_eq!(
+        cast(&Named { a: 1, b: (-2, 'c') }),
+        Named { a: 1, b: (-2, 'c') }
+    );
     assert_eq!(cast(&Tuple(7, true)), Tuple(7, true));
     assert_eq!(cast(&Unit), Unit);
-    for d in [Direction::Left, Direction::Right(3), Direction::Up { by: 1.5 }] {
+    for d in [
+        Direction::Left,
+        Direction::Right(3),
+        Direction::Up { by: 1.5 },
+    ] {
         assert_eq!(cast(&d), d);
     }
-    assert_eq!(cast(&Point { x: 1.0f64, y: -1.0 }), Point { x: 1.0, y: -1.0 });
+    assert_eq!(
+        cast(&Point { x: 1.0f64, y: -1.0 }),
+        Point { x: 1.0, y: -1.0 }
+    );
     assert_eq!(cast(&Point { x: 'a', y: 'b' }), Point { x: 'a', y: 'b' });
-    let grid: Grid<i8> = Grid { cells: [1, 2, 3], tag: 9 };
+    let grid: Grid<i8> = Grid {
+        cells: [1, 2, 3],
+        tag: 9,
+    };
     assert_eq!(cast(&grid), grid);
     assert_eq!(cast(&Listed(5u64)), Listed(5));
     assert_eq!(cast(&r#struct { r#fn: 4i32 }), r#struct { r#fn: 4 });
@@ -90,7 +103,11 @@ fn copies_are_equal() {
 
 #[test]
 fn a_marked_field_makes_a_clone() {
-    let owned = Owned { id: 3, name: String::from("ada"), extra: vec![1u8, 2] };
+    let owned = Owned {
+        id: 3,
+        name: String::from("ada"),
+        extra: vec![1u8, 2],
+    };
     let copy: Owned<u8> = LoanCast::loan_cast(&owned);
     assert_eq!(copy, owned);
     // A clone, not a view of the source: its data lives elsewhere.
@@ -100,13 +117,20 @@ fn a_marked_field_makes_a_clone() {
     for m in [Message::Ping, Message::Text(String::from("hi"))] {
         assert_eq!(cast(&m), m);
     }
-    let plain = loancast_e2e::Plain { id: 1, settings: loancast_e2e::Settings { level: 2 } };
+    let plain = loancast_e2e::Plain {
+        id: 1,
+        settings: loancast_e2e::Settings { level: 2 },
+    };
     assert_eq!(cast(&plain), plain);
 }
 
 /// Once a field is marked, parameters need only be `Clone`: `String` is not `Copy`.
 #[test]
 fn a_marked_field_relaxes_the_bounds_to_clone() {
-    let owned = Owned { id: 1, name: String::new(), extra: vec![String::from("x")] };
+    let owned = Owned {
+        id: 1,
+        name: String::new(),
+        extra: vec![String::from("x")],
+    };
     assert_eq!(cast(&owned), owned);
 }

@@ -208,7 +208,10 @@ fn first_word(s: &str) -> &str {
 #[test]
 fn const_parameters() {
     let (a, b, c) = (String::from("a"), String::from("bb"), String::from("ccc"));
-    let src = Grid { rows: [a.as_str(), &b, &c], bytes: [1, 2, 3] };
+    let src = Grid {
+        rows: [a.as_str(), &b, &c],
+        bytes: [1, 2, 3],
+    };
     let view: Grid<'_, 3> = LoanCast::loan_cast(&src);
     assert!(view.rows.iter().zip(&src.rows).all(|(v, s)| same_str(v, s)));
     assert_eq!(view.bytes, src.bytes);
@@ -233,7 +236,10 @@ fn bounds_and_where_clauses() {
     let view: Ref<'_, String> = LoanCast::loan_cast(&src);
     assert!(std::ptr::eq(view.t, &text));
 
-    let src = W { t: &text, v: vec![String::from("v")] };
+    let src = W {
+        t: &text,
+        v: vec![String::from("v")],
+    };
     let view: W<'_, String> = LoanCast::loan_cast(&src);
     assert!(std::ptr::eq(view.t, &text));
     assert_eq!(view.v, src.v);
@@ -243,7 +249,10 @@ fn bounds_and_where_clauses() {
     let view: M<'_, &str> = LoanCast::loan_cast(&src);
     assert!(same_str(view.t, &inner) && same_str(view.s, &s));
 
-    let src = WithName { u: Tag("tag"), s: &s };
+    let src = WithName {
+        u: Tag("tag"),
+        s: &s,
+    };
     let view: WithName<'_, Tag> = LoanCast::loan_cast(&src);
     assert_eq!(view.u, src.u);
     assert!(same_str(view.s, &s));
@@ -255,7 +264,10 @@ fn bounds_and_where_clauses() {
 fn static_data_stays_static() {
     let kept: Vec<&'static u32> = {
         let local = String::from("local");
-        let src = S { s: &local, statics: vec![&NUMBERS[0], &NUMBERS[1]] };
+        let src = S {
+            s: &local,
+            statics: vec![&NUMBERS[0], &NUMBERS[1]],
+        };
         let view: S<'_, u32> = LoanCast::loan_cast(&src);
         assert!(same_str(view.s, &local));
         view.statics
@@ -265,7 +277,10 @@ fn static_data_stays_static() {
 
     let kept: &'static str = {
         let local = String::from("local");
-        let src: Key<'_, &'static str> = Key { key: KEY, s: &local };
+        let src: Key<'_, &'static str> = Key {
+            key: KEY,
+            s: &local,
+        };
         let view: Key<'_, &'static str> = LoanCast::loan_cast(&src);
         assert!(same_str(view.s, &local));
         view.key
@@ -277,7 +292,11 @@ fn static_data_stays_static() {
 fn trait_objects_are_reborrowed() {
     let number = 7u32;
     let (text, other) = (String::from("text"), String::from("other"));
-    let src = Objects { debug: &number, display: &text, bounded: &other };
+    let src = Objects {
+        debug: &number,
+        display: &text,
+        bounded: &other,
+    };
     let view: Objects<'_> = LoanCast::loan_cast(&src);
     assert!(same_addr(view.debug, &number));
     assert!(same_addr(view.display, &text));
@@ -286,12 +305,20 @@ fn trait_objects_are_reborrowed() {
 
 #[test]
 fn referents_that_borrow() {
-    let (one, two, three, four) =
-        (String::from("one"), String::from("two"), String::from("three"), String::from("four"));
+    let (one, two, three, four) = (
+        String::from("one"),
+        String::from("two"),
+        String::from("three"),
+        String::from("four"),
+    );
     let words = vec![one.as_str(), &two];
     let inner = Inner { s: &three };
     let maybe = Some(four.as_str());
-    let src = Nested { words: &words, inner: &inner, maybe: Some(&maybe) };
+    let src = Nested {
+        words: &words,
+        inner: &inner,
+        maybe: Some(&maybe),
+    };
     let view: Nested<'_> = LoanCast::loan_cast(&src);
     assert!(std::ptr::eq(view.words, &words[..]));
     assert!(same_str(view.words[1], &two));
@@ -299,25 +326,41 @@ fn referents_that_borrow() {
     assert!(std::ptr::eq(view.maybe.unwrap(), &maybe));
     assert!(same_str(view.maybe.unwrap().unwrap(), &four));
 
-    let held = Held { t: one.as_str(), u: two.as_str(), s: &three };
+    let held = Held {
+        t: one.as_str(),
+        u: two.as_str(),
+        s: &three,
+    };
     let src = Holder {
         held,
-        list: vec![Held { t: &four, u: 4, s: &one }],
+        list: vec![Held {
+            t: &four,
+            u: 4,
+            s: &one,
+        }],
         shared: std::rc::Rc::new(two.as_str()),
     };
     let view: Holder<'_> = LoanCast::loan_cast(&src);
-    assert!(same_str(view.held.t, &one) && same_str(view.held.u, &two) && same_str(view.held.s, &three));
+    assert!(
+        same_str(view.held.t, &one) && same_str(view.held.u, &two) && same_str(view.held.s, &three)
+    );
     assert!(same_str(view.list[0].t, &four) && view.list[0].u == 4);
     assert!(std::rc::Rc::ptr_eq(&view.shared, &src.shared));
 
-    let src = Invariant { s: &one, cell: PhantomData };
+    let src = Invariant {
+        s: &one,
+        cell: PhantomData,
+    };
     let view: Invariant<'_> = LoanCast::loan_cast(&src);
     assert!(same_str(view.s, &one));
 }
 
 fn list(words: &[String]) -> Option<Box<List<'_>>> {
     let (first, rest) = words.split_first()?;
-    Some(Box::new(List { head: first, tail: list(rest) }))
+    Some(Box::new(List {
+        head: first,
+        tail: list(rest),
+    }))
 }
 
 fn heads<'x>(mut node: Option<&'x List<'_>>) -> Vec<&'x str> {
@@ -350,7 +393,10 @@ fn same_expr(a: &Expr<'_>, b: &Expr<'_>) -> bool {
 
 #[test]
 fn recursive_types_borrow_at_every_node() {
-    let words: Vec<String> = ["one", "two", "three"].iter().map(|w| w.to_string()).collect();
+    let words: Vec<String> = ["one", "two", "three"]
+        .iter()
+        .map(|w| w.to_string())
+        .collect();
     for n in 1..=words.len() {
         let src = list(&words[..n]).unwrap();
         let view: List<'_> = LoanCast::loan_cast(&*src);
@@ -359,12 +405,23 @@ fn recursive_types_borrow_at_every_node() {
         assert!(got.iter().zip(&want).all(|(g, w)| same_str(g, w)));
     }
 
-    let twig = |label: &'static str, value| Tree { label, value, kids: Vec::new() };
+    let twig = |label: &'static str, value| Tree {
+        label,
+        value,
+        kids: Vec::new(),
+    };
     let (root, kid) = (String::from("root"), String::from("kid"));
     let src = Tree {
         label: &root,
         value: 1,
-        kids: vec![Tree { label: &kid, value: 2, kids: vec![twig("deep", 3)] }, twig("twig", 4)],
+        kids: vec![
+            Tree {
+                label: &kid,
+                value: 2,
+                kids: vec![twig("deep", 3)],
+            },
+            twig("twig", 4),
+        ],
     };
     let view: Tree<'_, u32> = LoanCast::loan_cast(&src);
     assert!(same_tree(&view, &src));
@@ -396,7 +453,9 @@ fn attributes_and_raw_identifiers() {
     let view: RB<&str> = LoanCast::loan_cast(&src);
     assert!(same_str(view.t, &s));
 
-    let src: RB<Cow<'_, str>> = RB { t: Cow::Owned(String::from("owned")) };
+    let src: RB<Cow<'_, str>> = RB {
+        t: Cow::Owned(String::from("owned")),
+    };
     let view: RB<Cow<'_, str>> = LoanCast::loan_cast(&src);
     assert!(borrows_from(&view.t, &src.t));
 }
@@ -404,7 +463,11 @@ fn attributes_and_raw_identifiers() {
 #[test]
 fn binder_lifetimes_stay_with_their_types() {
     let s = String::from("s");
-    let src = B { f: first_word, p: PhantomData, s: &s };
+    let src = B {
+        f: first_word,
+        p: PhantomData,
+        s: &s,
+    };
     let view: B<'_> = LoanCast::loan_cast(&src);
     assert!(same_str(view.s, &s));
     let text = String::from("two words");

@@ -27,9 +27,15 @@ struct Point {
 
 #[test]
 fn the_trait_is_named_through_the_crate_path() {
-    let src = Msg { text: Cow::Owned(String::from("owned")), t: "t" };
+    let src = Msg {
+        text: Cow::Owned(String::from("owned")),
+        t: "t",
+    };
     let view: Msg<'_, &str> = LoanCast::loan_cast(&src);
     assert!(matches!(&view.text, Cow::Borrowed(s) if std::ptr::eq(s.as_ptr(), src.text.as_ptr())));
     assert!(std::ptr::eq(view.t, src.t));
-    assert_eq!(<Point as LoanCast<'_, Point>>::loan_cast(&Point { x: 3 }), Point { x: 3 });
+    assert_eq!(
+        <Point as LoanCast<'_, Point>>::loan_cast(&Point { x: 3 }),
+        Point { x: 3 }
+    );
 }
