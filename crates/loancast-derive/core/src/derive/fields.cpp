@@ -52,17 +52,6 @@ TokenStream conversion_predicate(const TokenStream& produced, const TokenStream&
     return std::move(p).finish();
 }
 
-const syntax::Type* unwrap_groups(const syntax::Type* t) {
-    for (;;) {
-        if (const auto* g = t->get<syntax::TypeGroup>())
-            t = g->elem.get();
-        else if (const auto* p = t->get<syntax::TypeParen>())
-            t = p->elem.get();
-        else
-            return t;
-    }
-}
-
 struct Unconvertible {
     const syntax::Type* at = nullptr;
     const char* message = nullptr;
@@ -97,7 +86,7 @@ Unconvertible find_unconvertible(const syntax::Type& t) {
             const auto* ty = syntax::get_if<syntax::Box<syntax::Type>>(&a.value);
             if (!ty) continue;
             if (&seg == &path->path.segments.items.back() && seg.ident.text == "Box" &&
-                unwrap_groups(ty->get())->kind() == syntax::TypeKind::TraitObject)
+                without_groups(**ty).kind() == syntax::TypeKind::TraitObject)
                 return {&t, boxed_object_message.data()};
             if (Unconvertible u = find_unconvertible(**ty); u.at) return u;
         }

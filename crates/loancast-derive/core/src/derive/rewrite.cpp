@@ -42,10 +42,21 @@ bool last_segment_is(const syntax::TypePath& p, std::string_view name) {
     return !p.path.segments.empty() && p.path.segments.items.back().ident.text == name;
 }
 
+const syntax::Type& without_groups(const syntax::Type& t) {
+    const syntax::Type* at = &t;
+    for (;;) {
+        if (const auto* g = at->get<syntax::TypeGroup>()) {
+            at = g->elem.get();
+        } else if (const auto* p = at->get<syntax::TypeParen>()) {
+            at = p->elem.get();
+        } else {
+            return *at;
+        }
+    }
+}
+
 bool takes_object_lifetime(const syntax::Type& referent) {
-    if (const auto* g = referent.get<syntax::TypeGroup>()) return takes_object_lifetime(*g->elem);
-    if (const auto* p = referent.get<syntax::TypeParen>()) return takes_object_lifetime(*p->elem);
-    const auto* object = referent.get<syntax::TypeTraitObject>();
+    const auto* object = without_groups(referent).get<syntax::TypeTraitObject>();
     if (!object) return false;
     for (const syntax::TypeParamBound& b : object->bounds.items) {
         if (b.kind() == syntax::TypeParamBoundKind::lifetime) return false;

@@ -86,6 +86,9 @@ syntax::Type replace_lifetime_and_type(const syntax::Type& ty, const Scope& scop
 // The path's last segment is `name` (`PhantomData`, `std::marker::PhantomData`).
 bool last_segment_is(const syntax::TypePath& p, std::string_view name);
 
+// `t` without the invisible groups and parentheses around it.
+const syntax::Type& without_groups(const syntax::Type& t);
+
 // True when a reference to `referent` gets its lifetime as the object lifetime of a trait
 // object (`&'a dyn Trait`, `&'a (dyn A + B)`): the referent then borrows for that lifetime.
 bool takes_object_lifetime(const syntax::Type& referent);
