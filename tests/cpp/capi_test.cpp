@@ -148,14 +148,14 @@ TEST(Capi, InternalFaultsBecomeFailures) {
     }
 }
 
-// Groups nested past the decoder's bound are input rustc compiles (600 parentheses): the answer
-// is a compile error at the first group past the bound, not a malformed request.
+// Groups nested past the decoder's limit are a compile error at the first group past it, not a
+// malformed request.
 TEST(Capi, NestingPastTheBoundIsACompileError) {
     SpanTable spans;
     std::uint32_t n = 0;
     TokenStream inner;
     inner.push_back(TokenTree::make_literal("1", spans.input(n++)));
-    const std::size_t depth = 600;
+    const std::size_t depth = token::max_group_depth + 88;
     std::vector<Span> opens;
     for (std::size_t i = 0; i < depth; ++i) opens.push_back(spans.input(n++));
     for (std::size_t i = depth; i-- > 0;) {
@@ -171,8 +171,8 @@ TEST(Capi, NestingPastTheBoundIsACompileError) {
     ASSERT_FALSE(a.failed) << a.failure;
     ASSERT_EQ(a.stream.size(), 8u);
     EXPECT_TRUE(a.stream[5].is_ident("compile_error"));
-    EXPECT_NE(a.stream[7].children.at(0).text.find("the limit is 512"), std::string::npos);
-    // The error's span is the host's span of group 513 (the first past the bound).
+    EXPECT_NE(a.stream[7].children.at(0).text.find("the limit is 16384 nested groups"), std::string::npos);
+    // The error's span is the host's span of the first group past the limit.
     const token::SpanEntry& at = a.spans.entry(a.stream[0].span);
     ASSERT_EQ(at.kind, SpanKind::input);
     EXPECT_EQ(at.a, token::max_group_depth + 1);

@@ -321,7 +321,8 @@ TEST(Lexer, Errors) {
         {"a\xff", "stream did not contain valid UTF-8", 1, 2},
         {"\xED\xA0\x80", "stream did not contain valid UTF-8", 1, 1},
         {"\xC0\x80", "stream did not contain valid UTF-8", 1, 1},
-        {std::string(513, '('), "nesting is too deep; the limit is 512", 1, 513},
+        {std::string(token::max_group_depth + 1, '('), "nesting is too deep; the limit is 16384", 1,
+         token::max_group_depth + 1},
     };
     for (const Case& c : cases) {
         Lexed l = run(c.text);

@@ -1,82 +1,186 @@
-// Left-deep chains far past the nesting bound (`V.a.a…`, `1 + 1 + …`, `f()()…`, casts, index and
-// method chains of 10,000 links) are refused with a compile error, and the refusal itself stays
-// shallow: the whole derive runs on a thread with a stack of 512 KiB, a quarter of the 2 MiB a
-// Rust thread gets by default. Built without the chain count, such a chain is a tree as deep as
-// it is long, and copying, printing or destroying it overflows the stack.
+// Whatever the input, a call of the C ABI stays within a small part of the caller's stack:
+// rustc may run a proc macro on a thread of 2 MiB. Each shape below makes the core recurse as
+// deep as the input nests (types, expressions, left-deep chains, groups, attributes). Every
+// call runs on a thread with `caller_stack` bytes: shallow input is derived there, deeper input
+// on a thread of the core's own. Up to the depths rustc itself parses each shape to, an impl
+// comes back; past the core's limits, a compile error that names the limit.
 #include <gtest/gtest.h>
 #include <pthread.h>
 
 #include <string>
 #include <vector>
 
-#include "loancast/derive.hpp"
-#include "loancast/lexer.hpp"
+#include "loancast/capi.h"
+#include "loancast/stack.hpp"
+#include "loancast/syntax/node.hpp"
+#include "loancast/wire.hpp"
+#include "support.hpp"
 
 namespace loancast {
 namespace {
 
-constexpr std::size_t stack_bytes = 512 * 1024;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t caller_stack = 2048 * 1024;  // sanitised frames are several times larger
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::size_t caller_stack = 2048 * 1024;
+#else
+constexpr std::size_t caller_stack = 512 * 1024;
+#endif
+#else
+constexpr std::size_t caller_stack = 512 * 1024;
+#endif
 
 struct StackRun {
-    std::string text;
-    bool lexed = false;
-    bool refused = false;  // a compile error came back
-    bool done = false;
+    wire::Bytes request;
+    std::string error;  // the answer does not decode
+    bool failed = false;
+    std::string failure;
+    token::SpanTable spans;
+    token::TokenStream answer;
 };
 
-void* derive_on_thread(void* arg) {
+void* call_on_thread(void* arg) {
     auto* run = static_cast<StackRun*>(arg);
-    token::SpanTable spans;
-    lexer::SourceMap map;
-    lexer::LexResult r = lexer::lex(run->text, spans, map);
-    run->lexed = !r.error;
-    if (run->lexed) {
-        const derive::Output out = derive::lc_derive(r.tokens, spans);
-        run->refused = out.error.has_value();
-        // What rustc is handed is copied and destroyed too.
-        token::TokenStream tokens = out.to_tokens();
-        run->done = !tokens.empty();
+    loancast_buffer buf = loancast_call(run->request.data(), run->request.size());
+    if (!buf.data) {
+        run->error = "null buffer";
+        return nullptr;
     }
+    run->error = wire::decode_response(buf.data, buf.len, run->spans, run->answer, run->failure, run->failed);
+    loancast_free(buf);
     return nullptr;
 }
 
-StackRun derive_with_small_stack(std::string text) {
-    StackRun run{std::move(text)};
+// The derive of `text` (`$( ... )` is an invisible group) through the C ABI, on a small stack.
+StackRun derive_on_small_stack(const std::string& text) {
+    test::Lexed l = test::lex(text);
+    wire::Request req;
+    req.kind = LOANCAST_REQUEST_DERIVE;
+    req.stream = std::move(l.tokens);
+    StackRun run;
+    run.request = wire::encode_request(l.spans, req);
     pthread_attr_t attr;
     pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, stack_bytes);
+    pthread_attr_setstacksize(&attr, caller_stack);
     pthread_t thread;
-    EXPECT_EQ(pthread_create(&thread, &attr, derive_on_thread, &run), 0);
+    EXPECT_EQ(pthread_create(&thread, &attr, call_on_thread, &run), 0);
     pthread_join(thread, nullptr);
     pthread_attr_destroy(&attr);
     return run;
 }
 
-// `head` followed by `n` copies of `link`; appended in place (g++ 12 -O3 warns falsely about
-// `"text" + std::string`).
-std::string chain(const char* head, const char* link, std::size_t n) {
-    std::string out(head);
-    for (std::size_t i = 0; i < n; ++i) out += link;
+std::string repeat(const char* s, std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out += s;
     return out;
 }
 
-// A field whose array length is `len`, in an item that takes the borrowing implementation, so
-// the length is parsed, copied twice, rewritten, printed and traversed.
-std::string item_with_length(const std::string& len) {
-    std::string out("struct S<'a> { a: &'a [u8; ");
-    out += len;
-    out += "] }";
+struct Shape {
+    const char* name;
+    const char* before;  // the item up to the nested part
+    const char* open;    // repeated n times
+    const char* inner;
+    const char* close;  // repeated n times
+    const char* after;
+    std::size_t rustc_depth;  // about what rustc parses on its 8 MiB stack, measured
+    bool groups;              // each level is a group too (the lexer bounds those)
+};
+
+// `x as T`, `a[0]`, `f()` and `.f()` chains run through the same loop as `.a`.
+const Shape shapes[] = {
+    {"path type", "struct S<'a> { a: ", "Option<", "&'a str", ">", " }", 6000, false},
+    {"reference", "struct S<'a> { a: ", "&'a ", "str", "", " }", 2944, false},
+    {"tuple", "struct S<'a> { a: &'a ", "(", "u8", ",)", " }", 10585, true},
+    {"array", "struct S<'a> { a: &'a ", "[", "u8", "; 1]", " }", 6000, true},
+    {"fn pointer", "struct S<'a> { a: ", "fn(", "&'a u8", ")", " }", 6000, true},
+    {"trait object", "struct S<'a> { a: &'a ", "dyn Tr<", "u8", ">", " }", 6000, false},
+    {"qualified path", "struct S<'a> { a: &'a ", "<", "u8", " as Tr>::X", " }", 6000, false},
+    {"where clause", "struct S<'a, T> where T: ", "Tr<", "u8", ">", " { a: &'a T }", 6000, false},
+    {"macro-made type", "struct S<'a> { a: ", "Option<$(", "&'a str", ")>", " }", 6000, true},
+    {"parentheses", "struct S<'a> { a: &'a [u8; ", "(", "1", ")", "] }", 1188, true},
+    {"blocks", "struct S<'a> { a: &'a [u8; ", "{", "1", "}", "] }", 1188, true},
+    {"negation", "struct S<'a> { a: &'a [u8; ", "-", "1", "", "] }", 5463, false},
+    {"sum", "struct S<'a> { a: &'a [u8; 1", "", "", " + 1", "] }", 5336, false},
+    {"field chain", "struct S<'a> { a: &'a [u8; V", "", "", ".a", "] }", 6000, false},
+    {"chain of chains", "struct S<'a> { a: &'a [u8; ", "(", "V.a.a", ").a.a + 1", "] }", 1188, true},
+    {"discriminant", "enum E<'a> { A(&'a u8) = ", "(", "1", ")", " }", 1188, true},
+    {"attribute", "struct S<'a> { #[a", "(b", "", ")", "] a: &'a u8 }", 6000, true},
+};
+
+std::string nested(const Shape& s, std::size_t n) {
+    std::string out(s.before);
+    out += repeat(s.open, n);
+    out += s.inner;
+    out += repeat(s.close, n);
+    out += s.after;
     return out;
 }
 
-TEST(Stack, ChainsPastTheBoundAreRefused) {
-    const std::size_t n = 10000;
-    for (const std::string& len : {chain("V", ".a", n), chain("1", " + 1", n), chain("f", "()", n),
-                                   chain("x", " as T", n), chain("a", "[0]", n), chain("x", ".f()", n)}) {
-        const StackRun run = derive_with_small_stack(item_with_length(len));
-        EXPECT_TRUE(run.lexed);
-        EXPECT_TRUE(run.done && run.refused) << len.substr(0, 40);
+bool is_compile_error(const StackRun& run) {
+    // `::core::compile_error!{"text"}`
+    return run.answer.size() >= 8 && run.answer[2].is_ident("core") && run.answer[5].is_ident("compile_error");
+}
+
+std::string first_message(const StackRun& run) {
+    if (!is_compile_error(run)) return {};
+    const token::TokenStream& body = run.answer[7].children;
+    return body.empty() ? std::string() : body.front().text;
+}
+
+TEST(Stack, EveryDepthRustcParsesIsDerivedWithinTheCallersStack) {
+    // Around the depth where the core moves to its own stack, and rustc's own depth.
+    for (const Shape& s : shapes) {
+        for (std::size_t n : {std::size_t{8}, shallow_depth - 2, shallow_depth - 1, shallow_depth + 8, s.rustc_depth}) {
+            const StackRun run = derive_on_small_stack(nested(s, n));
+            ASSERT_EQ(run.error, "") << s.name << ' ' << n;
+            ASSERT_FALSE(run.failed) << s.name << ' ' << n << ": " << run.failure;
+            EXPECT_FALSE(is_compile_error(run)) << s.name << ' ' << n << ": " << first_message(run);
+        }
     }
+}
+
+// The deepest input the limits let through is derived on the core's own stack.
+TEST(Stack, TheDeepestInputAllowedIsDerived) {
+    struct Deepest {
+        const char* name;
+        std::size_t levels;  // what one repetition counts, at most
+    };
+    const Deepest deepest[] = {
+        {"path type", 1}, {"tuple", 1}, {"macro-made type", 1}, {"sum", 2}, {"chain of chains", 6}};
+    for (const Deepest& d : deepest) {
+        const Shape* s = nullptr;
+        for (const Shape& x : shapes) {
+            if (std::string(x.name) == d.name) s = &x;
+        }
+        ASSERT_TRUE(s) << d.name;
+        const StackRun run = derive_on_small_stack(nested(*s, (syntax::max_nesting - 8) / d.levels));
+        ASSERT_FALSE(run.failed) << d.name << ": " << run.failure;
+        EXPECT_FALSE(is_compile_error(run)) << d.name << ": " << first_message(run);
+    }
+}
+
+// Groups past their limit are refused by the decoder (capi_test) and the lexer (lexer_test).
+TEST(Stack, NestingPastTheLimitIsACompileErrorNamingIt) {
+    const std::size_t n = syntax::max_nesting + 10;
+    for (const Shape& s : shapes) {
+        if (s.groups) continue;
+        const StackRun run = derive_on_small_stack(nested(s, n));
+        ASSERT_EQ(run.error, "") << s.name;
+        ASSERT_FALSE(run.failed) << s.name << ": " << run.failure;
+        ASSERT_TRUE(is_compile_error(run)) << s.name;
+        const std::string message = first_message(run);
+        EXPECT_EQ(message, "\"nesting is too deep; the limit is 16384 levels\"") << s.name;
+    }
+    // Two chains, each within the limit, one the first link of the other: the tree is as deep
+    // as both together.
+    const std::size_t half = syntax::max_nesting / 2 + 10;
+    std::string len("(V");
+    len += repeat(".a", half);
+    len += ")";
+    len += repeat(".a", half);
+    const StackRun run = derive_on_small_stack("struct T<'a> { a: &'a [u8; " + len + "] }");
+    EXPECT_EQ(first_message(run), "\"nesting is too deep; the limit is 16384 levels\"");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "loancast/lexer.hpp"
 #include "loancast/syntax/item.hpp"
+#include "support.hpp"
 
 namespace loancast::syntax {
 namespace {
@@ -16,13 +17,15 @@ struct Failure {
     std::uint32_t col = 0;
 };
 
-Failure item_failure(const std::string& text) {
+Failure item_failure(const std::string& text, std::size_t limit = max_nesting) {
     token::SpanTable spans;
     lexer::SourceMap map;
     lexer::LexResult lexed = lexer::lex(text, spans, map);
     if (lexed.error) return {"lex error: " + lexed.error->message};
-    Result<ParsedItem> r = parse_item(lexed.tokens, spans);
+    test::make_invisible(lexed.tokens);
+    Result<ParsedItem> r = parse_item(lexed.tokens, spans, limit);
     if (r.ok()) return {"parsed"};
+    if (r.error().too_deep) return {"too deep: " + r.error().messages.front().text};
     const Message& m = r.error().messages.front();
     Failure f{m.text};
     if (auto pos = lexer::resolve(spans, map, m.start)) {
@@ -81,26 +84,37 @@ std::string repeat(const std::string& s, std::size_t n) {
     return out;
 }
 
-TEST(SyntaxErrors, NestingBound) {
+// Each type and expression counts one level, a group none of its own (macro-made invisible
+// groups included), and each link of a chain one level above the deepest part before it.
+TEST(SyntaxErrors, NestingLimit) {
+    const std::size_t limit = 64;
     struct Case {
         std::string text;
         bool too_deep;
     };
     const Case cases[] = {
-        {"struct S(" + repeat("Vec<", 100) + "u8" + repeat(">", 100) + ");", false},
-        {"struct S(" + repeat("Vec<", 300) + "u8" + repeat(">", 300) + ");", true},
-        {"struct S(" + repeat("&", 400) + "u8);", true},
-        {"struct S(" + repeat("(", 300) + "u8" + repeat(")", 300) + ");", true},
-        {"struct S([u8; " + repeat("-", 400) + "1]);", true},
-        {"struct S([u8; " + repeat("(", 300) + "1" + repeat(")", 300) + "]);", true},
-        {"enum E { A = " + repeat("[", 300) + "1" + repeat("]", 300) + " }", true},
+        {"struct S(" + repeat("Vec<", 63) + "u8" + repeat(">", 63) + ");", false},
+        {"struct S(" + repeat("Vec<", 64) + "u8" + repeat(">", 64) + ");", true},
+        {"struct S(" + repeat("&", 70) + "u8);", true},
+        {"struct S(" + repeat("(", 63) + "u8" + repeat(",)", 63) + ");", false},
+        {"struct S(" + repeat("(", 70) + "u8" + repeat(")", 70) + ");", true},
+        {"struct S([u8; " + repeat("-", 70) + "1]);", true},
+        {"struct S([u8; " + repeat("(", 60) + "1" + repeat(")", 60) + "]);", false},
+        {"struct S([u8; " + repeat("(", 70) + "1" + repeat(")", 70) + "]);", true},
+        {"struct S([u8; V" + repeat(".a", 60) + "]);", false},
+        {"struct S([u8; V" + repeat(".a", 70) + "]);", true},
+        {"struct S([u8; (V" + repeat(".a", 40) + ")" + repeat(".a", 40) + "]);", true},
+        {"struct S([u8; 1" + repeat(" + 1", 40) + "]);", true},  // two levels a term
+        {"struct S([u8; 1" + repeat(" + 1", 25) + "]);", false},
+        {"enum E { A = " + repeat("[", 70) + "1" + repeat("]", 70) + " }", true},
+        {"struct S(" + repeat("Vec<$(", 63) + "u8" + repeat(")>", 63) + ");", false},
         // Block contents are kept verbatim, not parsed: their depth is the tokens' business.
-        {"struct S([u8; {" + repeat("(", 400) + "1" + repeat(")", 400) + "}]);", false},
+        {"struct S([u8; {" + repeat("(", 100) + "1" + repeat(")", 100) + "}]);", false},
     };
     for (const Case& c : cases) {
-        Failure f = item_failure(c.text);
+        Failure f = item_failure(c.text, limit);
         if (c.too_deep) {
-            EXPECT_EQ(f.message, "nesting is too deep; the limit is 256 levels") << c.text.substr(0, 40);
+            EXPECT_EQ(f.message, "too deep: nesting is too deep; the limit is 64 levels") << c.text.substr(0, 40);
         } else {
             EXPECT_EQ(f.message, "parsed") << c.text.substr(0, 40);
         }

@@ -26,6 +26,7 @@
 #include "loancast/derive.hpp"
 #include "loancast/error.hpp"
 #include "loancast/lexer.hpp"
+#include "loancast/stack.hpp"
 #include "loancast/syntax/item.hpp"
 #include "loancast/token.hpp"
 
@@ -201,14 +202,34 @@ int run_echo(const Input& in) {
     return status;
 }
 
+
+struct Mode {
+    std::string_view flag;
+    int (*run)(const Input&);
+};
+
+struct Run {
+    const Mode* mode;
+    const Input* in;
+    int status = 1;
+};
+
+// As the C ABI does: a fault of the core, or memory running out, is reported, not an abort.
+void run_mode(void* r) noexcept {
+    auto* run = static_cast<Run*>(r);
+    try {
+        run->status = run->mode->run(*run->in);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "error: loancast: out of memory\n";
+    } catch (const std::exception& e) {
+        std::cerr << "error: internal error in loancast: " << e.what() << '\n';
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
-    struct Mode {
-        std::string_view flag;
-        int (*run)(const Input&);
-    };
     static constexpr Mode modes[] = {
         {"--tokens", run_tokens}, {"--echo", run_echo}, {"--pretty", run_expand_pretty}};
     static constexpr Mode expand_mode{"", run_expand_canonical};
@@ -232,13 +253,11 @@ int main(int argc, char** argv) {
         std::cerr << "error: cannot read " << path << '\n';
         return 2;
     }
-    // As the C ABI does: a fault of the core, or memory running out, is reported, not an abort.
-    try {
-        return mode->run(*in);
-    } catch (const std::bad_alloc&) {
+    // On a stack sized for the deepest input the core accepts, as the C ABI does for deep input.
+    Run run{mode, &*in};
+    if (!loancast::run_on_own_stack(loancast::deep_stack_bytes, run_mode, &run)) {
         std::cerr << "error: loancast: out of memory\n";
-    } catch (const std::exception& e) {
-        std::cerr << "error: internal error in loancast: " << e.what() << '\n';
+        return 1;
     }
-    return 1;
+    return run.status;
 }

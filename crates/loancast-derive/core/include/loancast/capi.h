@@ -2,7 +2,9 @@
  *
  * One call in, one buffer out. Nothing is thrown across this boundary: every failure inside the
  * core, out-of-memory included, comes back as a failure message. The core keeps no state between
- * calls, so calls may come from any thread.
+ * calls, so calls may come from any thread. A call uses at most 128 KiB of the caller's stack as
+ * cargo builds the core (512 KiB unoptimised); input nested deeper than a few dozen levels is
+ * derived on a thread the call makes, with a stack of its own (loancast/stack.hpp).
  *
  * Wire format, version 1. All integers are unsigned little-endian; u32 is 4 bytes.
  *
@@ -15,8 +17,8 @@
  *   string   := u32 byte_length bytes (UTF-8; never empty for an IDENT or a LITERAL)
  *   delimiter: 0 parenthesis, 1 brace, 2 bracket, 3 none.  spacing: 0 alone, 1 joint.
  *   char: one of  = < > ! ~ + - * / % ^ & | @ . , ; : # $ ? '  (what a Rust Punct can hold).
- *   Groups nest at most 512 deep (loancast::token::max_group_depth); the buffer ends with the
- *   outermost stream's END.
+ *   The buffer ends with the outermost stream's END. Groups nested deeper than 16384
+ *   (loancast::token::max_group_depth) are answered with a compile error.
  *
  *   request_kind 0 (derive): the derive; the stream is the annotated item.
  *   request_kind 1 (echo), a testing aid for the whole road: the answer is the input stream

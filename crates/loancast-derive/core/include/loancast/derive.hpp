@@ -6,6 +6,7 @@
 #include <string>
 
 #include "loancast/error.hpp"
+#include "loancast/syntax/node.hpp"
 #include "loancast/token.hpp"
 
 namespace loancast::derive {
@@ -22,7 +23,10 @@ struct Output {
     token::TokenStream to_tokens() const { return error ? error->to_tokens() : tokens; }
 };
 
-// `#[derive(LoanCast)]` on the item `input`. Derived spans are added to `spans`.
-Output lc_derive(const token::TokenStream& input, token::SpanTable& spans);
+// `#[derive(LoanCast)]` on the item `input`. Derived spans are added to `spans`. The call
+// recurses as deep as the item nests, up to `nesting_limit` levels (see syntax::max_nesting);
+// past it the error is marked `too_deep`.
+Output lc_derive(const token::TokenStream& input, token::SpanTable& spans,
+                 std::size_t nesting_limit = syntax::max_nesting);
 
 }  // namespace loancast::derive

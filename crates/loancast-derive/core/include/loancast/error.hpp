@@ -19,6 +19,8 @@ struct Message {
 
 struct CompileError {
     std::vector<Message> messages;
+    // Refused only for nesting deeper than the limit it was parsed with.
+    bool too_deep = false;
 
     static CompileError at(token::Span span, std::string text) {
         return CompileError{{Message{std::move(text), span, span}}};

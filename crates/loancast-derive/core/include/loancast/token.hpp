@@ -13,9 +13,9 @@
 
 namespace loancast::token {
 
-// Deepest group nesting the decoder and the lexer accept. Everything that walks token trees
-// recursively (copy, destruction, printing, encoding) is bounded by it.
-inline constexpr std::size_t max_group_depth = 512;
+// Deepest group nesting the decoder and the lexer accept, above what rustc parses. Everything
+// that walks token trees recursively (copy, destruction, printing, encoding) is bounded by it.
+inline constexpr std::size_t max_group_depth = 16384;
 
 struct Span {
     std::uint32_t id = 0;

@@ -16,14 +16,16 @@ using Bytes = std::vector<std::uint8_t>;
 struct Request {
     std::uint8_t kind = 0;
     token::TokenStream stream;
-    // Set when groups nest deeper than token::max_group_depth: the open delimiter of the first
-    // group past the bound. The stream then stops there, and the answer is a compile error.
+    // Set when groups nest deeper than the decoder's limit: the open delimiter of the first
+    // group past it. The stream then stops there, and the answer is a compile error.
     std::optional<token::Span> too_deep;
 };
 
-// Decodes a request. Input span k becomes table entry k + 1 (entry 0 is the call site), in
-// order, before any other entry. Returns an error text for a malformed buffer, empty on success.
-std::string decode_request(const std::uint8_t* data, std::size_t len, token::SpanTable& spans, Request& out);
+// Decodes a request, with groups nested at most `group_limit` deep. Input span k becomes table
+// entry k + 1 (entry 0 is the call site), in order, before any other entry. Returns an error
+// text for a malformed buffer, empty on success.
+std::string decode_request(const std::uint8_t* data, std::size_t len, token::SpanTable& spans, Request& out,
+                           std::size_t group_limit = token::max_group_depth);
 
 // The shim's side, for tests and tools: spans are written as the host numbers of their table
 // entries, which must all be input spans.

@@ -9,6 +9,7 @@
 #include "loancast/derive.hpp"
 #include "loancast/error.hpp"
 #include "loancast/guard.hpp"
+#include "loancast/stack.hpp"
 #include "loancast/token.hpp"
 #include "loancast/wire.hpp"
 
@@ -32,24 +33,46 @@ void echo(TokenStream& stream, SpanTable& spans) {
     }
 }
 
-wire::Bytes answer(const std::uint8_t* request, std::size_t len) {
+// A call first runs on the caller's stack with the shallow limit for both groups and nesting;
+// input nested deeper is done again with the full limits on a thread of its own (stack.hpp).
+struct Call {
+    const std::uint8_t* request;
+    std::size_t len;
+    bool shallow = true;
+    bool too_deep = false;  // the shallow run met deeper nesting
+    loancast_buffer out{nullptr, 0};
+};
+
+wire::Bytes answer(Call& call) {
+    const std::size_t groups = call.shallow ? shallow_depth : token::max_group_depth;
+    const std::size_t nesting = call.shallow ? shallow_depth : syntax::max_nesting;
     SpanTable spans;
     wire::Request req;
-    std::string error = wire::decode_request(request, len, spans, req);
+    std::string error = wire::decode_request(call.request, call.len, spans, req, groups);
     if (!error.empty())
         return wire::encode_failure("internal error in loancast: malformed request: " + error);
     if (req.too_deep) {
-        const CompileError e =
-            CompileError::at(*req.too_deep, "nesting is too deep; the limit is 512 nested groups");
-        return wire::encode_response(spans, e.to_tokens());
+        call.too_deep = call.shallow;
+        std::string text("nesting is too deep; the limit is ");
+        text += std::to_string(groups);
+        text += " nested groups";
+        return wire::encode_response(spans, CompileError::at(*req.too_deep, std::move(text)).to_tokens());
     }
     if (req.kind == LOANCAST_REQUEST_ECHO) {
         echo(req.stream, spans);
         return wire::encode_response(spans, req.stream);
     }
-    derive::Output out = derive::lc_derive(req.stream, spans);
+    derive::Output out = derive::lc_derive(req.stream, spans, nesting);
+    if (out.error && out.error->too_deep) call.too_deep = call.shallow;
     if (out.panic) return wire::encode_failure(*out.panic);
     return wire::encode_response(spans, out.to_tokens());
+}
+
+wire::Bytes answer_call(void* call) { return answer(*static_cast<Call*>(call)); }
+
+void answer_deep(void* c) noexcept {
+    auto* call = static_cast<Call*>(c);
+    call->out = guarded_call(answer_call, call);
 }
 
 loancast_buffer to_buffer(const wire::Bytes& bytes) {
@@ -97,16 +120,14 @@ loancast_buffer loancast::guarded_call(AnswerFn answer, void* context) noexcept 
 }
 
 extern "C" loancast_buffer loancast_call(const uint8_t* request, size_t len) {
-    struct Request {
-        const uint8_t* data;
-        size_t len;
-    } r{request, len};
-    return loancast::guarded_call(
-        [](void* c) {
-            auto* req = static_cast<Request*>(c);
-            return loancast::answer(req->data, req->len);
-        },
-        &r);
+    loancast::Call call{request, len};
+    loancast_buffer out = loancast::guarded_call(loancast::answer_call, &call);
+    if (!call.too_deep) return out;
+    loancast_free(out);
+    call.shallow = false;
+    if (!loancast::run_on_own_stack(loancast::deep_stack_bytes, loancast::answer_deep, &call))
+        return loancast::failure("loancast: out of memory");
+    return call.out;
 }
 
 extern "C" void loancast_free(loancast_buffer buffer) { std::free(buffer.data); }

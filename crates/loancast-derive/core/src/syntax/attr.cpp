@@ -51,7 +51,6 @@ bool parse_meta(Parser& p, const TokenTree& bracket, Meta& m) {
         const TokenTree& g = *p.peek();
         Parser::State inner;
         if (!p.enter(g, inner)) return false;
-        Parser::State before = p.state;
         Meta parsed;
         if (parse_meta_contents(p, parsed) && p.at_end()) {
             m = std::move(parsed);
@@ -61,9 +60,7 @@ bool parse_meta(Parser& p, const TokenTree& bracket, Meta& m) {
         }
         if (p.too_deep) return false;
         p.error.reset();
-        p.state = before;
         p.state = inner;  // back out of the invisible group: keep the contents verbatim
-        p.ascend();
     } else {
         Parser::State before = p.state;
         Meta parsed;

@@ -199,7 +199,11 @@ bool parse_group_expr(Parser& p, const TokenTree& g, Expr& out) {
     Parser::State saved;
     if (!p.enter(g, saved)) return false;
     Box<Expr> inner;
-    if (!parse_box_expr(p, inner) || !p.leave(saved)) return false;
+    {
+        SameLevel level(p);
+        if (!parse_box_expr(p, inner)) return false;
+    }
+    if (!p.leave(saved)) return false;
     out = ExprGroup{delim_of(g), std::move(inner)};
     return true;
 }
@@ -256,8 +260,8 @@ bool parse_primary(Parser& p, Expr& out) {
 }
 
 bool parse_postfix(Parser& p, Expr& out) {
-    if (!parse_primary(p, out)) return false;
     ChainGuard chain(p);
+    if (!parse_primary(p, out)) return false;
     for (;;) {
         const TokenTree* t = p.peek();
         if (!t) return true;
@@ -365,8 +369,8 @@ bool parse_unary(Parser& p, Expr& out) {
 // Recursion here is bounded by the number of precedence levels; parse_unary counts nesting,
 // and each operator of a chain counts one more level.
 bool parse_binary(Parser& p, Expr& out, int min_prec) {
-    if (!parse_unary(p, out)) return false;
     ChainGuard chain(p);
+    if (!parse_unary(p, out)) return false;
     for (;;) {
         BinOp op = peek_binop(p);
         if (op.prec == 0 || op.prec < min_prec) return true;

@@ -154,10 +154,14 @@ bool parse_item(Parser& p, ParsedItem& item) {
 }
 
 template <class T, class F>
-Result<T> parse_whole(const token::TokenStream& tokens, token::SpanTable& spans, F&& f) {
-    Parser p(tokens, spans);
+Result<T> parse_whole(const token::TokenStream& tokens, token::SpanTable& spans, F&& f,
+                      std::size_t limit = max_nesting) {
+    Parser p(tokens, spans, limit);
     T value;
-    if (!f(p, value)) return std::move(*p.error);
+    if (!f(p, value)) {
+        p.error->too_deep = p.too_deep;
+        return std::move(*p.error);
+    }
     if (!p.at_end()) return CompileError::at(p.peek()->span, "unexpected token");
     return value;
 }
@@ -190,9 +194,11 @@ bool parse_visibility(Parser& p, Visibility& out) {
 
 }  // namespace parse
 
-Result<ParsedItem> parse_item(const token::TokenStream& tokens, token::SpanTable& spans) {
+Result<ParsedItem> parse_item(const token::TokenStream& tokens, token::SpanTable& spans,
+                              std::size_t limit) {
     return parse::parse_whole<ParsedItem>(
-        tokens, spans, [](parse::Parser& p, ParsedItem& v) { return parse::parse_item(p, v); });
+        tokens, spans, [](parse::Parser& p, ParsedItem& v) { return parse::parse_item(p, v); },
+        limit);
 }
 
 Result<Type> parse_type(const token::TokenStream& tokens, token::SpanTable& spans) {

@@ -29,7 +29,8 @@ std::string concat(std::initializer_list<std::string_view> parts) {
 }
 }  // namespace
 
-Parser::Parser(const TokenStream& tokens, token::SpanTable& spans) : spans(spans) {
+Parser::Parser(const TokenStream& tokens, token::SpanTable& spans, std::size_t limit)
+    : spans(spans), limit(limit) {
     state.pos = tokens.data();
     state.end = tokens.data() + tokens.size();
     state.end_span = token::SpanTable::call_site();
@@ -94,17 +95,20 @@ bool Parser::expected(std::string_view what) {
     return fail(state.pos->span, concat({"expected ", what}));
 }
 
-bool Parser::descend() {
-    if (depth >= max_nesting) {
+bool Parser::descend() { return reach(depth + 1); }
+
+bool Parser::reach(std::size_t level) {
+    if (level > limit) {
         too_deep = true;
-        return fail(current_span(), "nesting is too deep; the limit is 256 levels");
+        const std::string n = std::to_string(limit);
+        return fail(current_span(), concat({"nesting is too deep; the limit is ", n, " levels"}));
     }
-    ++depth;
+    depth = level;
+    if (peak < depth) peak = depth;
     return true;
 }
 
 bool Parser::enter(const TokenTree& group, State& saved) {
-    if (!descend()) return false;
     saved = state;
     state.pos = group.children.data();
     state.end = group.children.data() + group.children.size();
@@ -123,7 +127,6 @@ bool Parser::leave(const State& saved) {
     if (!at_end()) return fail(state.pos->span, "unexpected token");
     state = saved;
     ++state.pos;
-    ascend();
     return true;
 }
 

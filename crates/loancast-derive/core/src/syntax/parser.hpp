@@ -30,7 +30,8 @@ public:
         Span end_span;  // where "unexpected end of input" points
     };
 
-    Parser(const TokenStream& tokens, token::SpanTable& spans);
+    // `limit` bounds the nesting (see syntax::max_nesting); a caller on a small stack sets less.
+    Parser(const TokenStream& tokens, token::SpanTable& spans, std::size_t limit = max_nesting);
 
     // Raw tokens: no stepping into invisible groups. The offset is compared before it is
     // applied: an empty group's cursor is a null pointer, which takes no offset but 0.
@@ -65,18 +66,24 @@ public:
     bool expected(std::string_view what);
     Span current_span() const;
 
-    // Groups: enter one (counts one nesting level), parse its contents, then leave it, which
-    // fails on leftover tokens. `leave` also restores the outer cursor past the group.
+    // Groups: enter one, parse its contents, then leave it, which fails on leftover tokens.
+    // `leave` also restores the outer cursor past the group. Groups count no nesting level of
+    // their own: their depth is bounded where the tokens are made (lexer, wire decoder).
     bool enter(const TokenTree& group, State& saved);
     bool leave(const State& saved);
 
-    // Nesting bound over types, expressions and entered groups.
+    // One more nesting level of types and expressions; false past the limit.
     bool descend();
     void ascend() { --depth; }
+    // The nesting level `level` (above the current one); false past the limit.
+    bool reach(std::size_t level);
 
     token::SpanTable& spans;
     State state;
+    std::size_t limit;
     std::size_t depth = 0;
+    // The deepest level reached since the innermost chain began (see ChainGuard).
+    std::size_t peak = 0;
     bool too_deep = false;
     std::optional<CompileError> error;
 };
@@ -93,23 +100,35 @@ struct DepthGuard {
     bool ok;
 };
 
-// The links of a left-deep chain (`a.b.c`, `f()()`, `1 + 2 + 3`, `x as T as U`): each wraps
-// the expression so far in one more node, so each counts one nesting level, as long as the
-// chain is being built. Without this the parser itself would not recurse, but copying,
-// destroying, printing and traversing the chain would, as deep as it is long.
+// The contents of an invisible group stand at the group's own level: a macro-made fragment
+// (`$t:ty`) counts once, group and all. Nested such groups are bounded as groups too.
+struct SameLevel {
+    explicit SameLevel(Parser& p) : p(p) { --p.depth; }
+    ~SameLevel() { ++p.depth; }
+    SameLevel(const SameLevel&) = delete;
+    SameLevel& operator=(const SameLevel&) = delete;
+    Parser& p;
+};
+
+// A left-deep chain (`a.b.c`, `f()()`, `1 + 2 + 3`, `x as T as U`): the parser loops over its
+// links, but each wraps everything parsed so far in one more node, so the tree is as deep as
+// the chain is long, and copying, destroying, printing and traversing it recurse that deep.
+// Each link therefore stands one level above the deepest level the chain has reached (its
+// first operand and every operand since), and a finished chain leaves that peak behind for
+// the chain around it. Made before the chain's first operand is parsed.
 struct ChainGuard {
-    explicit ChainGuard(Parser& p) : p(p) {}
-    ~ChainGuard() { p.depth -= links; }
+    explicit ChainGuard(Parser& p) : p(p), start(p.depth), outer_peak(p.peak) { p.peak = p.depth; }
+    ~ChainGuard() {
+        p.depth = start;
+        if (outer_peak > p.peak) p.peak = outer_peak;
+    }
     ChainGuard(const ChainGuard&) = delete;
     ChainGuard& operator=(const ChainGuard&) = delete;
-    // One more link; false (with the parser's error) past the nesting bound.
-    bool link() {
-        if (!p.descend()) return false;
-        ++links;
-        return true;
-    }
+    // One more link; false (with the parser's error) past the nesting limit.
+    bool link() { return p.reach(p.peak + 1); }
     Parser& p;
-    std::size_t links = 0;
+    std::size_t start;
+    std::size_t outer_peak;
 };
 
 Delim delim_of(const TokenTree& group);

@@ -136,7 +136,11 @@ bool parse_group_type(Parser& p, const TokenTree& g, Type& out) {
     Parser::State saved;
     if (!p.enter(g, saved)) return false;
     Type inner;
-    if (!parse_type(p, inner) || !p.leave(saved)) return false;
+    {
+        SameLevel level(p);
+        if (!parse_type(p, inner)) return false;
+    }
+    if (!p.leave(saved)) return false;
     TypePath* tp = inner.get<TypePath>();
     bool angle = p.peek() && p.peek()->is_punct('<') && !p.peek_punct2('<', '=');
     if (tp && (p.peek_punct2(':', ':') || angle)) {
@@ -227,125 +231,164 @@ bool parse_box_type(Parser& p, Box<Type>& out, bool allow_plus) {
     return true;
 }
 
+namespace {
+
+// One function per form below: a recursive descent holds only the frames of the forms it goes
+// through, not the locals of every form (unoptimised builds give each its own slot).
+
+bool parse_bare_object_with_lifetime(Parser& p, Type& out) {
+    // `'a + Trait`: a bare trait object that starts with its lifetime bound (2015).
+    TypeTraitObject obj;
+    if (!parse_bounds(p, obj.bounds, true)) return false;
+    out = std::move(obj);
+    return true;
+}
+
+bool parse_reference_type(Parser& p, Type& out) {
+    TypeReference r;
+    r.and_token = punct_of(p.bump());
+    if (p.peek_lifetime()) {
+        Lifetime l;
+        if (!p.parse_lifetime(l)) return false;
+        r.lifetime = std::move(l);
+    }
+    if (p.peek() && p.peek()->is_ident("mut")) r.mut_kw = ident_of(p.bump());
+    if (!parse_box_type(p, r.elem, false)) return false;
+    out = std::move(r);
+    return true;
+}
+
+bool parse_ptr_type(Parser& p, Type& out) {
+    TypePtr ptr;
+    ptr.star = punct_of(p.bump());
+    const TokenTree* m = p.peek();
+    if (!m || !(m->is_ident("const") || m->is_ident("mut"))) return p.expected("`mut` or `const`");
+    ptr.mutability = ident_of(p.bump());
+    if (!parse_box_type(p, ptr.elem, false)) return false;
+    out = std::move(ptr);
+    return true;
+}
+
+bool parse_never_type(Parser& p, Type& out) {
+    out = TypeNever{punct_of(p.bump())};
+    return true;
+}
+
+bool parse_infer_type(Parser& p, Type& out) {
+    out = TypeInfer{p.bump()};
+    return true;
+}
+
+// `?Sized` and the like, a bare trait object.
+bool parse_maybe_object(Parser& p, Type& out, bool allow_plus) {
+    TypeTraitObject obj;
+    if (!parse_bounds(p, obj.bounds, allow_plus)) return false;
+    out = std::move(obj);
+    return true;
+}
+
+bool parse_punct_type(Parser& p, const TokenTree& t, Type& out, bool allow_plus) {
+    switch (t.ch) {
+        case '&':
+            return parse_reference_type(p, out);
+        case '*':
+            return parse_ptr_type(p, out);
+        case '!':
+            return parse_never_type(p, out);
+        case '_':
+            return parse_infer_type(p, out);
+        case '<':
+            return parse_path_type(p, out, allow_plus);
+        case ':':
+            if (p.peek_punct2(':', ':')) return parse_path_type(p, out, allow_plus);
+            return p.expected("type");
+        case '?':
+            return parse_maybe_object(p, out, allow_plus);
+        default:
+            return p.expected("type");
+    }
+}
+
+bool parse_group_delimited_type(Parser& p, const TokenTree& t, Type& out, bool allow_plus) {
+    switch (t.delimiter) {
+        case Delimiter::none:
+            return parse_group_type(p, t, out);
+        case Delimiter::bracket:
+            return parse_bracket_type(p, t, out);
+        case Delimiter::parenthesis:
+            return parse_paren_type(p, t, out, allow_plus);
+        case Delimiter::brace:
+            return p.expected("type");
+    }
+    return p.expected("type");
+}
+
+bool parse_for_type(Parser& p, Type& out, bool allow_plus) {
+    BoundLifetimes b;
+    if (!parse_bound_lifetimes(p, b)) return false;
+    if (p.peek() && (p.peek()->is_ident("fn") || p.peek()->is_ident("unsafe") || p.peek()->is_ident("extern"))) {
+        return parse_bare_fn(p, std::move(b), out);
+    }
+    TraitBound tb;
+    tb.lifetimes = std::move(b);
+    if (!peek_path_start(p)) return p.expected("trait bound");
+    if (!parse_path(p, tb.path, PathStyle::type)) return false;
+    if (!allow_plus) {
+        TypeTraitObject obj;
+        obj.bounds.items.push_back(TypeParamBound{std::move(tb)});
+        out = std::move(obj);
+        return true;
+    }
+    return finish_bare_trait_object(p, std::move(tb), out);
+}
+
+bool parse_impl_type(Parser& p, Type& out, bool allow_plus) {
+    TypeImplTrait it;
+    it.impl_kw = ident_of(p.bump());
+    if (!peek_bound_start(p)) return p.expected("trait bound");
+    if (!parse_bounds(p, it.bounds, allow_plus)) return false;
+    out = std::move(it);
+    return true;
+}
+
+bool parse_dyn_type(Parser& p, Type& out, bool allow_plus) {
+    TypeTraitObject obj;
+    obj.dyn_kw = ident_of(p.bump());
+    if (!parse_bounds(p, obj.bounds, allow_plus)) return false;
+    out = std::move(obj);
+    return true;
+}
+
+bool parse_ident_type(Parser& p, const std::string& s, Type& out, bool allow_plus) {
+    if (s == "_") return parse_infer_type(p, out);
+    if (s == "fn" || s == "unsafe" || s == "extern") return parse_bare_fn(p, std::nullopt, out);
+    if (s == "for") return parse_for_type(p, out, allow_plus);
+    if (s == "impl") return parse_impl_type(p, out, allow_plus);
+    if (s == "dyn" && dyn_starts_bounds(p)) return parse_dyn_type(p, out, allow_plus);
+    if (is_keyword(s) && s != "Self" && s != "self" && s != "super" && s != "crate")
+        return p.expected("type");
+    return parse_path_type(p, out, allow_plus);
+}
+
+}  // namespace
+
 bool parse_type(Parser& p, Type& out, bool allow_plus) {
     DepthGuard guard(p);
     if (!guard.ok) return false;
     const TokenTree* t = p.peek();
     if (!t) return p.expected("type");
-    if (allow_plus && p.peek_lifetime()) {
-        // `'a + Trait`: a bare trait object that starts with its lifetime bound (2015).
-        TypeTraitObject obj;
-        if (!parse_bounds(p, obj.bounds, true)) return false;
-        out = std::move(obj);
-        return true;
-    }
+    if (allow_plus && p.peek_lifetime()) return parse_bare_object_with_lifetime(p, out);
     switch (t->kind) {
         case token::Kind::group:
-            switch (t->delimiter) {
-                case Delimiter::none:
-                    return parse_group_type(p, *t, out);
-                case Delimiter::bracket:
-                    return parse_bracket_type(p, *t, out);
-                case Delimiter::parenthesis:
-                    return parse_paren_type(p, *t, out, allow_plus);
-                case Delimiter::brace:
-                    return p.expected("type");
-            }
-            return p.expected("type");
+            return parse_group_delimited_type(p, *t, out, allow_plus);
         case token::Kind::literal:
             return p.expected("type");
         case token::Kind::punct:
-            switch (t->ch) {
-                case '&': {
-                    TypeReference r;
-                    r.and_token = punct_of(p.bump());
-                    if (p.peek_lifetime()) {
-                        Lifetime l;
-                        if (!p.parse_lifetime(l)) return false;
-                        r.lifetime = std::move(l);
-                    }
-                    if (p.peek() && p.peek()->is_ident("mut")) r.mut_kw = ident_of(p.bump());
-                    if (!parse_box_type(p, r.elem, false)) return false;
-                    out = std::move(r);
-                    return true;
-                }
-                case '*': {
-                    TypePtr ptr;
-                    ptr.star = punct_of(p.bump());
-                    const TokenTree* m = p.peek();
-                    if (!m || !(m->is_ident("const") || m->is_ident("mut")))
-                        return p.expected("`mut` or `const`");
-                    ptr.mutability = ident_of(p.bump());
-                    if (!parse_box_type(p, ptr.elem, false)) return false;
-                    out = std::move(ptr);
-                    return true;
-                }
-                case '!':
-                    out = TypeNever{punct_of(p.bump())};
-                    return true;
-                case '_':
-                    out = TypeInfer{p.bump()};
-                    return true;
-                case '<':
-                    return parse_path_type(p, out, allow_plus);
-                case ':':
-                    if (p.peek_punct2(':', ':')) return parse_path_type(p, out, allow_plus);
-                    return p.expected("type");
-                case '?': {
-                    TypeTraitObject obj;
-                    if (!parse_bounds(p, obj.bounds, allow_plus)) return false;
-                    out = std::move(obj);
-                    return true;
-                }
-                default:
-                    return p.expected("type");
-            }
+            return parse_punct_type(p, *t, out, allow_plus);
         case token::Kind::ident:
             break;
     }
-    const std::string& s = t->text;
-    if (s == "_") {
-        out = TypeInfer{p.bump()};
-        return true;
-    }
-    if (s == "fn" || s == "unsafe" || s == "extern") return parse_bare_fn(p, std::nullopt, out);
-    if (s == "for") {
-        BoundLifetimes b;
-        if (!parse_bound_lifetimes(p, b)) return false;
-        if (p.peek() &&
-            (p.peek()->is_ident("fn") || p.peek()->is_ident("unsafe") || p.peek()->is_ident("extern"))) {
-            return parse_bare_fn(p, std::move(b), out);
-        }
-        TraitBound tb;
-        tb.lifetimes = std::move(b);
-        if (!peek_path_start(p)) return p.expected("trait bound");
-        if (!parse_path(p, tb.path, PathStyle::type)) return false;
-        if (!allow_plus) {
-            TypeTraitObject obj;
-            obj.bounds.items.push_back(TypeParamBound{std::move(tb)});
-            out = std::move(obj);
-            return true;
-        }
-        return finish_bare_trait_object(p, std::move(tb), out);
-    }
-    if (s == "impl") {
-        TypeImplTrait it;
-        it.impl_kw = ident_of(p.bump());
-        if (!peek_bound_start(p)) return p.expected("trait bound");
-        if (!parse_bounds(p, it.bounds, allow_plus)) return false;
-        out = std::move(it);
-        return true;
-    }
-    if (s == "dyn" && dyn_starts_bounds(p)) {
-        TypeTraitObject obj;
-        obj.dyn_kw = ident_of(p.bump());
-        if (!parse_bounds(p, obj.bounds, allow_plus)) return false;
-        out = std::move(obj);
-        return true;
-    }
-    if (is_keyword(s) && s != "Self" && s != "self" && s != "super" && s != "crate")
-        return p.expected("type");
-    return parse_path_type(p, out, allow_plus);
+    return parse_ident_type(p, t->text, out, allow_plus);
 }
 
 }  // namespace parse

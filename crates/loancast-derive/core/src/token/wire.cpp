@@ -146,7 +146,8 @@ std::string numbered(const char* what, std::uint64_t n, const char* rest = "") {
 
 // Decodes `root` iteratively, so no input can drive the stack deeper than the tree it builds.
 std::string decode_stream(Reader& r, TokenStream& root, const SpanMap& spans,
-                          std::optional<Span>* too_deep = nullptr) {
+                          std::optional<Span>* too_deep = nullptr,
+                          std::size_t group_limit = token::max_group_depth) {
     std::vector<TokenStream*> open{&root};
     auto read_span = [&](Span& s) {
         std::uint32_t n = 0;
@@ -175,9 +176,9 @@ std::string decode_stream(Reader& r, TokenStream& root, const SpanMap& spans,
                 !(err = read_span(t.close)).empty())
                 return err;
             // `open` holds the root besides the groups, so its size is the new group's depth.
-            if (open.size() > token::max_group_depth) {
+            if (open.size() > group_limit) {
                 // Valid input for rustc (a request says where), malformed for a response.
-                if (!too_deep) return numbered("groups nested deeper than ", token::max_group_depth);
+                if (!too_deep) return numbered("groups nested deeper than ", group_limit);
                 *too_deep = t.open;
                 return {};
             }
@@ -249,7 +250,8 @@ void encode_stream(Writer& w, const TokenStream& stream, SpanNumbers number) {
 
 }  // namespace
 
-std::string decode_request(const std::uint8_t* data, std::size_t len, SpanTable& spans, Request& out) {
+std::string decode_request(const std::uint8_t* data, std::size_t len, SpanTable& spans, Request& out,
+                           std::size_t group_limit) {
     Reader r(data, len);
     std::uint8_t version = 0, kind = 0;
     std::uint32_t count = 0;
@@ -263,7 +265,7 @@ std::string decode_request(const std::uint8_t* data, std::size_t len, SpanTable&
     out.kind = kind;
     const auto first = static_cast<std::uint32_t>(spans.size());
     for (std::uint32_t k = 0; k < count; ++k) spans.input(k);
-    return decode_stream(r, out.stream, SpanMap{first, count, nullptr}, &out.too_deep);
+    return decode_stream(r, out.stream, SpanMap{first, count, nullptr}, &out.too_deep, group_limit);
 }
 
 Bytes encode_request(const SpanTable& spans, const Request& request) {

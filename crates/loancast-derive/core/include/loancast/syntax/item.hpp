@@ -75,9 +75,11 @@ struct ParsedItem {
     DataKind kind() const { return static_cast<DataKind>(data.index()); }
 };
 
-// Parse a whole token stream; tokens left over are an error at the first of them. Deeper
-// nesting than max_nesting is refused with "nesting is too deep; the limit is 256 levels".
-Result<ParsedItem> parse_item(const token::TokenStream& tokens, token::SpanTable& spans);
+// Parse a whole token stream; tokens left over are an error at the first of them. Nesting
+// deeper than `limit` is refused with "nesting is too deep; the limit is N levels", an error
+// marked `too_deep`.
+Result<ParsedItem> parse_item(const token::TokenStream& tokens, token::SpanTable& spans,
+                              std::size_t limit = max_nesting);
 Result<Type> parse_type(const token::TokenStream& tokens, token::SpanTable& spans);
 Result<WherePredicate> parse_where_predicate(const token::TokenStream& tokens, token::SpanTable& spans);
 Result<TypeParam> parse_type_param(const token::TokenStream& tokens, token::SpanTable& spans);

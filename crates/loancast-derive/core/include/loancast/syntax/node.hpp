@@ -17,10 +17,13 @@
 
 namespace loancast::syntax {
 
-// Deepest syntax nesting the parser accepts: types in types, expressions in expressions, and
-// groups entered all count one level each. Deeper input is refused with a compile error, so
-// every recursive walk over nodes (copy, destruction, printing, traversals) is bounded by it.
-inline constexpr std::size_t max_nesting = 256;
+// Deepest syntax nesting the parser accepts: types in types and expressions in expressions
+// count one level each, and each link of a left-deep chain one level above the deepest part
+// of the chain before it. Deeper input is refused with a compile error, so every recursive walk
+// over nodes (copy, destruction, printing, traversals) is bounded by it, together with
+// token::max_group_depth. Above what rustc itself parses on its 8 MiB stack (about 1,200
+// nested parentheses, 5,300 terms of a sum, 10,500 nested tuple types).
+inline constexpr std::size_t max_nesting = 16384;
 
 // Recursive nodes, declared here so that Box can hold them before they are complete.
 struct Type;

@@ -28,7 +28,8 @@
 // The qualified self of any path (`<T as Tr>::N` in an array length too) is a type, and is
 // traversed as one.
 //
-// Recursion follows the nesting of the nodes, which the parser bounds by syntax::max_nesting.
+// Recursion follows the nesting of the nodes, which the parser bounds by syntax::max_nesting
+// and token::max_group_depth together.
 #pragma once
 
 #include <type_traits>
