@@ -14,6 +14,7 @@
 #include "loancast/lexer.hpp"
 #include "loancast/syntax/item.hpp"
 #include "loancast/token.hpp"
+#include "tokens.hpp"
 
 namespace loancast::test {
 
@@ -28,12 +29,6 @@ std::optional<std::string> internal_error_of(F&& f) {
     }
     return std::nullopt;
 }
-
-// Turns every `$( ... )` of `s` into a none-delimited group of the tokens inside.
-void make_invisible(token::TokenStream& s);
-
-// Token equality including every span (`token::same_tokens` ignores spans).
-bool same_spans(const token::TokenStream& a, const token::TokenStream& b);
 
 // The state of one derive call as far as text goes: spans, and the positions behind them.
 struct Source {

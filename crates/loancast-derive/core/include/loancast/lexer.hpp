@@ -41,6 +41,10 @@ struct LexResult {
 // Lexes `text`, recording each token's position in `map` and its span in `spans`.
 LexResult lex(std::string_view text, token::SpanTable& spans, SourceMap& map);
 
+// True when `text` is the text of one literal token, as a proc-macro `Literal` holds it (a
+// negative number included).
+bool is_one_literal(std::string_view text);
+
 // The source range a span stands for: an input span is its position, a join covers both (text
 // spans always join), a located span is where it is located. The call site has none.
 std::optional<SourcePos> resolve(const token::SpanTable& spans, const SourceMap& map, token::Span span);

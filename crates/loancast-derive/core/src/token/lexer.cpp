@@ -822,6 +822,16 @@ LexResult lex(std::string_view text, SpanTable& spans, SourceMap& map) {
     return Lexer(text, spans, map).run();
 }
 
+bool is_one_literal(std::string_view text) {
+    SpanTable spans;
+    SourceMap map;
+    const LexResult r = lex(text, spans, map);
+    if (r.error) return false;
+    const TokenStream& t = r.tokens;
+    return (t.size() == 1 && t[0].is_literal()) ||
+           (t.size() == 2 && t[0].is_punct('-') && t[0].spacing == token::Spacing::joint && t[1].is_literal());
+}
+
 std::optional<SourcePos> resolve(const SpanTable& spans, const SourceMap& map, Span span) {
     // A located span stands where its target does, joins included.
     while (span.id < spans.size() && spans.entry(span).kind == SpanKind::located) {

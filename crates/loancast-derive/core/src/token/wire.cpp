@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "loancast/capi.h"
+#include "loancast/lexer.hpp"
 
 namespace loancast::wire {
 
@@ -200,6 +201,10 @@ std::string decode_stream(Reader& r, TokenStream& root, const SpanMap& spans,
             t.kind = tag == tag_ident ? Kind::ident : Kind::literal;
             if (!(err = r.string(t.text)).empty()) return err;
             if (t.text.empty()) return tag == tag_ident ? "empty identifier" : "empty literal";
+            // What rustc hands over is always valid; anything else would come back out.
+            if (tag == tag_ident && !token::is_valid_ident(t.text) && t.text != "$crate")
+                return "invalid identifier";
+            if (tag == tag_literal && !lexer::is_one_literal(t.text)) return "invalid literal";
         }
         cur.push_back(std::move(t));
     }

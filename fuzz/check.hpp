@@ -1,0 +1,28 @@
+// What every fuzz target asserts of the core's answers. A violation traps, which libFuzzer
+// reports as a crash with the input that caused it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "loancast/capi.h"
+#include "loancast/token.hpp"
+
+namespace loancast::fuzz {
+
+// Stops the run: the input shows a fault.
+[[noreturn]] void fault(const char* what);
+
+// Tokens rustc can be handed: identifiers valid (or `$crate` from the input), punctuation a
+// Rust `Punct`, every literal the text of exactly one literal token.
+void check_tokens(const token::TokenStream& tokens);
+
+// An answer of the C ABI: a buffer that decodes (groups balanced, every span an entry in
+// range), with a message when it is a failure and well-formed tokens otherwise. Frees it.
+void check_answer(loancast_buffer answer);
+
+// The request of a derive (or echo) call of `tokens`, lexed into `spans`.
+loancast_buffer call(const token::SpanTable& spans, token::TokenStream tokens, std::uint8_t kind);
+
+}  // namespace loancast::fuzz

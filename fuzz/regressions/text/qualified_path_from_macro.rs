@@ -1,0 +1,1 @@
+struct S<'a, T: 'a> { a: &'a <T as $(Tr)>::X }

@@ -1,0 +1,36 @@
+// Writes the derive request of each Rust text file named into the folder named first: seeds for
+// the C ABI target (`$( ... )` becomes an invisible group).
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "../tests/cpp/tokens.hpp"
+#include "loancast/capi.h"
+#include "loancast/lexer.hpp"
+#include "loancast/wire.hpp"
+
+int main(int argc, char** argv) {
+    using namespace loancast;
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: seed_requests FOLDER FILE...\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    for (int i = 2; i < argc; ++i) {
+        std::ifstream in(argv[i], std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        token::SpanTable spans;
+        lexer::SourceMap map;
+        lexer::LexResult r = lexer::lex(text, spans, map);
+        if (r.error) continue;
+        test::make_invisible(r.tokens);
+        wire::Request req;
+        req.kind = LOANCAST_REQUEST_DERIVE;
+        req.stream = std::move(r.tokens);
+        const wire::Bytes bytes = wire::encode_request(spans, req);
+        std::ofstream out(folder + "/" + std::to_string(i) + ".bin", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    return 0;
+}

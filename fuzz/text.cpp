@@ -1,0 +1,18 @@
+// Rust text through the lexer, then through the C ABI as a derive: every text that lexes gets a
+// well-formed answer. `$( ... )` stands for an invisible group, as macro_rules! makes them.
+#include <string_view>
+
+#include "../tests/cpp/tokens.hpp"
+#include "check.hpp"
+#include "loancast/lexer.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace loancast;
+    token::SpanTable spans;
+    lexer::SourceMap map;
+    lexer::LexResult r = lexer::lex(std::string_view(reinterpret_cast<const char*>(data), size), spans, map);
+    if (r.error) return 0;
+    test::make_invisible(r.tokens);
+    fuzz::check_answer(fuzz::call(spans, std::move(r.tokens), LOANCAST_REQUEST_DERIVE));
+    return 0;
+}

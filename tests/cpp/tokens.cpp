@@ -1,0 +1,33 @@
+#include "tokens.hpp"
+
+#include <utility>
+
+namespace loancast::test {
+
+void make_invisible(token::TokenStream& s) {
+    token::TokenStream out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i].is_punct('$') && i + 1 < s.size() && s[i + 1].is_group(token::Delimiter::parenthesis)) {
+            s[i + 1].delimiter = token::Delimiter::none;
+            ++i;
+        }
+        if (s[i].is_group()) make_invisible(s[i].children);
+        out.push_back(std::move(s[i]));
+    }
+    s = std::move(out);
+}
+
+bool same_spans(const token::TokenStream& a, const token::TokenStream& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].span.id != b[i].span.id) return false;
+        if (a[i].is_group()) {
+            if (a[i].open.id != b[i].open.id || a[i].close.id != b[i].close.id) return false;
+            if (!same_spans(a[i].children, b[i].children)) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace loancast::test

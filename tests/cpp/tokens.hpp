@@ -1,0 +1,14 @@
+// Token helpers the C++ tests and the fuzz targets share; no test framework here.
+#pragma once
+
+#include "loancast/token.hpp"
+
+namespace loancast::test {
+
+// Turns every `$( ... )` of `s` into a none-delimited group of the tokens inside.
+void make_invisible(token::TokenStream& s);
+
+// Token equality including every span (`token::same_tokens` ignores spans).
+bool same_spans(const token::TokenStream& a, const token::TokenStream& b);
+
+}  // namespace loancast::test
