@@ -41,7 +41,8 @@ void check_tokens(const token::TokenStream& tokens) {
                 if (!token::is_valid_ident(t.text) && t.text != "$crate") fault("an invalid identifier");
                 break;
             case token::Kind::punct:
-                if (punct_chars.find(t.ch) == std::string_view::npos) fault("an invalid punctuation character");
+                if (punct_chars.find(t.ch) == std::string_view::npos)
+                    fault("an invalid punctuation character");
                 break;
             case token::Kind::literal:
                 check_literal(t.text);

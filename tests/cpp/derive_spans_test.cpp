@@ -3,6 +3,7 @@
 // message's start span on `::core::compile_error!` and its end span on the braces and literal.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -88,6 +89,50 @@ TEST(DeriveSpans, CopyThroughWritesAtTheCallSiteAndCopiesNamesWithTheirSpans) {
         marked(e, e.tokens, out);
         EXPECT_EQ(out, c.expected) << c.item;
     }
+}
+
+// A struct of more than 64 fields reads each field in place (`&this.f7`) instead of binding
+// it in a match, every token of the read located at the field's declaration; up to 64 fields
+// and in enums, fields are bound.
+TEST(DeriveSpans, LargeStructsReadTheirFieldsInPlace) {
+    auto named = [](std::size_t n) {
+        std::string item("struct S<'a> {");
+        for (std::size_t i = 0; i < n; ++i) item += " #[doc = \"x\"] f" + std::to_string(i) + ": &'a str,";
+        return item + " }";
+    };
+    EXPECT_NE(token::print(Expansion(named(64)).tokens).find("match * this"), std::string::npos);
+    const Expansion wide(named(65));
+    const std::string printed = token::print(wide.tokens);
+    EXPECT_EQ(printed.find("match"), std::string::npos);
+    EXPECT_NE(printed.find("loan_cast (& this . f64) ,}}}"), std::string::npos);
+    std::size_t reads = 0;
+    std::function<void(const TokenStream&)> visit = [&](const TokenStream& s) {
+        for (std::size_t i = 0; i + 2 < s.size(); ++i) {
+            if (s[i].is_ident("this") && s[i + 1].is_punct('.') && s[i + 2].is_ident("f7")) {
+                ++reads;
+                for (std::size_t k = i; k < i + 3; ++k) EXPECT_EQ(wide.source_of(s[k].span), "f7: &'a str");
+            }
+        }
+        for (const TokenTree& t : s) {
+            if (t.is_group()) visit(t.children);
+        }
+    };
+    visit(wide.tokens);
+    EXPECT_EQ(reads, 1u);
+
+    std::string tuple("struct T<'a>(");
+    for (int i = 0; i < 65; ++i) tuple += "u8, ";
+    tuple += "#[loancast(clone)] String, &'a str);";
+    const std::string t = token::print(Expansion(tuple).tokens);
+    EXPECT_NE(t.find("{T (this . 0 , this . 1 ,"), std::string::npos) << t.substr(0, 300);
+    EXPECT_NE(t.find("this . 65 . clone () , < & 'lc str as loancast :: LoanCast < 'lc , & 'lc_inner str >> "
+                     ":: loan_cast (& this . 66) ,)"),
+              std::string::npos);
+
+    std::string variant("enum E<'a> { A(");
+    for (int i = 0; i < 65; ++i) variant += "&'a str, ";
+    variant += ") }";
+    EXPECT_NE(token::print(Expansion(variant).tokens).find("match * this"), std::string::npos);
 }
 
 // The derive's own errors: one message, start and end the same span, covering `covered`, and a

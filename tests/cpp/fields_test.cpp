@@ -103,6 +103,8 @@ const Case cases[] = {
      "<&'lc dyn Display as loancast::LoanCast<'lc, &'lc dyn Display>>::loan_cast(__binding_0)", true},
 };
 
+FieldAccess binding(std::size_t position) { return {TokenStream{structure::binding_ident(position)}, true}; }
+
 TEST(FieldExpression, Table) {
     for (const Case& c : cases) {
         test::ParamsFixture fx;
@@ -112,7 +114,7 @@ TEST(FieldExpression, Table) {
         std::vector<TokenStream> predicates;
         Result<FieldPlan> plan = plan_field(field, fx.sides(), predicates);
         ASSERT_TRUE(plan.ok()) << c.declared;
-        const TokenStream expr = field_expression(*plan, 0, fx.crate_path);
+        const TokenStream expr = field_expression(*plan, binding(0), fx.crate_path);
 
         EXPECT_EQ(bare(token::print(expr)), bare(fx.canon(c.expression))) << c.declared;
         EXPECT_EQ(has_group(expr, Delimiter::none), c.keeps_invisible) << c.declared;
@@ -133,6 +135,28 @@ TEST(FieldExpression, Table) {
     }
 }
 
+// A field read in place (a struct's `this.x`) is copied as the place, cloned by method, and
+// lent by reference.
+TEST(FieldExpression, ReadInPlace) {
+    struct InPlace {
+        FieldPlan::How how;
+        const char* expression;
+    };
+    const InPlace cases[] = {
+        {FieldPlan::How::copy, "this.x"},
+        {FieldPlan::How::clone, "this.x.clone()"},
+        {FieldPlan::How::convert,
+         "<&'lc str as loancast::LoanCast<'lc, &'lc_inner str>>::loan_cast(&this.x)"},
+    };
+    for (const InPlace& c : cases) {
+        test::ParamsFixture fx;
+        FieldPlan plan{c.how, fx.lex("&'lc str"), fx.lex("&'lc_inner str")};
+        const FieldAccess place{fx.lex("this.x"), false};
+        EXPECT_EQ(bare(token::print(field_expression(plan, place, fx.crate_path))),
+                  bare(fx.canon(c.expression)));
+    }
+}
+
 // Predicates are appended after what the list holds, one per field that needs one.
 TEST(FieldExpression, AppendsAfterExisting) {
     test::ParamsFixture fx;
@@ -145,7 +169,7 @@ TEST(FieldExpression, AppendsAfterExisting) {
     ASSERT_EQ(predicates.size(), 3u);
     EXPECT_TRUE(predicates[0].empty());
     EXPECT_TRUE(token::same_tokens(predicates[1], predicates[2]));
-    EXPECT_EQ(bare(token::print(field_expression(*plan, 4, fx.crate_path))),
+    EXPECT_EQ(bare(token::print(field_expression(*plan, binding(4), fx.crate_path))),
               bare(fx.canon("<U as loancast::LoanCast<'lc, U>>::loan_cast(__binding_4)")));
 }
 

@@ -1,10 +1,11 @@
+#include "loancast/lexer.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "loancast/lexer.hpp"
 #include "loancast/token.hpp"
 
 namespace loancast::lexer {
@@ -39,13 +40,60 @@ std::string printed(std::string_view text) {
 
 TEST(Lexer, LiteralsAreOneTokenWithTheirExactText) {
     const char* cases[] = {
-        "0", "123", "1_000", "0x1F", "0o17", "0b1010_1010", "1u8", "0xffi64", "0xE5", "1usize", "1.0", "1.",
-        "1e10", "1E+3", "2.5E-3f32", "1f64", "1e5_f64", "1_.5_", "0.0e-0", "'a'", "'\\n'", "'\\u{1F600}'",
-        "'\\''", "'\"'", "'é'", "'/'", "'\\\\'", "'\\x7f'", "b'a'", "b'\\x7f'", "b'\\''", "b'\\xff'", "\"\"",
-        "\"abc\"", "\"a\\\"b\\\\\"", "\"two\nlines\"", "\"cont \\\n    inued\"", "\"\\u{10FFFF}\\t\\0\"",
-        "b\"bytes\\x80\\n\"", "c\"cstr\\u{1F600}\\xff\"", "r\"raw\\n\"", "r\"\"", "r#\"a \"quoted\" b\"#",
-        "r##\"x\"#y\"##", "br#\"x\"#", "br\"\\\"", "cr\"c\"", "cr#\"c\"#", "\"x\"suffix", "'a'ch", "b\"b\"_x",
-        "r\"r\"s", "1.0_f32", "\"é\"",
+        "0",
+        "123",
+        "1_000",
+        "0x1F",
+        "0o17",
+        "0b1010_1010",
+        "1u8",
+        "0xffi64",
+        "0xE5",
+        "1usize",
+        "1.0",
+        "1.",
+        "1e10",
+        "1E+3",
+        "2.5E-3f32",
+        "1f64",
+        "1e5_f64",
+        "1_.5_",
+        "0.0e-0",
+        "'a'",
+        "'\\n'",
+        "'\\u{1F600}'",
+        "'\\''",
+        "'\"'",
+        "'é'",
+        "'/'",
+        "'\\\\'",
+        "'\\x7f'",
+        "b'a'",
+        "b'\\x7f'",
+        "b'\\''",
+        "b'\\xff'",
+        "\"\"",
+        "\"abc\"",
+        "\"a\\\"b\\\\\"",
+        "\"two\nlines\"",
+        "\"cont \\\n    inued\"",
+        "\"\\u{10FFFF}\\t\\0\"",
+        "b\"bytes\\x80\\n\"",
+        "c\"cstr\\u{1F600}\\xff\"",
+        "r\"raw\\n\"",
+        "r\"\"",
+        "r#\"a \"quoted\" b\"#",
+        "r##\"x\"#y\"##",
+        "br#\"x\"#",
+        "br\"\\\"",
+        "cr\"c\"",
+        "cr#\"c\"#",
+        "\"x\"suffix",
+        "'a'ch",
+        "b\"b\"_x",
+        "r\"r\"s",
+        "1.0_f32",
+        "\"é\"",
     };
     for (const char* text : cases) {
         Lexed l = run(text);
@@ -169,7 +217,9 @@ void expect_spans_cover_text(const Lexed& l, std::string_view text, const TokenS
                 break;
             case Kind::group: {
                 const std::string whole = covered(t.span);
-                const char* d = t.delimiter == Delimiter::parenthesis ? "()" : t.delimiter == Delimiter::brace ? "{}" : "[]";
+                const char* d = t.delimiter == Delimiter::parenthesis ? "()"
+                                : t.delimiter == Delimiter::brace     ? "{}"
+                                                                      : "[]";
                 ASSERT_GE(whole.size(), 2u);
                 EXPECT_EQ(whole.front(), d[0]);
                 EXPECT_EQ(whole.back(), d[1]);
@@ -204,15 +254,14 @@ TEST(Lexer, PositionsCountLinesAndCharacters) {
         std::uint32_t lo, hi, line, col;
     };
     const Expect cases[] = {
-        {t[0].span, 0, 1, 1, 1},     // a
-        {t[1].span, 4, 6, 2, 3},     // é: two bytes, one column
-        {t[2].span, 7, 8, 2, 5},     // b
-        {t[3].span, 10, 15, 3, 2},   // "ü"c after a tab
-        {t[4].span, 16, 17, 3, 7},   // ' of 'x
-        {t[5].span, 17, 18, 3, 8},   // x
-        {t[6].span, 19, 22, 4, 1},   // the group spans both lines
-        {t[6].open, 19, 20, 4, 1},
-        {t[6].close, 21, 22, 5, 1},
+        {t[0].span, 0, 1, 1, 1},    // a
+        {t[1].span, 4, 6, 2, 3},    // é: two bytes, one column
+        {t[2].span, 7, 8, 2, 5},    // b
+        {t[3].span, 10, 15, 3, 2},  // "ü"c after a tab
+        {t[4].span, 16, 17, 3, 7},  // ' of 'x
+        {t[5].span, 17, 18, 3, 8},  // x
+        {t[6].span, 19, 22, 4, 1},  // the group spans both lines
+        {t[6].open, 19, 20, 4, 1}, {t[6].close, 21, 22, 5, 1},
     };
     for (const Expect& e : cases) {
         std::optional<SourcePos> p = resolve(l.spans, l.map, e.span);
@@ -390,14 +439,12 @@ TEST(Ident, Validity) {
         bool valid;
     };
     const Case cases[] = {
-        {"a", true},          {"_", true},          {"_a", true},         {"a1", true},
-        {"über", true},       {"日本", true},       {"a\u0301", true},    {"a\u0663", true},
-        {"r#a", true},        {"r#fn", true},       {"r#r", true},        {"Self", true},
-        {"", false},          {"1a", false},        {"\u0301a", false},   {"\u0663", false},
-        {"a-b", false},       {"a b", false},       {"r#", false},        {"r#_", false},
-        {"r#crate", false},   {"r#self", false},    {"r#super", false},   {"r#Self", false},
-        {"r#r#a", false},     {"\xff", false},      {"a\xC3", false},     {"'a", false},
-        {"a\u20AC", false},   {"\u2028", false},
+        {"a", true},        {"_", true},       {"_a", true},       {"a1", true},       {"über", true},
+        {"日本", true},     {"a\u0301", true}, {"a\u0663", true},  {"r#a", true},      {"r#fn", true},
+        {"r#r", true},      {"Self", true},    {"", false},        {"1a", false},      {"\u0301a", false},
+        {"\u0663", false},  {"a-b", false},    {"a b", false},     {"r#", false},      {"r#_", false},
+        {"r#crate", false}, {"r#self", false}, {"r#super", false}, {"r#Self", false},  {"r#r#a", false},
+        {"\xff", false},    {"a\xC3", false},  {"'a", false},      {"a\u20AC", false}, {"\u2028", false},
     };
     for (const Case& c : cases) EXPECT_EQ(token::is_valid_ident(c.text), c.valid) << c.text;
 }

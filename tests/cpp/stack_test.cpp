@@ -4,6 +4,8 @@
 // call runs on a thread with `caller_stack` bytes: shallow input is derived there, deeper input
 // on a thread of the core's own. Up to the depths rustc itself parses each shape to, an impl
 // comes back; past the core's limits, a compile error that names the limit.
+#include "loancast/stack.hpp"
+
 #include <gtest/gtest.h>
 #include <pthread.h>
 
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "loancast/capi.h"
-#include "loancast/stack.hpp"
 #include "loancast/syntax/node.hpp"
 #include "loancast/wire.hpp"
 #include "support.hpp"
@@ -119,7 +120,8 @@ std::string nested(const Shape& s, std::size_t n) {
 
 bool is_compile_error(const StackRun& run) {
     // `::core::compile_error!{"text"}`
-    return run.answer.size() >= 8 && run.answer[2].is_ident("core") && run.answer[5].is_ident("compile_error");
+    return run.answer.size() >= 8 && run.answer[2].is_ident("core") &&
+           run.answer[5].is_ident("compile_error");
 }
 
 std::string first_message(const StackRun& run) {
@@ -131,7 +133,8 @@ std::string first_message(const StackRun& run) {
 TEST(Stack, EveryDepthRustcParsesIsDerivedWithinTheCallersStack) {
     // Around the depth where the core moves to its own stack, and rustc's own depth.
     for (const Shape& s : shapes) {
-        for (std::size_t n : {std::size_t{8}, shallow_depth - 2, shallow_depth - 1, shallow_depth + 8, s.rustc_depth}) {
+        for (std::size_t n :
+             {std::size_t{8}, shallow_depth - 2, shallow_depth - 1, shallow_depth + 8, s.rustc_depth}) {
             const StackRun run = derive_on_small_stack(nested(s, n));
             ASSERT_EQ(run.error, "") << s.name << ' ' << n;
             ASSERT_FALSE(run.failed) << s.name << ' ' << n << ": " << run.failure;

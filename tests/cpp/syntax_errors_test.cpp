@@ -114,7 +114,8 @@ TEST(SyntaxErrors, NestingLimit) {
     for (const Case& c : cases) {
         Failure f = item_failure(c.text, limit);
         if (c.too_deep) {
-            EXPECT_EQ(f.message, "too deep: nesting is too deep; the limit is 64 levels") << c.text.substr(0, 40);
+            EXPECT_EQ(f.message, "too deep: nesting is too deep; the limit is 64 levels")
+                << c.text.substr(0, 40);
         } else {
             EXPECT_EQ(f.message, "parsed") << c.text.substr(0, 40);
         }

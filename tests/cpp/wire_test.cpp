@@ -202,6 +202,10 @@ TEST(Wire, MalformedRequestsAreRejected) {
         {request(1).u8(1).u32(0).u32(9).u8('x').u8(0xFF), "past the end"},
         {request(1).u8(1).u32(0).str("").u8(0xFF), "empty identifier"},
         {request(1).u8(3).u32(0).str("").u8(0xFF), "empty literal"},
+        {request(1).u8(1).u32(0).str("a|b").u8(0xFF), "invalid identifier"},
+        {request(1).u8(1).u32(0).str("$x").u8(0xFF), "invalid identifier"},
+        {request(1).u8(3).u32(0).str("1 2").u8(0xFF), "invalid literal"},
+        {request(1).u8(3).u32(0).str("\"open").u8(0xFF), "invalid literal"},
         {request(0).u8(0xFF).u8(0xFF), "trailing"},
     };
     for (const Case& c : cases) {

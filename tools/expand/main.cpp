@@ -202,7 +202,6 @@ int run_echo(const Input& in) {
     return status;
 }
 
-
 struct Mode {
     std::string_view flag;
     int (*run)(const Input&);

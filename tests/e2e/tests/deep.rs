@@ -1,5 +1,6 @@
 //! Items nested about as deep as rustc parses each form (a sum of 3,000 terms, 1,000
-//! parentheses, 3,000 nested tuple types, 400 macro-made levels) derive, compile and borrow.
+//! parentheses, 3,000 nested tuple types, 400 macro-made levels), and structs of 100 and 72
+//! fields, derive, compile and borrow.
 #![recursion_limit = "1024"]
 // The parentheses are the point.
 #![allow(unused_parens)]
@@ -59,4 +60,21 @@ fn deep_items_borrow() {
     let o = Options { a: None };
     let p: Options = LoanCast::loan_cast(&o);
     assert!(p.a.is_none());
+}
+
+#[test]
+fn wide_structs_borrow_copy_and_clone() {
+    let text = String::from("wide");
+    let wide: Wide = include!(concat!(env!("OUT_DIR"), "/wide_value.rs"));
+    let w: Wide = LoanCast::loan_cast(&wide);
+    assert!(std::ptr::eq(w.s0, text.as_str()) && std::ptr::eq(w.s96, text.as_str()));
+    assert_eq!(w.n97, 97);
+    assert!(std::ptr::eq(w.o98.unwrap(), text.as_str()));
+    assert_eq!(w.c99, "c99");
+
+    let tuple: WideTuple = include!(concat!(env!("OUT_DIR"), "/wide_tuple_value.rs"));
+    let t: WideTuple = LoanCast::loan_cast(&tuple);
+    assert_eq!(t.69, 69);
+    assert!(std::ptr::eq(t.70, text.as_str()));
+    assert_eq!(t.71, "cloned");
 }

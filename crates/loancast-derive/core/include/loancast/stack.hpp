@@ -13,7 +13,8 @@ inline constexpr std::size_t shallow_depth = 24;
 
 // Enough for the full limits (token::max_group_depth, syntax::max_nesting) in any build of the
 // core, unoptimised and sanitised included. Only the pages the work touches are used.
-inline constexpr std::size_t deep_stack_bytes = sizeof(void*) >= 8 ? std::size_t{1} << 30 : std::size_t{256} << 20;
+inline constexpr std::size_t deep_stack_bytes =
+    sizeof(void*) >= 8 ? std::size_t{1} << 30 : std::size_t{256} << 20;
 
 // Runs `work(context)` on a new thread with a stack of `bytes` and waits for it. `work` must
 // not throw. False, with `work` not run, when the thread cannot be made.

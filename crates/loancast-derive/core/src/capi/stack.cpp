@@ -47,8 +47,8 @@ bool run_on_own_stack(std::size_t bytes, void (*work)(void*), void* context) noe
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0) return false;
     pthread_t thread;
-    const bool made = pthread_attr_setstacksize(&attr, bytes) == 0 &&
-                      pthread_create(&thread, &attr, thread_main, &w) == 0;
+    const bool made =
+        pthread_attr_setstacksize(&attr, bytes) == 0 && pthread_create(&thread, &attr, thread_main, &w) == 0;
     pthread_attr_destroy(&attr);
     if (!made) return false;
     pthread_join(thread, nullptr);

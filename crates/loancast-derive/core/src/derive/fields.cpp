@@ -166,20 +166,23 @@ Result<FieldPlan> plan_field(const syntax::Field& field, const Sides& sides,
     return plan;
 }
 
-TokenStream field_expression(const FieldPlan& plan, std::size_t position, const TokenStream& crate_path) {
+TokenStream field_expression(const FieldPlan& plan, const FieldAccess& source,
+                             const TokenStream& crate_path) {
     quote::Builder b;
     switch (plan.how) {
         case FieldPlan::How::clone:
-            b.token(structure::binding_ident(position)).code(".clone()");
+            b.tokens(source.tokens).code(".clone()");
             break;
         case FieldPlan::How::copy:
-            b.punct("*").token(structure::binding_ident(position));
+            if (source.reference) b.punct("*");
+            b.tokens(source.tokens);
             break;
         case FieldPlan::How::convert:
             b.punct("<").tokens(plan.produced).ident("as").tokens(crate_path).code("::LoanCast<'lc,");
             b.tokens(plan.source);
             b.code(">>::loan_cast").parens([&](quote::Builder& arg) {
-                arg.token(structure::binding_ident(position));
+                if (!source.reference) arg.punct("&");
+                arg.tokens(source.tokens);
             });
             break;
     }

@@ -21,15 +21,35 @@ void write_type_open(quote::Builder& b, const syntax::Ident& name, const TypeArg
     b.list(args.args, ",");
 }
 
-TokenStream match_arms(const Plan& plan, token::SpanTable& spans) {
+// Past this many fields a struct reads its fields in place instead of binding them in a match:
+// rustc's borrow checker pays for each binding at every point it is live, which grows with the
+// square of the field count (5 GB for 20,000 fields, against 0.5 GB read in place).
+constexpr std::size_t max_bound_fields = 64;
+
+// The match on `*this`, one arm a variant binding its fields; or for a large struct, the
+// struct built from its fields read in place.
+TokenStream fn_body(const Plan& plan, token::SpanTable& spans) {
     const structure::Walker& walker = *plan.walker;
-    return walker.match_arms(spans, [&](const structure::VariantInfo& v) {
-        const std::vector<FieldPlan>& fields =
-            plan.fields[static_cast<std::size_t>(&v - walker.variants().data())];
+    auto fields_of = [&](const structure::VariantInfo& v) -> const std::vector<FieldPlan>& {
+        return plan.fields[static_cast<std::size_t>(&v - walker.variants().data())];
+    };
+    if (walker.variants().size() == 1 && !walker.variants().front().prefix() &&
+        walker.variants().front().bindings().size() > max_bound_fields) {
+        const structure::VariantInfo& v = walker.variants().front();
         return v.construct_with([&](const structure::BindingInfo& f) {
-            return field_expression(fields[f.position], f.position, plan.crate_path);
+            const FieldAccess place{f.place_in("this", spans), false};
+            return field_expression(fields_of(v)[f.position], place, plan.crate_path);
+        });
+    }
+    TokenStream arms = walker.match_arms(spans, [&](const structure::VariantInfo& v) {
+        return v.construct_with([&](const structure::BindingInfo& f) {
+            const FieldAccess binding{TokenStream{structure::binding_ident(f.position)}, true};
+            return field_expression(fields_of(v)[f.position], binding, plan.crate_path);
         });
     });
+    quote::Builder b;
+    b.code("match *this").group_of(token::Delimiter::brace, std::move(arms));
+    return std::move(b).finish();
 }
 
 }  // namespace
@@ -61,9 +81,7 @@ TokenStream write_impl(const Plan& plan, token::SpanTable& spans) {
             sig.punct(">");
         });
         body.code("-> Self");
-        body.braces([&](quote::Builder& fn) {
-            fn.code("match *this").group_of(token::Delimiter::brace, match_arms(plan, spans));
-        });
+        body.group_of(token::Delimiter::brace, fn_body(plan, spans));
     });
     return std::move(b).finish();
 }

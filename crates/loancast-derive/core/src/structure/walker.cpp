@@ -40,6 +40,19 @@ TokenTree binding_ident(std::size_t position) {
     return TokenTree::make_ident(binding_name(position), token::SpanTable::call_site());
 }
 
+TokenStream BindingInfo::place_in(std::string_view base, token::SpanTable& spans) const {
+    const Span at = spans.located_at(spans.join(first_span, last_span));
+    TokenStream out;
+    out.push_back(TokenTree::make_ident(base, at));
+    out.push_back(TokenTree::make_punct('.', token::Spacing::alone, at));
+    if (const syntax::Ident* name = ident()) {
+        out.push_back(TokenTree::make_ident(name->text, at));
+    } else {
+        out.push_back(TokenTree::make_literal(std::to_string(position), at));
+    }
+    return out;
+}
+
 VariantInfo::VariantInfo(const syntax::Ident* prefix, const syntax::Ident& name, const syntax::Fields& fields)
     : prefix_(prefix), name_(&name), kind_(fields.kind) {
     bindings_.reserve(fields.fields.size());

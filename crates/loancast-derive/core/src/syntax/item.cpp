@@ -194,11 +194,9 @@ bool parse_visibility(Parser& p, Visibility& out) {
 
 }  // namespace parse
 
-Result<ParsedItem> parse_item(const token::TokenStream& tokens, token::SpanTable& spans,
-                              std::size_t limit) {
+Result<ParsedItem> parse_item(const token::TokenStream& tokens, token::SpanTable& spans, std::size_t limit) {
     return parse::parse_whole<ParsedItem>(
-        tokens, spans, [](parse::Parser& p, ParsedItem& v) { return parse::parse_item(p, v); },
-        limit);
+        tokens, spans, [](parse::Parser& p, ParsedItem& v) { return parse::parse_item(p, v); }, limit);
 }
 
 Result<Type> parse_type(const token::TokenStream& tokens, token::SpanTable& spans) {

@@ -326,7 +326,8 @@ bool parse_group_delimited_type(Parser& p, const TokenTree& t, Type& out, bool a
 bool parse_for_type(Parser& p, Type& out, bool allow_plus) {
     BoundLifetimes b;
     if (!parse_bound_lifetimes(p, b)) return false;
-    if (p.peek() && (p.peek()->is_ident("fn") || p.peek()->is_ident("unsafe") || p.peek()->is_ident("extern"))) {
+    if (p.peek() &&
+        (p.peek()->is_ident("fn") || p.peek()->is_ident("unsafe") || p.peek()->is_ident("extern"))) {
         return parse_bare_fn(p, std::move(b), out);
     }
     TraitBound tb;

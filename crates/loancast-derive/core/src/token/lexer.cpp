@@ -829,7 +829,8 @@ bool is_one_literal(std::string_view text) {
     if (r.error) return false;
     const TokenStream& t = r.tokens;
     return (t.size() == 1 && t[0].is_literal()) ||
-           (t.size() == 2 && t[0].is_punct('-') && t[0].spacing == token::Spacing::joint && t[1].is_literal());
+           (t.size() == 2 && t[0].is_punct('-') && t[0].spacing == token::Spacing::joint &&
+            t[1].is_literal());
 }
 
 std::optional<SourcePos> resolve(const SpanTable& spans, const SourceMap& map, Span span) {

@@ -46,8 +46,17 @@ struct Sides {
 Result<FieldPlan> plan_field(const syntax::Field& field, const Sides& sides,
                              std::vector<token::TokenStream>& predicates);
 
-// The expression that makes field `position` of the result, the trait named through `crate_path`.
-token::TokenStream field_expression(const FieldPlan& plan, std::size_t position,
+// How a field of the source is reached: a binding of a match arm (a reference), or the field
+// itself (`this.x`), which a large struct reads in place so that no binding lives across the
+// others (rustc's borrow checker pays for every binding at every point it is live).
+struct FieldAccess {
+    token::TokenStream tokens;
+    bool reference = true;
+};
+
+// The expression that makes a field of the result from `source`, the trait named through
+// `crate_path`.
+token::TokenStream field_expression(const FieldPlan& plan, const FieldAccess& source,
                                     const token::TokenStream& crate_path);
 
 }  // namespace loancast::derive

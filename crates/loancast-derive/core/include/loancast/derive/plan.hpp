@@ -24,6 +24,8 @@ inline constexpr std::string_view multiple_lifetimes_message =
 
 // How one field of the result is made from its binding B.
 struct FieldPlan {
+    // B is the field's binding in a match arm; a struct reads the field in place (this.x) and
+    // writes this.x for *B and &this.x for B.
     enum class How : std::uint8_t {
         clone,    // B.clone()
         copy,     // *B

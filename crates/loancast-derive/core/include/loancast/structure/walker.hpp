@@ -52,6 +52,9 @@ struct BindingInfo {
     const syntax::Ident* ident() const { return field->ident ? &*field->ident : nullptr; }  // named only
     const syntax::Type& type() const { return field->ty; }
     std::string name() const { return binding_name(position); }
+    // `base.x` or `base.0`: the field itself, read in place where a struct needs no match.
+    // Located at the field as a binding is, the whole expression resolving at the call site.
+    token::TokenStream place_in(std::string_view base, token::SpanTable& spans) const;
 };
 
 class VariantInfo {
