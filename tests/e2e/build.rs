@@ -58,6 +58,10 @@ fn main() {
         "with_type!(Options, nest!(Option; &'a str; {}));\n",
         rep("x ", 400)
     );
+    text += &format!(
+        "with_type!(Parenthesized, parenthesized!(&'a str; {}));\n",
+        rep("x ", 300)
+    );
     let dir = PathBuf::from(env::var_os("OUT_DIR").unwrap());
     fs::write(dir.join("deep.rs"), text).unwrap();
     // Values of the wide structs, borrowing from a `text` in scope.

@@ -252,11 +252,9 @@ int main(int argc, char** argv) {
         std::cerr << "error: cannot read " << path << '\n';
         return 2;
     }
-    // On a stack sized for the deepest input the core accepts, as the C ABI does for deep input.
+    // On a stack sized for the deepest input the core accepts, as the C ABI does for deep input;
+    // where memory is too tight to reserve one, here (shallow input needs little).
     Run run{mode, &*in};
-    if (!loancast::run_on_own_stack(loancast::deep_stack_bytes, run_mode, &run)) {
-        std::cerr << "error: loancast: out of memory\n";
-        return 1;
-    }
+    if (!loancast::run_on_own_stack(loancast::deep_stack_bytes, run_mode, &run)) run_mode(&run);
     return run.status;
 }

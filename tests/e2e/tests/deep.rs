@@ -13,6 +13,12 @@ macro_rules! nest {
     ($w:ident; $t:ty; $x:tt $($rest:tt)*) => { nest!($w; $w<$t>; $($rest)*) };
 }
 
+/// `parenthesized!(T; x x)` is `((T))`, one invisible group a level around each parenthesis.
+macro_rules! parenthesized {
+    ($t:ty; ) => { $t };
+    ($t:ty; $x:tt $($rest:tt)*) => { parenthesized!(($t); $($rest)*) };
+}
+
 macro_rules! with_type {
     ($name:ident, $t:ty) => {
         #[derive(LoanCast)]
