@@ -20,14 +20,19 @@
 namespace loancast {
 namespace {
 
+// The figures the README gives: 192 KiB as cargo builds the core (optimised), 512 KiB
+// unoptimised; sanitised frames are several times larger.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t caller_stack = 2048 * 1024;  // sanitised frames are several times larger
+#define LOANCAST_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr std::size_t caller_stack = 2048 * 1024;
-#else
-constexpr std::size_t caller_stack = 512 * 1024;
+#define LOANCAST_ASAN 1
 #endif
+#endif
+#if defined(LOANCAST_ASAN)
+constexpr std::size_t caller_stack = 2048 * 1024;
+#elif defined(__OPTIMIZE__)
+constexpr std::size_t caller_stack = 192 * 1024;
 #else
 constexpr std::size_t caller_stack = 512 * 1024;
 #endif
