@@ -15,7 +15,8 @@ using namespace loancast;
 // A borrowing struct with `fields` fields of assorted types, as a request rustc's shim would send.
 wire::Bytes request(int fields) {
     std::string s = "#[derive(LoanCast)]\n#[loancast(may_borrow(T))]\npub struct Big<'a, T, U: Copy> {\n";
-    const char* types[] = {"u32", "&'a str", "Option<T>", "[u8; 16]", "Cow<'a, [U]>", "(&'a str, U)", "T", "Vec<U>"};
+    const char* types[] = {"u32",          "&'a str",      "Option<T>", "[u8; 16]",
+                           "Cow<'a, [U]>", "(&'a str, U)", "T",         "Vec<U>"};
     for (int i = 0; i < fields; ++i) s += "    pub f" + std::to_string(i) + ": " + types[i % 8] + ",\n";
     s += "}\n";
     token::SpanTable spans;

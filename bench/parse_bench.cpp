@@ -29,8 +29,9 @@ struct Input {
 
 std::string big_struct(int fields) {
     std::string s = "#[derive(LoanCast)]\npub struct Big<'a, T: Clone + 'a> where T: Default {\n";
-    const char* types[] = {"u32", "&'a str", "Vec<Option<T>>", "[u8; 16]", "Cow<'a, [T]>", "<T as Trait>::Out",
-                           "fn(&'a u8) -> bool", "Box<dyn Fn(T) -> T + Send + 'a>"};
+    const char* types[] = {
+        "u32",          "&'a str",           "Vec<Option<T>>",     "[u8; 16]",
+        "Cow<'a, [T]>", "<T as Trait>::Out", "fn(&'a u8) -> bool", "Box<dyn Fn(T) -> T + Send + 'a>"};
     for (int i = 0; i < fields; ++i) {
         s += "    /// field\n    pub f" + std::to_string(i) + ": " + types[i % 8] + ",\n";
     }
@@ -48,8 +49,8 @@ void BM_ParseBigStruct(benchmark::State& state) {
         benchmark::DoNotOptimize(item);
     }
     state.counters["tokens"] = static_cast<double>(tokens);
-    state.counters["tokens/s"] =
-        benchmark::Counter(static_cast<double>(tokens) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["tokens/s"] = benchmark::Counter(
+        static_cast<double>(tokens) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ParseBigStruct)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -92,8 +93,8 @@ void BM_ParseCorpus(benchmark::State& state) {
         }
     }
     state.counters["items"] = static_cast<double>(items.size());
-    state.counters["tokens/s"] =
-        benchmark::Counter(static_cast<double>(tokens) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["tokens/s"] = benchmark::Counter(
+        static_cast<double>(tokens) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ParseCorpus)->Unit(benchmark::kMillisecond);
 

@@ -1,14 +1,14 @@
 // Attribute-argument readers: one identifier, one nested list, an identifier list; keywords.
-#include <gtest/gtest.h>
+#include "loancast/syntax/meta.hpp"
 
-#include "support.hpp"
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "loancast/lexer.hpp"
 #include "loancast/syntax/item.hpp"
-#include "loancast/syntax/meta.hpp"
+#include "support.hpp"
 
 namespace loancast::syntax {
 namespace {
@@ -26,9 +26,11 @@ Attribute attribute(const std::string& text) {
 }
 
 TEST(Meta, Keywords) {
-    for (const char* k : {"as", "Self", "self", "crate", "dyn", "async", "await", "try", "yield", "typeof", "_"})
+    for (const char* k :
+         {"as", "Self", "self", "crate", "dyn", "async", "await", "try", "yield", "typeof", "_"})
         EXPECT_TRUE(is_keyword(k)) << k;
-    for (const char* k : {"union", "macro_rules", "raw", "safe", "gen", "static_", "r#type", "clone", "'static", ""})
+    for (const char* k :
+         {"union", "macro_rules", "raw", "safe", "gen", "static_", "r#type", "clone", "'static", ""})
         EXPECT_FALSE(is_keyword(k)) << k;
 }
 

@@ -33,7 +33,8 @@ TEST(Print, CanonicalForm) {
 TEST(CompileError, TokensPerMessageWithStartAndEndSpans) {
     CompileError e{{Message{"first", Span{3}, Span{4}}, Message{"a \"q\"\n", Span{5}, Span{5}}}};
     TokenStream t = e.to_tokens();
-    EXPECT_EQ(print(t), ":: core :: compile_error ! {\"first\"} :: core :: compile_error ! {\"a \\\"q\\\"\\n\"}");
+    EXPECT_EQ(print(t),
+              ":: core :: compile_error ! {\"first\"} :: core :: compile_error ! {\"a \\\"q\\\"\\n\"}");
     ASSERT_EQ(t.size(), 16u);
     for (int i = 0; i < 7; ++i) EXPECT_EQ(t[i].span.id, 3u) << i;
     EXPECT_EQ(t[7].span.id, 4u);

@@ -2,8 +2,6 @@
 // tokens, spans included.
 #include <gtest/gtest.h>
 
-#include "support.hpp"
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,7 @@
 
 #include "loancast/lexer.hpp"
 #include "loancast/syntax/item.hpp"
+#include "support.hpp"
 
 namespace loancast::syntax {
 namespace {

@@ -3,8 +3,6 @@
 // rewriter gives (every lifetime to 'X, the bare type path T to Z).
 #include <gtest/gtest.h>
 
-#include "support.hpp"
-
 #include <string>
 #include <vector>
 
@@ -12,12 +10,13 @@
 #include "loancast/syntax/fold.hpp"
 #include "loancast/syntax/item.hpp"
 #include "loancast/syntax/visit.hpp"
+#include "support.hpp"
 
 namespace loancast::syntax {
 namespace {
 
-using test::Lexed;
 using test::lex;
+using test::Lexed;
 
 using token::TokenStream;
 using token::TokenTree;
@@ -93,10 +92,13 @@ const Case type_cases[] = {
     {"(T, &'a U,)", {"T", "'a", "U"}, "(Z, &'X U,)"},
     {"fn(&'a T) -> T", {"'a", "T", "T"}, "fn(&'X Z) -> Z"},
     {"for<'b> fn(&'b T)", {"'b", "'b", "T"}, "for<'X> fn(&'X Z)"},
-    {"for<'b: 'a> unsafe extern \"C\" fn(x: &'b T, ...)", {"'b", "'a", "'b", "T"},
+    {"for<'b: 'a> unsafe extern \"C\" fn(x: &'b T, ...)",
+     {"'b", "'a", "'b", "T"},
      "for<'X: 'X> unsafe extern \"C\" fn(x: &'X Z, ...)"},
     {"dyn Trait<T> + 'a", {"T", "'a"}, "dyn Trait<Z> + 'X"},
-    {"impl Iterator<Item = &'a T> + use<'a, T>", {"'a", "T", "'a"}, "impl Iterator<Item = &'X Z> + use<'X, T>"},
+    {"impl Iterator<Item = &'a T> + use<'a, T>",
+     {"'a", "T", "'a"},
+     "impl Iterator<Item = &'X Z> + use<'X, T>"},
     {"Box<dyn for<'b> Fn(&'b T) -> &'b T + Send>",
      {"Box<dyn for<'b> Fn(&'b T) -> &'b T + Send>", "'b", "'b", "T", "'b", "T"},
      "Box<dyn for<'X> Fn(&'X Z) -> &'X Z + Send>"},
@@ -106,7 +108,8 @@ const Case type_cases[] = {
     {"::T", {"::T"}, nullptr},
     {"my_macro!(&'a T)", {}, nullptr},
     {"Foo<{ N + 1 }>", {"Foo<{ N + 1 }>"}, nullptr},
-    {"Foo<'a, T, Item = T, Item2: Bound<'a>>", {"Foo<'a, T, Item = T, Item2: Bound<'a>>", "'a", "T", "T", "'a"},
+    {"Foo<'a, T, Item = T, Item2: Bound<'a>>",
+     {"Foo<'a, T, Item = T, Item2: Bound<'a>>", "'a", "T", "T", "'a"},
      "Foo<'X, Z, Item = Z, Item2: Bound<'X>>"},
     {"Foo<Item<'a> = T, N = 3>", {"Foo<Item<'a> = T, N = 3>", "'a", "T"}, "Foo<Item<'X> = Z, N = 3>"},
     {"Box<dyn Fn(&'a T) -> U>", {"Box<dyn Fn(&'a T) -> U>", "'a", "T", "U"}, "Box<dyn Fn(&'X Z) -> U>"},

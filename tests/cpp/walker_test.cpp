@@ -1,12 +1,13 @@
 // The variant walker: patterns, constructions and match arms for each shape of item, the
 // union refusal, and where the tokens it writes point.
+#include "loancast/structure/walker.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "loancast/lexer.hpp"
-#include "loancast/structure/walker.hpp"
 
 namespace loancast::structure {
 namespace {
@@ -41,7 +42,8 @@ std::string canon(const std::string& text) {
 
 // `*__binding_N` for every field.
 TokenStream deref_binding(const BindingInfo& b) {
-    return {TokenTree::make_punct('*', token::Spacing::alone, token::SpanTable::call_site()), binding_ident(b.position)};
+    return {TokenTree::make_punct('*', token::Spacing::alone, token::SpanTable::call_site()),
+            binding_ident(b.position)};
 }
 
 TEST(Walker, PatternsConstructionsAndArms) {
@@ -61,11 +63,13 @@ TEST(Walker, PatternsConstructionsAndArms) {
         {"struct E {}", {"E {}"}, "E {} => { E {} }"},
         {"struct E2();", {"E2()"}, "E2() => { E2() }"},
         {"enum Shape<'a> { Blank, Pair(u32, &'a str), Label { text: Cow<'a, str> } }",
-         {"Shape::Blank", "Shape::Pair(ref __binding_0, ref __binding_1,)", "Shape::Label { text: ref __binding_0, }"},
+         {"Shape::Blank", "Shape::Pair(ref __binding_0, ref __binding_1,)",
+          "Shape::Label { text: ref __binding_0, }"},
          "Shape::Blank => { Shape::Blank }"
          "Shape::Pair(ref __binding_0, ref __binding_1,) => { Shape::Pair(*__binding_0, *__binding_1,) }"
          "Shape::Label { text: ref __binding_0, } => { Shape::Label { text: *__binding_0, } }"},
-        {"enum Empty { A {}, B(), C = 3 }", {"Empty::A {}", "Empty::B()", "Empty::C"},
+        {"enum Empty { A {}, B(), C = 3 }",
+         {"Empty::A {}", "Empty::B()", "Empty::C"},
          "Empty::A {} => { Empty::A {} } Empty::B() => { Empty::B() } Empty::C => { Empty::C }"},
         {"enum Never {}", {}, ""},
     };
@@ -112,7 +116,8 @@ TEST(Walker, VariantsAndFields) {
     ASSERT_TRUE(ws);
     EXPECT_EQ(ws->variants()[0].prefix(), nullptr);
     std::vector<TokenStream> exprs{{binding_ident(1)}, {binding_ident(0)}};
-    EXPECT_EQ(token::print(ws->variants()[0].construct(exprs)), canon("S { a: __binding_1, b: __binding_0, }"));
+    EXPECT_EQ(token::print(ws->variants()[0].construct(exprs)),
+              canon("S { a: __binding_1, b: __binding_0, }"));
 }
 
 TEST(Walker, UnionRefused) {

@@ -9,7 +9,8 @@ bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // Characters (code points) in a byte range, which is how rustc counts columns.
 std::size_t chars_in(std::string_view s) {
-    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return !is_continuation(c); }));
+    return static_cast<std::size_t>(
+        std::count_if(s.begin(), s.end(), [](char c) { return !is_continuation(c); }));
 }
 }  // namespace
 
