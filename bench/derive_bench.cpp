@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "loancast/capi.h"
-#include "loancast/lexer.hpp"
-#include "loancast/wire.hpp"
+#include "loancast/capi/capi.h"
+#include "loancast/token/lexer.hpp"
+#include "loancast/token/wire.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "loancast/lexer.hpp"
-#include "loancast/wire.hpp"
+#include "loancast/token/lexer.hpp"
+#include "loancast/token/wire.hpp"
 
 namespace loancast::fuzz {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "loancast/capi.h"
-#include "loancast/token.hpp"
+#include "loancast/capi/capi.h"
+#include "loancast/token/token.hpp"
 
 namespace loancast::fuzz {
 

@@ -5,9 +5,9 @@
 
 #include "../tests/cpp/tokens.hpp"
 #include "check.hpp"
-#include "loancast/lexer.hpp"
-#include "loancast/stack.hpp"
+#include "loancast/capi/stack.hpp"
 #include "loancast/syntax/item.hpp"
+#include "loancast/token/lexer.hpp"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "../tests/cpp/tokens.hpp"
-#include "loancast/capi.h"
-#include "loancast/lexer.hpp"
-#include "loancast/wire.hpp"
+#include "loancast/capi/capi.h"
+#include "loancast/token/lexer.hpp"
+#include "loancast/token/wire.hpp"
 
 int main(int argc, char** argv) {
     using namespace loancast;

@@ -4,7 +4,7 @@
 
 #include "../tests/cpp/tokens.hpp"
 #include "check.hpp"
-#include "loancast/lexer.hpp"
+#include "loancast/token/lexer.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace loancast;

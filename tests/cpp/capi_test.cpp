@@ -1,13 +1,13 @@
-#include "loancast/capi.h"
+#include "loancast/capi/capi.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "loancast/check.hpp"
-#include "loancast/guard.hpp"
-#include "loancast/wire.hpp"
+#include "loancast/capi/guard.hpp"
+#include "loancast/token/check.hpp"
+#include "loancast/token/wire.hpp"
 
 namespace loancast {
 namespace {

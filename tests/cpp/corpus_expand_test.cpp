@@ -16,7 +16,7 @@
 
 #include "loancast/derive/attrs.hpp"
 #include "loancast/derive/fields.hpp"
-#include "loancast/lexer.hpp"
+#include "loancast/token/lexer.hpp"
 #include "support.hpp"
 
 namespace loancast {

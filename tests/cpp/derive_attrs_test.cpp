@@ -9,8 +9,8 @@
 
 #include "loancast/derive/attrs.hpp"
 #include "loancast/derive/plan.hpp"
-#include "loancast/lexer.hpp"
 #include "loancast/syntax/item.hpp"
+#include "loancast/token/lexer.hpp"
 
 namespace loancast::derive {
 namespace {

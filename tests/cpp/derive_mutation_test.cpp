@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "loancast/derive.hpp"
+#include "loancast/derive/derive.hpp"
 #include "loancast/syntax/item.hpp"
 #include "support.hpp"
 

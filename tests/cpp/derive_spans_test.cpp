@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "loancast/derive.hpp"
-#include "loancast/error.hpp"
-#include "loancast/lexer.hpp"
+#include "loancast/derive/derive.hpp"
+#include "loancast/token/error.hpp"
+#include "loancast/token/lexer.hpp"
 
 namespace loancast::derive {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "loancast/lexer.hpp"
+#include "loancast/token/lexer.hpp"
 #include "support.hpp"
 
 namespace loancast::derive {

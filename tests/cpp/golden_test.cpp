@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "loancast/derive.hpp"
-#include "loancast/lexer.hpp"
-#include "loancast/token.hpp"
+#include "loancast/derive/derive.hpp"
+#include "loancast/token/lexer.hpp"
+#include "loancast/token/token.hpp"
 
 namespace loancast {
 namespace {

@@ -1,4 +1,4 @@
-#include "loancast/lexer.hpp"
+#include "loancast/token/lexer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "loancast/token.hpp"
+#include "loancast/token/token.hpp"
 
 namespace loancast::lexer {
 namespace {

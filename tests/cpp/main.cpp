@@ -3,7 +3,7 @@
 // thread holds in a sanitised build. Tests of the stack the core needs make small threads.
 #include <gtest/gtest.h>
 
-#include "loancast/stack.hpp"
+#include "loancast/capi/stack.hpp"
 
 namespace {
 

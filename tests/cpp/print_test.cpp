@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "loancast/error.hpp"
-#include "loancast/token.hpp"
+#include "loancast/token/error.hpp"
+#include "loancast/token/token.hpp"
 
 namespace loancast::token {
 namespace {

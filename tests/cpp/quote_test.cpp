@@ -1,11 +1,11 @@
-#include "loancast/quote.hpp"
+#include "loancast/quote/quote.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "loancast/token.hpp"
+#include "loancast/token/token.hpp"
 #include "support.hpp"
 
 namespace loancast::quote {

@@ -4,7 +4,7 @@
 // call runs on a thread with `caller_stack` bytes: shallow input is derived there, deeper input
 // on a thread of the core's own. Up to the depths rustc itself parses each shape to, an impl
 // comes back; past the core's limits, a compile error that names the limit.
-#include "loancast/stack.hpp"
+#include "loancast/capi/stack.hpp"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "loancast/capi.h"
+#include "loancast/capi/capi.h"
 #include "loancast/syntax/node.hpp"
-#include "loancast/wire.hpp"
+#include "loancast/token/wire.hpp"
 #include "support.hpp"
 
 namespace loancast {

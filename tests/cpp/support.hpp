@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "loancast/derive/fields.hpp"
-#include "loancast/lexer.hpp"
 #include "loancast/syntax/item.hpp"
-#include "loancast/token.hpp"
+#include "loancast/token/lexer.hpp"
+#include "loancast/token/token.hpp"
 #include "tokens.hpp"
 
 namespace loancast::test {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "loancast/lexer.hpp"
 #include "loancast/syntax/item.hpp"
+#include "loancast/token/lexer.hpp"
 #include "support.hpp"
 
 namespace loancast::syntax {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "loancast/lexer.hpp"
 #include "loancast/syntax/item.hpp"
+#include "loancast/token/lexer.hpp"
 #include "support.hpp"
 
 namespace loancast::syntax {

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "loancast/capi.h"
-#include "loancast/wire.hpp"
+#include "loancast/capi/capi.h"
+#include "loancast/token/wire.hpp"
 #include "support.hpp"
 
 namespace loancast {

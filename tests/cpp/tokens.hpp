@@ -1,7 +1,7 @@
 // Token helpers the C++ tests and the fuzz targets share; no test framework here.
 #pragma once
 
-#include "loancast/token.hpp"
+#include "loancast/token/token.hpp"
 
 namespace loancast::test {
 

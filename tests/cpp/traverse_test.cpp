@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "loancast/lexer.hpp"
 #include "loancast/syntax/fold.hpp"
 #include "loancast/syntax/item.hpp"
 #include "loancast/syntax/visit.hpp"
+#include "loancast/token/lexer.hpp"
 #include "support.hpp"
 
 namespace loancast::syntax {

@@ -1,15 +1,15 @@
 // Detection on field types of an item `Name<'a, T, U>`, with a may-borrow parameter T and a
 // plain parameter U: does the type name a type parameter, does it mention a borrow (the item's
 // lifetime or T), and does it name the item itself.
-#include "loancast/visitor.hpp"
+#include "loancast/visitor/visitor.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "loancast/lexer.hpp"
 #include "loancast/syntax/item.hpp"
+#include "loancast/token/lexer.hpp"
 #include "support.hpp"
 
 namespace loancast::visitor {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "loancast/lexer.hpp"
+#include "loancast/token/lexer.hpp"
 
 namespace loancast::structure {
 namespace {

@@ -1,4 +1,4 @@
-#include "loancast/wire.hpp"
+#include "loancast/token/wire.hpp"
 
 #include <gtest/gtest.h>
 

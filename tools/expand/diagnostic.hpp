@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "loancast/lexer.hpp"
+#include "loancast/token/lexer.hpp"
 
 namespace loancast::expand {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "loancast/token.hpp"
+#include "loancast/token/token.hpp"
 
 namespace loancast::expand {
 

@@ -23,12 +23,12 @@
 
 #include "diagnostic.hpp"
 #include "items.hpp"
-#include "loancast/derive.hpp"
-#include "loancast/error.hpp"
-#include "loancast/lexer.hpp"
-#include "loancast/stack.hpp"
+#include "loancast/capi/stack.hpp"
+#include "loancast/derive/derive.hpp"
 #include "loancast/syntax/item.hpp"
-#include "loancast/token.hpp"
+#include "loancast/token/error.hpp"
+#include "loancast/token/lexer.hpp"
+#include "loancast/token/token.hpp"
 
 namespace {
 

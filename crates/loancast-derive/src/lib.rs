@@ -59,7 +59,7 @@ pub fn __loancast_echo(input: TokenStream) -> TokenStream {
     call(KIND_ECHO, input)
 }
 
-// The C ABI of core/include/loancast/capi.h; its comment documents the wire format used here.
+// The C ABI of core/include/loancast/capi/capi.h; its comment documents the wire format used here.
 #[repr(C)]
 #[derive(Clone, Copy)]
 struct Buffer {

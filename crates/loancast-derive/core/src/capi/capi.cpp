@@ -1,4 +1,4 @@
-#include "loancast/capi.h"
+#include "loancast/capi/capi.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -6,12 +6,16 @@
 #include <new>
 #include <string>
 
-#include "loancast/derive.hpp"
-#include "loancast/error.hpp"
-#include "loancast/guard.hpp"
-#include "loancast/stack.hpp"
-#include "loancast/token.hpp"
-#include "loancast/wire.hpp"
+#include "loancast/capi/guard.hpp"
+#include "loancast/capi/stack.hpp"
+#include "loancast/derive/derive.hpp"
+#include "loancast/token/error.hpp"
+#include "loancast/token/token.hpp"
+#include "loancast/token/wire.hpp"
+
+static_assert(loancast::wire::format_version == LOANCAST_WIRE_VERSION);
+static_assert(loancast::wire::request_derive == LOANCAST_REQUEST_DERIVE);
+static_assert(loancast::wire::request_echo == LOANCAST_REQUEST_ECHO);
 
 namespace loancast {
 namespace {

@@ -1,4 +1,4 @@
-#include "loancast/stack.hpp"
+#include "loancast/capi/stack.hpp"
 
 #if defined(_WIN32)
 #define NOMINMAX

@@ -1,4 +1,4 @@
-#include "loancast/derive.hpp"
+#include "loancast/derive/derive.hpp"
 
 #include "loancast/derive/plan.hpp"
 #include "loancast/derive/write.hpp"

@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "loancast/quote.hpp"
-#include "loancast/visitor.hpp"
+#include "loancast/quote/quote.hpp"
+#include "loancast/visitor/visitor.hpp"
 
 namespace loancast::derive {
 

@@ -5,8 +5,8 @@
 #include "loancast/derive/attrs.hpp"
 #include "loancast/derive/fields.hpp"
 #include "loancast/derive/rewrite.hpp"
-#include "loancast/quote.hpp"
-#include "loancast/visitor.hpp"
+#include "loancast/quote/quote.hpp"
+#include "loancast/visitor/visitor.hpp"
 
 namespace loancast::derive {
 

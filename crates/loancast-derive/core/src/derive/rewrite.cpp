@@ -1,7 +1,7 @@
 #include "loancast/derive/rewrite.hpp"
 
-#include "loancast/check.hpp"
-#include "loancast/visitor.hpp"
+#include "loancast/token/check.hpp"
+#include "loancast/visitor/visitor.hpp"
 
 namespace loancast::derive {
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "loancast/derive/fields.hpp"
-#include "loancast/quote.hpp"
+#include "loancast/quote/quote.hpp"
 
 namespace loancast::derive {
 

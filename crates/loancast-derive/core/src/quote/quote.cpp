@@ -1,12 +1,12 @@
-#include "loancast/quote.hpp"
+#include "loancast/quote/quote.hpp"
 
 #include <cstddef>
 #include <string_view>
 #include <utility>
 
-#include "loancast/check.hpp"
-#include "loancast/error.hpp"
-#include "loancast/lexer.hpp"
+#include "loancast/token/check.hpp"
+#include "loancast/token/error.hpp"
+#include "loancast/token/lexer.hpp"
 
 namespace loancast::quote {
 

@@ -1,6 +1,6 @@
 #include "loancast/structure/walker.hpp"
 
-#include "loancast/quote.hpp"
+#include "loancast/quote/quote.hpp"
 
 namespace loancast::structure {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "loancast/error.hpp"
 #include "loancast/syntax/item.hpp"
+#include "loancast/token/error.hpp"
 
 namespace loancast::syntax::parse {
 

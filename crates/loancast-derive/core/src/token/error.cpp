@@ -1,9 +1,9 @@
-#include "loancast/error.hpp"
+#include "loancast/token/error.hpp"
 
 #include <cstdio>
 #include <exception>
 
-#include "loancast/check.hpp"
+#include "loancast/token/check.hpp"
 
 namespace loancast {
 

@@ -2,7 +2,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "loancast/token.hpp"
+#include "loancast/token/token.hpp"
 #include "xid.hpp"
 
 namespace loancast::token {

@@ -1,13 +1,13 @@
 // Rust source text to token trees, following rustc's lexer (rustc_lexer plus the checks
 // rustc_parse makes while cooking tokens), with the 2021 edition's reserved prefixes.
-#include "loancast/lexer.hpp"
+#include "loancast/token/lexer.hpp"
 
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <utility>
 
-#include "loancast/error.hpp"
+#include "loancast/token/error.hpp"
 #include "xid.hpp"
 
 namespace loancast::lexer {

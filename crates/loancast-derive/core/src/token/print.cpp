@@ -1,6 +1,6 @@
 #include <string>
 
-#include "loancast/token.hpp"
+#include "loancast/token/token.hpp"
 
 namespace loancast::token {
 

@@ -1,4 +1,4 @@
-#include "loancast/token.hpp"
+#include "loancast/token/token.hpp"
 
 #include <utility>
 

@@ -1,9 +1,8 @@
-#include "loancast/wire.hpp"
+#include "loancast/token/wire.hpp"
 
 #include <utility>
 
-#include "loancast/capi.h"
-#include "loancast/lexer.hpp"
+#include "loancast/token/lexer.hpp"
 
 namespace loancast::wire {
 
@@ -261,9 +260,8 @@ std::string decode_request(const std::uint8_t* data, std::size_t len, SpanTable&
     std::uint8_t version = 0, kind = 0;
     std::uint32_t count = 0;
     if (!r.u8(version) || !r.u8(kind) || !r.u32(count)) return "truncated";
-    if (version != LOANCAST_WIRE_VERSION) return numbered("unsupported wire version ", version);
-    if (kind != LOANCAST_REQUEST_DERIVE && kind != LOANCAST_REQUEST_ECHO)
-        return numbered("unknown request kind ", kind);
+    if (version != format_version) return numbered("unsupported wire version ", version);
+    if (kind != request_derive && kind != request_echo) return numbered("unknown request kind ", kind);
     // Every input span fills a 4-byte field of the stream; checked so a bad count cannot make
     // the table below grow without bound.
     if (count > r.left() / 4) return numbered("input span count ", count, " exceeds the request");
@@ -280,7 +278,7 @@ Bytes encode_request(const SpanTable& spans, const Request& request) {
     }
     Bytes out;
     Writer w(out);
-    w.u8(LOANCAST_WIRE_VERSION);
+    w.u8(format_version);
     w.u8(request.kind);
     w.u32(count);
     encode_stream(w, request.stream, SpanNumbers{&spans});
@@ -291,7 +289,7 @@ Bytes encode_response(const SpanTable& spans, const TokenStream& stream) {
     Bytes out;
     out.reserve(6 + spans.size() * 9);
     Writer w(out);
-    w.u8(LOANCAST_WIRE_VERSION);
+    w.u8(format_version);
     w.u8(status_tokens);
     w.u32(static_cast<std::uint32_t>(spans.size()));
     for (const SpanEntry& e : spans.entries()) {
@@ -307,7 +305,7 @@ Bytes encode_failure(std::string_view message) {
     Bytes out;
     out.reserve(6 + message.size());
     Writer w(out);
-    w.u8(LOANCAST_WIRE_VERSION);
+    w.u8(format_version);
     w.u8(status_failure);
     w.string(message);
     return out;
@@ -319,7 +317,7 @@ std::string decode_response(const std::uint8_t* data, std::size_t len, SpanTable
     std::uint8_t version = 0, status = 0;
     failed = false;
     if (!r.u8(version) || !r.u8(status)) return "truncated";
-    if (version != LOANCAST_WIRE_VERSION) return numbered("unsupported wire version ", version);
+    if (version != format_version) return numbered("unsupported wire version ", version);
     if (status == status_failure) {
         std::string err = r.string(failure);
         if (!err.empty()) return err;

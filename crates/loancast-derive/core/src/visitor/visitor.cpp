@@ -1,10 +1,10 @@
-#include "loancast/visitor.hpp"
+#include "loancast/visitor/visitor.hpp"
 
 namespace loancast::visitor {
 
-bool names_item(const syntax::TypePath& p, const derive::Scope& scope) {
+bool names_item(const syntax::TypePath& p, const scope::Scope& scope) {
     if (p.qself || p.path.leading_colon || p.path.segments.size() != 1) return false;
-    const std::string_view name = derive::name_key(p.path.segments.items[0].ident.text);
+    const std::string_view name = scope::name_key(p.path.segments.items[0].ident.text);
     if (name == "Self") return p.path.get_ident() != nullptr;
     return name == scope.item;
 }
@@ -29,19 +29,19 @@ bool TypeVisitor::visit_type_path(const syntax::TypePath& p) {
     const syntax::Ident* ident = p.qself ? nullptr : p.path.get_ident();
     if (!ident) return true;
     switch (scope.table.lookup(ident->text).kind) {
-        case derive::ParamKind::not_a_param:
+        case scope::ParamKind::not_a_param:
             break;
-        case derive::ParamKind::plain:
+        case scope::ParamKind::plain:
             found.mentions_type_param = true;
             break;
-        case derive::ParamKind::may_borrow:
+        case scope::ParamKind::may_borrow:
             found.mentions_type_param = found.mentions_borrow = found.mentions_may_borrow = true;
             break;
     }
     return true;
 }
 
-ParamMentions check_type_for_parameters(const syntax::Type& ty, const derive::Scope& scope) {
+ParamMentions check_type_for_parameters(const syntax::Type& ty, const scope::Scope& scope) {
     TypeVisitor v(scope);
     v.traverse_type(ty);
     return v.found;

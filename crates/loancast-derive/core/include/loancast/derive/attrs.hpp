@@ -10,13 +10,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "loancast/scope/scope.hpp"
 #include "loancast/syntax/generics.hpp"
 
 namespace loancast::derive {
+
+// The derive names the scope's vocabulary as its own.
+using scope::MayBorrowTable;
+using scope::name_key;
+using scope::ParamKind;
+using scope::Scope;
 
 // The text of the malformed-list error.
 inline constexpr std::string_view malformed_may_borrow_message =
@@ -26,10 +32,6 @@ inline constexpr std::string_view malformed_may_borrow_message =
 // True at the first list attribute (any path, any delimiter) whose arguments are exactly one
 // identifier, not a keyword, whose text is `word`.
 bool has_attr(const std::vector<syntax::Attribute>& attrs, std::string_view word);
-
-// A name as rustc compares names: `r#T` and `T` are one name. Keys of the may-borrow set and
-// table, and every comparison with the item's name and lifetime, go through it.
-std::string_view name_key(std::string_view text);
 
 // Name keys of the listed parameters.
 using MayBorrowSet = std::unordered_set<std::string>;
@@ -56,33 +58,6 @@ struct CratePathResult {
     std::optional<token::Span> malformed;
 };
 CratePathResult get_crate_attr(const std::vector<syntax::Attribute>& attrs);
-
-// What the table says of a name met in a field type.
-enum class ParamKind : std::uint8_t {
-    not_a_param,  // not a type parameter of the item
-    plain,        // a type parameter that holds no borrow
-    may_borrow,   // a may-borrow type parameter, with its C-side name
-};
-
-// One entry per type parameter of the item, keyed by name_key. Filled once by
-// build_may_borrow_table, then only read.
-class MayBorrowTable {
-public:
-    struct Lookup {
-        ParamKind kind = ParamKind::not_a_param;
-        const syntax::Ident* c_side = nullptr;  // set for may_borrow
-    };
-
-    Lookup lookup(std::string_view name) const;
-    // True when some type parameter is a may-borrow parameter.
-    bool any_c_side() const;
-    bool empty() const { return entries_.empty(); }
-
-    void insert(std::string name, std::optional<syntax::Ident> c_side);
-
-private:
-    std::unordered_map<std::string, std::optional<syntax::Ident>> entries_;
-};
 
 // The C-side name of a may-borrow parameter: its name followed by "LCParamC", with the span of
 // the name. A raw name loses its `r#` (`r#type` gives `typeLCParamC`): the suffix makes it an

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "loancast/error.hpp"
 #include "loancast/structure/walker.hpp"
 #include "loancast/syntax/item.hpp"
+#include "loancast/token/error.hpp"
 
 namespace loancast::derive {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-#include "loancast/derive/scope.hpp"
+#include "loancast/derive/attrs.hpp"
 #include "loancast/syntax/fold.hpp"
 
 namespace loancast::derive {

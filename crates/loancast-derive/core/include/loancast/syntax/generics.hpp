@@ -7,6 +7,9 @@
 
 namespace loancast::syntax {
 
+// Complete once attr.hpp is, which may include this header before it defines Attribute.
+struct Attribute;
+
 // `'a: 'b + 'c`, with attributes.
 struct LifetimeParam {
     std::vector<Attribute> attrs;

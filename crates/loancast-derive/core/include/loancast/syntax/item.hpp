@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "loancast/error.hpp"
 #include "loancast/syntax/expr.hpp"
+#include "loancast/token/error.hpp"
 
 namespace loancast::syntax {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "loancast/syntax/variant.hpp"
-#include "loancast/token.hpp"
+#include "loancast/token/token.hpp"
 
 namespace loancast::syntax {
 

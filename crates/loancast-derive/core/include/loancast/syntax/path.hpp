@@ -124,3 +124,8 @@ void print_generic_argument(const GenericArgument& a, token::TokenStream& out);
 void print_return_type(const ReturnType& r, token::TokenStream& out);
 
 }  // namespace loancast::syntax
+
+// A constraint (`Item: Bound`) holds bounds, and a bound holds a path: the two headers are one
+// grammar. Bounds are completed here, after the path types they need, so that including either
+// header gives nodes that can be copied.
+#include "loancast/syntax/generics.hpp"  // IWYU pragma: export

@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "loancast/check.hpp"
+#include "loancast/token/check.hpp"
 
 namespace loancast::syntax {
 

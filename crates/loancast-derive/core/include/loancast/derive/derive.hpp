@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "loancast/error.hpp"
 #include "loancast/syntax/node.hpp"
-#include "loancast/token.hpp"
+#include "loancast/token/error.hpp"
+#include "loancast/token/token.hpp"
 
 namespace loancast::derive {
 

@@ -3,8 +3,8 @@
 // unwinds into rustc and nothing aborts.
 #pragma once
 
-#include "loancast/capi.h"
-#include "loancast/wire.hpp"
+#include "loancast/capi/capi.h"
+#include "loancast/token/wire.hpp"
 
 namespace loancast {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <utility>
 
-#include "loancast/token.hpp"
+#include "loancast/token/token.hpp"
 
 namespace loancast::quote {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "loancast/token.hpp"
+#include "loancast/token/token.hpp"
 
 namespace loancast {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "loancast/token.hpp"
+#include "loancast/token/token.hpp"
 
 namespace loancast::lexer {
 

@@ -8,7 +8,7 @@
 // mentions everything its parameters do.
 #pragma once
 
-#include "loancast/derive/scope.hpp"
+#include "loancast/scope/scope.hpp"
 #include "loancast/syntax/visit.hpp"
 
 namespace loancast::visitor {
@@ -24,20 +24,20 @@ struct ParamMentions {
 // One read-only walk over a type or any other node; the flags only go from false to true.
 class TypeVisitor : public syntax::Visit<TypeVisitor> {
 public:
-    explicit TypeVisitor(const derive::Scope& scope) : scope(scope) {}
+    explicit TypeVisitor(const scope::Scope& scope) : scope(scope) {}
 
     bool visit_lifetime(const syntax::Lifetime& l);
     // Only a single bare identifier names a type parameter: in `T::Out`, `::T` or `T<X>` the
     // `T` is not a type. The walk goes on into the path's qualified self and arguments.
     bool visit_type_path(const syntax::TypePath& p);
 
-    const derive::Scope& scope;
+    const scope::Scope& scope;
     ParamMentions found;
 };
 
-ParamMentions check_type_for_parameters(const syntax::Type& ty, const derive::Scope& scope);
+ParamMentions check_type_for_parameters(const syntax::Type& ty, const scope::Scope& scope);
 
 // `p` stands for the item: `Self`, or the item's name as a single segment (with arguments).
-bool names_item(const syntax::TypePath& p, const derive::Scope& scope);
+bool names_item(const syntax::TypePath& p, const scope::Scope& scope);
 
 }  // namespace loancast::visitor

@@ -7,11 +7,16 @@
 #include <string_view>
 #include <vector>
 
-#include "loancast/token.hpp"
+#include "loancast/token/token.hpp"
 
 namespace loancast::wire {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// The format's version and request kinds (capi.h names them for C, and checks they agree).
+inline constexpr std::uint8_t format_version = 1;
+inline constexpr std::uint8_t request_derive = 0;
+inline constexpr std::uint8_t request_echo = 1;
 
 struct Request {
     std::uint8_t kind = 0;
