@@ -17,8 +17,6 @@ void fault(const char* what) {
 
 namespace {
 
-constexpr std::string_view punct_chars = "=<>!~+-*/%^&|@.,;:#$?'";
-
 void check_literal(const std::string& text) {
     token::SpanTable spans;
     lexer::SourceMap map;
@@ -41,8 +39,7 @@ void check_tokens(const token::TokenStream& tokens) {
                 if (!token::is_valid_ident(t.text) && t.text != "$crate") fault("an invalid identifier");
                 break;
             case token::Kind::punct:
-                if (punct_chars.find(t.ch) == std::string_view::npos)
-                    fault("an invalid punctuation character");
+                if (!token::is_punct_char(t.ch)) fault("an invalid punctuation character");
                 break;
             case token::Kind::literal:
                 check_literal(t.text);

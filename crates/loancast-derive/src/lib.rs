@@ -80,6 +80,7 @@ const IDENT: u8 = 1;
 const PUNCT: u8 = 2;
 const LITERAL: u8 = 3;
 const END: u8 = 0xFF;
+// As the core's `token::is_punct_char`.
 const PUNCT_CHARS: &str = "=<>!~+-*/%^&|@.,;:#$?'";
 
 // Frees the core's answer however decoding ends, panics included.

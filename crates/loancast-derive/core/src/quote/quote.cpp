@@ -34,10 +34,6 @@ std::size_t munch(std::string_view chars) {
     return 1;
 }
 
-bool is_punct_char(char c) {
-    return std::string_view("=<>!~+-*/%^&|@.,;:#$?'").find(c) != std::string_view::npos;
-}
-
 // Spacing of `run` (consecutive punctuation characters that touch) as quote! writes it: every
 // character of an operator but the last joint, the rest alone. A lifetime's apostrophe is
 // always joint to the identifier after it.
@@ -120,7 +116,7 @@ Builder& Builder::lifetime(std::string_view text) {
 // Text with a character that is no Rust punctuation: an internal error.
 Builder& Builder::punct(std::string_view op) {
     bool valid = !op.empty();
-    for (char c : op) valid = valid && is_punct_char(c);
+    for (char c : op) valid = valid && token::is_punct_char(c);
     LOANCAST_CHECK(valid, "quote::Builder::punct: not punctuation");
     const std::size_t base = out_.size();
     for (char c : op) out_.push_back(TokenTree::make_punct(c, Spacing::alone, span_));

@@ -67,6 +67,16 @@ std::size_t decode_utf8(std::string_view text, std::size_t at, char32_t& out) {
     return len;
 }
 
+bool is_valid_utf8(std::string_view text) {
+    char32_t c = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t len = decode_utf8(text, i, c);
+        if (len == 0) return false;
+        i += len;
+    }
+    return true;
+}
+
 }  // namespace detail
 
 namespace {
@@ -96,6 +106,10 @@ bool is_valid_ident(std::string_view text) {
         return is_plain_ident(name);
     }
     return is_plain_ident(text);
+}
+
+bool is_punct_char(char c) {
+    return c != '\0' && std::string_view("=<>!~+-*/%^&|@.,;:#$?'").find(c) != std::string_view::npos;
 }
 
 }  // namespace loancast::token

@@ -33,34 +33,9 @@ bool is_whitespace(char32_t c) {
 bool is_id_start(char32_t c) { return c == '_' || token::detail::is_xid_start(c); }
 bool is_id_continue(char32_t c) { return token::detail::is_xid_continue(c); }
 
-bool is_punct_char(unsigned char c) {
-    switch (c) {
-        case '=':
-        case '<':
-        case '>':
-        case '!':
-        case '~':
-        case '+':
-        case '-':
-        case '*':
-        case '/':
-        case '%':
-        case '^':
-        case '&':
-        case '|':
-        case '@':
-        case '.':
-        case ',':
-        case ';':
-        case ':':
-        case '#':
-        case '$':
-        case '?':
-            return true;
-        default:
-            return false;
-    }
-}
+// Punctuation that lexes as an operator character: a Punct's character, but for `'`, which
+// starts a lifetime or a character literal (and a Punct it makes is never joint).
+bool is_operator_char(unsigned char c) { return c != '\'' && token::is_punct_char(static_cast<char>(c)); }
 
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
@@ -333,7 +308,7 @@ private:
         }
         if (is_digit(b)) return number();
         if (is_id_start(c)) return ident();
-        if (is_punct_char(b)) return punct();
+        if (is_operator_char(b)) return punct();
         return fail("unknown start of token: " + describe(c), start, next(start));
     }
 
@@ -427,7 +402,8 @@ private:
         const std::size_t lo = i_;
         const unsigned char n1 = byte(lo + 1);
         // Joint only when the next character is itself a punctuation token, not a comment opener.
-        const bool joint = is_punct_char(n1) && !(n1 == '/' && (byte(lo + 2) == '/' || byte(lo + 2) == '*'));
+        const bool joint =
+            is_operator_char(n1) && !(n1 == '/' && (byte(lo + 2) == '/' || byte(lo + 2) == '*'));
         out().push_back(TokenTree::make_punct(static_cast<char>(s_[lo]),
                                               joint ? Spacing::joint : Spacing::alone, span(lo, lo + 1)));
         i_ = lo + 1;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "loancast/token/lexer.hpp"
+#include "xid.hpp"
 
 namespace loancast::wire {
 
@@ -26,44 +27,6 @@ constexpr std::uint8_t tag_end = 0xFF;
 
 constexpr std::uint8_t status_tokens = 0;
 constexpr std::uint8_t status_failure = 1;
-
-// The characters a Rust `Punct` can hold; anything else would make the shim panic in rustc.
-bool is_punct_char(std::uint8_t c) {
-    constexpr std::string_view chars = "=<>!~+-*/%^&|@.,;:#$?'";
-    return chars.find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-bool is_valid_utf8(std::string_view s) {
-    static constexpr std::uint32_t min_of_length[] = {0, 0, 0x80, 0x800, 0x10000};
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t len = 0;
-        std::uint32_t cp = 0;
-        if ((c & 0xE0) == 0xC0) {
-            len = 2, cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            len = 3, cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            len = 4, cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (s.size() - i < len) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (cp < min_of_length[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += len;
-    }
-    return true;
-}
 
 class Reader {
 public:
@@ -95,7 +58,7 @@ public:
         out.assign(reinterpret_cast<const char*>(p_), len);
         p_ += len;
         left_ -= len;
-        if (!is_valid_utf8(out)) return "string is not valid UTF-8";
+        if (!token::detail::is_valid_utf8(out)) return "string is not valid UTF-8";
         return {};
     }
 
@@ -191,7 +154,8 @@ std::string decode_stream(Reader& r, TokenStream& root, const SpanMap& spans,
         if (tag == tag_punct) {
             std::uint8_t ch = 0, spacing = 0;
             if (!r.u8(ch) || !r.u8(spacing)) return "truncated";
-            if (!is_punct_char(ch)) return numbered("bad punctuation character ", ch);
+            if (!token::is_punct_char(static_cast<char>(ch)))
+                return numbered("bad punctuation character ", ch);
             if (spacing > static_cast<std::uint8_t>(Spacing::joint)) return numbered("bad spacing ", spacing);
             t.kind = Kind::punct;
             t.ch = static_cast<char>(ch);

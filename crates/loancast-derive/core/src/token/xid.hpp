@@ -1,4 +1,5 @@
-// Unicode identifier classes and UTF-8 decoding shared by ident.cpp and the lexer.
+// Unicode identifier classes and the one UTF-8 decoder, shared by ident.cpp, the lexer and the
+// wire codec.
 #pragma once
 
 #include <cstddef>
@@ -13,5 +14,8 @@ bool is_xid_continue(char32_t c);
 // well-formed UTF-8: overlong forms, surrogates and values past U+10FFFF are rejected) and stores
 // the code point in `out`.
 std::size_t decode_utf8(std::string_view text, std::size_t at, char32_t& out);
+
+// True when all of `text` is well-formed UTF-8, as decode_utf8 reads it.
+bool is_valid_utf8(std::string_view text);
 
 }  // namespace loancast::token::detail

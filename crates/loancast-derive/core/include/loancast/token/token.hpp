@@ -111,6 +111,10 @@ std::optional<Span> last_span(const TokenStream& s);
 // identifier `r#name` (which may not be `r#_`, `r#crate`, `r#self`, `r#super`, `r#Self`).
 bool is_valid_ident(std::string_view text);
 
+// True for the characters a Rust `Punct` can hold: = < > ! ~ + - * / % ^ & | @ . , ; : # $ ? '
+// (the shim's PUNCT_CHARS mirrors it).
+bool is_punct_char(char c);
+
 // Structural equality: kinds, texts, characters, spacing and delimiters; spans are ignored.
 bool same_tokens(const TokenStream& a, const TokenStream& b);
 
