@@ -59,6 +59,8 @@ struct TypeParamBound {
 
     TypeParamBoundKind kind() const { return static_cast<TypeParamBoundKind>(value.index()); }
 };
+static_assert(alternatives_are<decltype(TypeParamBound::value), TraitBound, Lifetime, PreciseCapture>(
+    TypeParamBoundKind::trait, TypeParamBoundKind::lifetime, TypeParamBoundKind::precise_capture));
 
 // `#[attr] T: Bound + 'a = Default`
 struct TypeParam {
@@ -88,6 +90,8 @@ struct GenericParam {
 
     GenericParamKind kind() const { return static_cast<GenericParamKind>(value.index()); }
 };
+static_assert(alternatives_are<decltype(GenericParam::value), LifetimeParam, TypeParam, ConstParam>(
+    GenericParamKind::lifetime, GenericParamKind::type, GenericParamKind::constant));
 
 // `'a: 'b + 'c`
 struct PredicateLifetime {
@@ -111,6 +115,8 @@ struct WherePredicate {
 
     WherePredicateKind kind() const { return static_cast<WherePredicateKind>(value.index()); }
 };
+static_assert(alternatives_are<decltype(WherePredicate::value), PredicateLifetime, PredicateType>(
+    WherePredicateKind::lifetime, WherePredicateKind::type));
 
 struct WhereClause {
     Ident where_kw;

@@ -74,6 +74,8 @@ struct ParsedItem {
 
     DataKind kind() const { return static_cast<DataKind>(data.index()); }
 };
+static_assert(alternatives_are<decltype(ParsedItem::data), DataStruct, DataEnum, DataUnion>(
+    DataKind::struct_, DataKind::enum_, DataKind::union_));
 
 // Parse a whole token stream; tokens left over are an error at the first of them. Nesting
 // deeper than `limit` is refused with "nesting is too deep; the limit is N levels", an error

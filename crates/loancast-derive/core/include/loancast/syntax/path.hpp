@@ -114,6 +114,10 @@ struct GenericArgument {
 
     GenericArgumentKind kind() const { return static_cast<GenericArgumentKind>(value.index()); }
 };
+static_assert(alternatives_are<decltype(GenericArgument::value), Lifetime, Box<Type>, Box<Expr>, AssocType,
+                               AssocConst, Constraint>(
+    GenericArgumentKind::lifetime, GenericArgumentKind::type, GenericArgumentKind::constant,
+    GenericArgumentKind::assoc_type, GenericArgumentKind::assoc_const, GenericArgumentKind::constraint));
 
 void print_path(const Path& p, token::TokenStream& out);
 // A path with its optional qualified self, as a type path or an expression path prints.

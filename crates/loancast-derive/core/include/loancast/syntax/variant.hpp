@@ -60,6 +60,9 @@ class OneOf {
 public:
     template <class T>
     static constexpr bool holds = (std::is_same_v<T, Ts> || ...);
+    template <class T>
+    static constexpr std::size_t index_of = detail::index_of<T, Ts...>;
+    static constexpr std::size_t size = sizeof...(Ts);
 
     OneOf() : index_(0) { ::new (buf_) First(); }
     template <class T, class D = std::decay_t<T>>
@@ -160,6 +163,18 @@ decltype(auto) visit(F&& f, OneOf<Ts...>& v) {
 template <class F, class... Ts>
 decltype(auto) visit(F&& f, const OneOf<Ts...>& v) {
     return v.visit(std::forward<F>(f));
+}
+
+// Ties a hand-written kind enum to the order of a OneOf: true when every alternative is listed,
+// in order, each with the kind whose value is its index.
+//   static_assert(alternatives_are<decltype(X::value), A, B>(Kind::a, Kind::b));
+template <class V, class... Ts, class... Ks>
+constexpr bool alternatives_are(Ks... kinds) {
+    static_assert(sizeof...(Ts) == sizeof...(Ks));
+    std::size_t i = 0;
+    bool ok = V::size == sizeof...(Ts);
+    ((ok = ok && V::template index_of<Ts> == i && static_cast<std::size_t>(kinds) == i, ++i), ...);
+    return ok;
 }
 
 }  // namespace loancast::syntax
