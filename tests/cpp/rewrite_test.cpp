@@ -29,22 +29,7 @@ TokenStream tokens_of(const syntax::Type& t) {
 
 std::string printed(const syntax::Type& t) { return token::print(tokens_of(t)); }
 
-// The span of every token in print order, group delimiters included.
-void collect_spans(const TokenStream& s, std::vector<std::uint32_t>& out) {
-    for (const TokenTree& t : s) {
-        out.push_back(t.is_group() ? t.open.id : t.span.id);
-        if (t.is_group()) {
-            collect_spans(t.children, out);
-            out.push_back(t.close.id);
-        }
-    }
-}
-
-std::vector<std::uint32_t> spans_of(const syntax::Type& t) {
-    std::vector<std::uint32_t> out;
-    collect_spans(tokens_of(t), out);
-    return out;
-}
+std::vector<std::uint32_t> spans_of(const syntax::Type& t) { return test::span_ids(tokens_of(t)); }
 
 struct Case {
     const char* text;

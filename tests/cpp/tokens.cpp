@@ -18,6 +18,24 @@ void make_invisible(token::TokenStream& s) {
     s = std::move(out);
 }
 
+namespace {
+void collect_span_ids(const token::TokenStream& s, std::vector<std::uint32_t>& out) {
+    for (const token::TokenTree& t : s) {
+        out.push_back(t.is_group() ? t.open.id : t.span.id);
+        if (t.is_group()) {
+            collect_span_ids(t.children, out);
+            out.push_back(t.close.id);
+        }
+    }
+}
+}  // namespace
+
+std::vector<std::uint32_t> span_ids(const token::TokenStream& s) {
+    std::vector<std::uint32_t> out;
+    collect_span_ids(s, out);
+    return out;
+}
+
 bool same_spans(const token::TokenStream& a, const token::TokenStream& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {

@@ -161,17 +161,6 @@ TEST(Traverse, WherePredicatesVisitedAndFolded) {
     }
 }
 
-// Spans of every token, in print order, group delimiters included.
-void collect_spans(const TokenStream& s, std::vector<std::uint32_t>& out) {
-    for (const TokenTree& t : s) {
-        out.push_back(t.is_group() ? t.open.id : t.span.id);
-        if (t.is_group()) {
-            collect_spans(t.children, out);
-            out.push_back(t.close.id);
-        }
-    }
-}
-
 TEST(Traverse, FoldKeepsSpansOfWhatItLeaves) {
     Lexed l = lex("Vec<(&'a u8, [T; 2])>");
     Result<Type> ty = parse_type(l.tokens, l.spans);
@@ -179,9 +168,7 @@ TEST(Traverse, FoldKeepsSpansOfWhatItLeaves) {
     TokenStream in, out;
     print_type(*ty, in);
     print_type(Rewriter{}.fold_type(*ty), out);
-    std::vector<std::uint32_t> a, b;
-    collect_spans(in, a);
-    collect_spans(out, b);
+    const std::vector<std::uint32_t> a = test::span_ids(in), b = test::span_ids(out);
     ASSERT_EQ(a.size(), b.size());
     // Tokens: Vec < ( & ' a u8 , [ T ; 2 ] ) >; the lifetime (4, 5) and T (9) were replaced.
     for (std::size_t i = 0; i < a.size(); ++i) {

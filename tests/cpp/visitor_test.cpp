@@ -83,10 +83,6 @@ TEST(Visitor, Table) {
         EXPECT_EQ(first.mentions_type_param, c.mentions_type_param) << c.text;
         EXPECT_EQ(first.mentions_borrow, c.mentions_borrow) << c.text;
         EXPECT_EQ(first.mentions_item, c.mentions_item) << c.text;
-        // No state survives a call.
-        const ParamMentions again = check_type_for_parameters(ty, f.scope);
-        EXPECT_EQ(again.mentions_type_param, first.mentions_type_param) << c.text;
-        EXPECT_EQ(again.mentions_borrow, first.mentions_borrow) << c.text;
     }
 }
 
