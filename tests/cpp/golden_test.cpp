@@ -7,6 +7,10 @@
 //   <item, any number of lines>
 //   // --- expected
 //   <output: the canonical tokens, or `panic: MESSAGE` for a failed derive>
+//
+// The canonical tokens are laid out over lines so that a diff reads per field: a line ends
+// after each `,` outside angle brackets and before `where`, the next line indented by the
+// braces it stands in. Joined again with single spaces, the lines are the canonical print.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -64,6 +68,79 @@ std::string write_cases(const std::vector<Case>& cases) {
     return out;
 }
 
+// The canonical print (token::print), with some of its spaces made line breaks (see above).
+class Layout {
+public:
+    std::string print(const token::TokenStream& s) {
+        stream(s);
+        return std::move(out_);
+    }
+
+private:
+    void separate() {
+        if (!need_space_) return;
+        if (break_next_) {
+            out_ += '\n';
+            out_.append(4 * braces_, ' ');
+        } else {
+            out_ += ' ';
+        }
+    }
+    void stream(const token::TokenStream& s) {
+        for (const token::TokenTree& t : s) {
+            if (t.is_group(token::Delimiter::none)) {
+                stream(t.children);
+                continue;
+            }
+            if (t.is_ident("where") && braces_ == 0) break_next_ = true;
+            separate();
+            break_next_ = false;
+            switch (t.kind) {
+                case token::Kind::ident:
+                case token::Kind::literal:
+                    out_ += t.text;
+                    need_space_ = true;
+                    break;
+                case token::Kind::punct:
+                    // `->` and `=>` close no angle bracket.
+                    if (t.ch == '<') ++angles_;
+                    if (t.ch == '>' && angles_ > 0 && !after_joint_arrow_start_) --angles_;
+                    out_ += t.ch;
+                    need_space_ = t.spacing == token::Spacing::alone;
+                    after_joint_arrow_start_ = (t.ch == '-' || t.ch == '=') && !need_space_;
+                    break_next_ = t.ch == ',' && angles_ == 0;
+                    break;
+                case token::Kind::group: {
+                    const char* delims = t.delimiter == token::Delimiter::parenthesis ? "()"
+                                         : t.delimiter == token::Delimiter::brace     ? "{}"
+                                                                                      : "[]";
+                    out_ += delims[0];
+                    const bool brace = t.delimiter == token::Delimiter::brace;
+                    const std::size_t angles = angles_;
+                    angles_ = 0;
+                    braces_ += brace;
+                    need_space_ = false;
+                    stream(t.children);
+                    braces_ -= brace;
+                    angles_ = angles;
+                    out_ += delims[1];
+                    need_space_ = true;
+                    break_next_ = false;
+                    break;
+                }
+            }
+            if (t.kind != token::Kind::punct) after_joint_arrow_start_ = false;
+        }
+    }
+
+    std::string out_;
+    bool need_space_ = false;
+    bool break_next_ = false;
+    bool after_joint_arrow_start_ = false;
+    std::size_t angles_ = 0;
+    std::size_t braces_ = 0;
+};
+
 std::string expand(const std::string& input) {
     token::SpanTable spans;
     lexer::SourceMap map;
@@ -71,7 +148,7 @@ std::string expand(const std::string& input) {
     if (lexed.error) return "lex error: " + lexed.error->message;
     derive::Output out = derive::lc_derive(lexed.tokens, spans);
     if (out.panic) return "panic: " + *out.panic;
-    return token::print(out.to_tokens());
+    return Layout().print(out.to_tokens());
 }
 
 TEST(Golden, Expansions) {
