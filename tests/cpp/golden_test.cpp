@@ -4,13 +4,14 @@
 //
 // A case is
 //   // === NAME
-//   <item, any number of lines>
+//   <item, any number of lines; `$( ... )` stands for an invisible group, as macro_rules! makes>
 //   // --- expected
 //   <output: the canonical tokens, or `panic: MESSAGE` for a failed derive>
 //
 // The canonical tokens are laid out over lines so that a diff reads per field: a line ends
-// after each `,` outside angle brackets and before `where`, the next line indented by the
-// braces it stands in. Joined again with single spaces, the lines are the canonical print.
+// after each `,` outside angle brackets and not directly in square brackets, and before `where`, the next
+// line indented by the braces it stands in. Joined again with single spaces, the lines are the canonical
+// print.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "loancast/derive/derive.hpp"
 #include "loancast/token/lexer.hpp"
 #include "loancast/token/token.hpp"
+#include "tokens.hpp"
 
 namespace loancast {
 namespace {
@@ -108,7 +110,7 @@ private:
                     out_ += t.ch;
                     need_space_ = t.spacing == token::Spacing::alone;
                     after_joint_arrow_start_ = (t.ch == '-' || t.ch == '=') && !need_space_;
-                    break_next_ = t.ch == ',' && angles_ == 0;
+                    break_next_ = t.ch == ',' && angles_ == 0 && breakable_;
                     break;
                 case token::Kind::group: {
                     const char* delims = t.delimiter == token::Delimiter::parenthesis ? "()"
@@ -117,12 +119,14 @@ private:
                     out_ += delims[0];
                     const bool brace = t.delimiter == token::Delimiter::brace;
                     const std::size_t angles = angles_;
-                    angles_ = 0;
+                    const bool breakable = breakable_;
+                    breakable_ = t.delimiter != token::Delimiter::bracket;
                     braces_ += brace;
                     need_space_ = false;
                     stream(t.children);
                     braces_ -= brace;
                     angles_ = angles;
+                    breakable_ = breakable;
                     out_ += delims[1];
                     need_space_ = true;
                     break_next_ = false;
@@ -137,6 +141,7 @@ private:
     bool need_space_ = false;
     bool break_next_ = false;
     bool after_joint_arrow_start_ = false;
+    bool breakable_ = true;  // not directly in brackets
     std::size_t angles_ = 0;
     std::size_t braces_ = 0;
 };
@@ -146,6 +151,7 @@ std::string expand(const std::string& input) {
     lexer::SourceMap map;
     lexer::LexResult lexed = lexer::lex(input, spans, map);
     if (lexed.error) return "lex error: " + lexed.error->message;
+    test::make_invisible(lexed.tokens);
     derive::Output out = derive::lc_derive(lexed.tokens, spans);
     if (out.panic) return "panic: " + *out.panic;
     return Layout().print(out.to_tokens());

@@ -11,6 +11,8 @@ void make_invisible(token::TokenStream& s) {
         if (s[i].is_punct('$') && i + 1 < s.size() && s[i + 1].is_group(token::Delimiter::parenthesis)) {
             s[i + 1].delimiter = token::Delimiter::none;
             ++i;
+            // The `$` was the punctuation that made the one before it joint.
+            if (!out.empty() && out.back().is_punct()) out.back().spacing = token::Spacing::alone;
         }
         if (s[i].is_group()) make_invisible(s[i].children);
         out.push_back(std::move(s[i]));

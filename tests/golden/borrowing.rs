@@ -162,9 +162,7 @@ struct Many<'a>(pub (&'a str, &'a [u8]), [Option<&'a str>; 2], fn(&str) -> &'a s
 impl < 'lc , 'lc_inner , > loancast :: LoanCast < 'lc , Many < 'lc_inner , >> for Many < 'lc , >
 where {fn loan_cast (this : & 'lc Many < 'lc_inner , >) -> Self {match * this {Many (ref __binding_0 ,
             ref __binding_1 ,
-            ref __binding_2 ,) => {Many (< (& 'lc str ,
-                & 'lc [u8]) as loancast :: LoanCast < 'lc , (& 'lc_inner str ,
-                & 'lc_inner [u8]) >> :: loan_cast (__binding_0) ,
+            ref __binding_2 ,) => {Many (< (& 'lc str , & 'lc [u8]) as loancast :: LoanCast < 'lc , (& 'lc_inner str , & 'lc_inner [u8]) >> :: loan_cast (__binding_0) ,
                 < [Option <& 'lc str >; 2] as loancast :: LoanCast < 'lc , [Option <& 'lc_inner str >; 2] >> :: loan_cast (__binding_1) ,
                 < fn (& str) -> & 'lc str as loancast :: LoanCast < 'lc , fn (& str) -> & 'lc_inner str >> :: loan_cast (__binding_2) ,)}}}}
 // === the may-borrow marker stays behind, other attributes of the parameter are kept

@@ -83,9 +83,7 @@ where Vec < U > : loancast :: LoanCast < 'lc , Vec < U > > ,
             ref __binding_1 ,
             ref __binding_2 ,) => {Tree :: Node (< Vec < Tree < 'lc , U > >as loancast :: LoanCast < 'lc , Vec < Tree < 'lc_inner , U > >>> :: loan_cast (__binding_0) ,
                 < Option < Box < Tree < 'lc , U >>>as loancast :: LoanCast < 'lc , Option < Box < Tree < 'lc_inner , U >>>>> :: loan_cast (__binding_1) ,
-                < Vec < (Tree < 'lc , U > ,
-                Vec < U >) > as loancast :: LoanCast < 'lc , Vec < (Tree < 'lc_inner , U > ,
-                Vec < U >) > >> :: loan_cast (__binding_2) ,)}}}}
+                < Vec < (Tree < 'lc , U > , Vec < U >) > as loancast :: LoanCast < 'lc , Vec < (Tree < 'lc_inner , U > , Vec < U >) > >> :: loan_cast (__binding_2) ,)}}}}
 // === foreign helper attributes leave the impl's parameters, cfg and lints stay
 struct H<'a, #[other] #[cfg(all())] U, #[allow(unused)] #[serde(skip)] const N: usize> { u: U, s: [&'a str; N] }
 // --- expected
