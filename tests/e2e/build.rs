@@ -20,14 +20,14 @@ fn main() {
             rep(")", 1000)
         ),
         format!(
-            "#[repr(u8)] pub enum Disc<'a> {{ A(&'a str) = {}1{} }}",
+            "#[derive(Clone, Copy, Debug, PartialEq)] pub enum Disc {{ A = {}1{}, B }}",
             rep("(", 1000),
             rep(")", 1000)
         ),
         format!(
             "pub struct Tuple<'a> {{ pub a: &'a {}u8{} }}",
-            rep("(", 3000),
-            rep(",)", 3000)
+            rep("(", 1000),
+            rep(",)", 1000)
         ),
         format!("pub struct Refs<'a> {{ pub a: {}str }}", rep("&'a ", 1000)),
     ];

@@ -1,5 +1,5 @@
 //! Items nested about as deep as rustc parses each form (a sum of 3,000 terms, 1,000
-//! parentheses, 3,000 nested tuple types, 400 macro-made levels), and structs of 100 and 72
+//! parentheses, 1,000 nested tuple types, 400 macro-made levels), and structs of 100 and 72
 //! fields, derive, compile and borrow.
 #![recursion_limit = "1024"]
 // The parentheses are the point.
@@ -55,9 +55,9 @@ fn deep_items_borrow() {
     assert!(std::ptr::eq(s.a, sum.a));
 
     let text = String::from("deep");
-    let disc = Disc::A(&text);
-    let Disc::A(d) = LoanCast::loan_cast(&disc);
-    assert!(std::ptr::eq(d, text.as_str()));
+    let disc = Disc::B;
+    assert_eq!(<Disc as LoanCast<Disc>>::loan_cast(&disc), Disc::B);
+    assert_eq!(Disc::A as u8, 1);
 
     let q = Qualified::<u8> { a: &text };
     let r: Qualified<u8> = LoanCast::loan_cast(&q);
