@@ -38,7 +38,8 @@ PY
 fi
 if [ -z "$(ls "$out/seeds/capi" 2>/dev/null)" ] && [ -d "$seeds" ]; then
   mkdir -p "$out/seeds/capi"
-  find "$seeds" -name '*.rs' | sort | head -3000 | xargs "$out/bin/seed_requests" "$out/seeds/capi"
+  # awk reads to the end: under pipefail, head would stop the pipe early.
+  find "$seeds" -name '*.rs' | sort | awk 'NR <= 3000' | xargs "$out/bin/seed_requests" "$out/seeds/capi"
 fi
 
 for t in "${targets[@]}"; do
