@@ -104,10 +104,7 @@ std::optional<std::string> find_on_path(std::string_view name) {
         const std::size_t colon = rest.find(':');
         std::string_view dir = rest.substr(0, colon);
         if (dir.empty()) dir = ".";
-        // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on other forms.
-        std::string candidate(dir);
-        candidate += '/';
-        candidate += name;
+        const std::string candidate = loancast::concat({dir, "/", name});
         if (::access(candidate.c_str(), X_OK) == 0) return candidate;
         if (colon == std::string_view::npos) return std::nullopt;
         rest.remove_prefix(colon + 1);

@@ -57,10 +57,9 @@ wire::Bytes answer(Call& call) {
         return wire::encode_failure("internal error in loancast: malformed request: " + error);
     if (req.too_deep) {
         call.too_deep = call.shallow;
-        std::string text("nesting is too deep; the limit is ");
-        text += std::to_string(groups);
-        text += " nested groups";
-        return wire::encode_response(spans, CompileError::at(*req.too_deep, std::move(text)).to_tokens());
+        const std::string text =
+            concat({"nesting is too deep; the limit is ", std::to_string(groups), " nested groups"});
+        return wire::encode_response(spans, CompileError::at(*req.too_deep, text).to_tokens());
     }
     if (req.kind == LOANCAST_REQUEST_ECHO) {
         echo(req.stream, spans);

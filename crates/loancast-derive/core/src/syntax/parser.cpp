@@ -20,15 +20,6 @@ const TokenTree* look_through(const TokenTree* t) {
 // and `try` are identifiers there, and the corpus of older crates uses them as such).
 bool is_keyword(std::string_view s) { return is_keyword_in_every_edition(s); }
 
-namespace {
-// Joins pieces with append: g++ 12 warns falsely (-Wrestrict) on chains of operator+ at -O3.
-std::string concat(std::initializer_list<std::string_view> parts) {
-    std::string out;
-    for (std::string_view p : parts) out.append(p.data(), p.size());
-    return out;
-}
-}  // namespace
-
 Parser::Parser(const TokenStream& tokens, token::SpanTable& spans, std::size_t limit)
     : spans(spans), limit(limit) {
     state.pos = tokens.data();

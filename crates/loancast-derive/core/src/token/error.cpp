@@ -84,4 +84,10 @@ std::string string_literal(std::string_view text) {
     return out;
 }
 
+std::string concat(std::initializer_list<std::string_view> parts) {
+    std::string out;
+    for (std::string_view p : parts) out.append(p.data(), p.size());
+    return out;
+}
+
 }  // namespace loancast

@@ -96,14 +96,14 @@ bool is_plain_ident(std::string_view text) {
 }
 }  // namespace
 
+bool can_be_raw(std::string_view name) {
+    return name != "_" && name != "crate" && name != "self" && name != "super" && name != "Self";
+}
+
 bool is_valid_ident(std::string_view text) {
     if (text.size() > 2 && text.substr(0, 2) == "r#") {
         const std::string_view name = text.substr(2);
-        // Path-segment keywords and `_` have no raw form (rustc rejects them).
-        for (std::string_view k : {"_", "crate", "self", "super", "Self"}) {
-            if (name == k) return false;
-        }
-        return is_plain_ident(name);
+        return can_be_raw(name) && is_plain_ident(name);
     }
     return is_plain_ident(text);
 }

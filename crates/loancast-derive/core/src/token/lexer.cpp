@@ -79,17 +79,8 @@ std::string normalized(std::string_view text) {
     return out;
 }
 
-bool cannot_be_raw(std::string_view name) {
-    return name == "_" || name == "crate" || name == "self" || name == "super" || name == "Self";
-}
-
-// Built by appending: g++ 12 at -O3 reports a false -Wrestrict on `"`" + std::string(name)`.
 std::string cannot_be_raw_message(std::string_view name, std::string_view what) {
-    std::string m = "`";
-    m += name;
-    m += "` cannot be a raw ";
-    m += what;
-    return m;
+    return concat({"`", name, "` cannot be a raw ", what});
 }
 
 enum class Quoted : std::uint8_t { character, byte, str, byte_str, c_str };
@@ -426,7 +417,7 @@ private:
         const std::size_t lo = i_;
         const std::size_t hi = eat_ident(lo + 2);
         const std::string_view name = s_.substr(lo + 2, hi - lo - 2);
-        if (cannot_be_raw(name)) return fail(cannot_be_raw_message(name, "identifier"), lo, hi);
+        if (!token::can_be_raw(name)) return fail(cannot_be_raw_message(name, "identifier"), lo, hi);
         out().push_back(TokenTree::make_ident(s_.substr(lo, hi - lo), span(lo, hi)));
         i_ = hi;
         return true;
@@ -446,7 +437,7 @@ private:
             const std::size_t hi = eat_ident(p2 + 1);
             if (byte(hi) == '\'') return finish_char(lo, p, hi, Quoted::character);  // `'r#a'`
             const std::string_view name = s_.substr(p2 + 1, hi - p2 - 1);
-            if (cannot_be_raw(name)) return fail(cannot_be_raw_message(name, "lifetime"), lo, hi);
+            if (!token::can_be_raw(name)) return fail(cannot_be_raw_message(name, "lifetime"), lo, hi);
             emit_lifetime(lo, hi);
             return true;
         }

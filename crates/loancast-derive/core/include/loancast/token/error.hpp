@@ -2,8 +2,10 @@
 // type the core returns everywhere instead of throwing.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -55,6 +57,10 @@ private:
     std::optional<T> value_;
     CompileError error_;
 };
+
+// The pieces joined, by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on chains of
+// operator+ that start with a literal, and the release build treats warnings as errors.
+std::string concat(std::initializer_list<std::string_view> parts);
 
 // Escapes `text` as the contents of a Rust string literal (quotes, backslashes, control and
 // non-printing characters) and wraps it in double quotes.

@@ -111,6 +111,10 @@ std::optional<Span> last_span(const TokenStream& s);
 // identifier `r#name` (which may not be `r#_`, `r#crate`, `r#self`, `r#super`, `r#Self`).
 bool is_valid_ident(std::string_view text);
 
+// False for the names that have no raw form: the path-segment keywords and `_` (rustc rejects
+// `r#crate` and the like).
+bool can_be_raw(std::string_view name);
+
 // True for the characters a Rust `Punct` can hold: = < > ! ~ + - * / % ^ & | @ . , ; : # $ ? '
 // (the shim's PUNCT_CHARS mirrors it).
 bool is_punct_char(char c);
