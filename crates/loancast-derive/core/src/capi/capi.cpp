@@ -5,6 +5,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "loancast/capi/guard.hpp"
 #include "loancast/capi/stack.hpp"
@@ -95,7 +96,8 @@ std::string ascii_only(const char* text) {
     return out;
 }
 
-loancast_buffer failure(const std::string& message) {
+// A view, so that no allocation happens before the try (a literal from the C entry point).
+loancast_buffer failure(std::string_view message) noexcept {
     try {
         return to_buffer(wire::encode_failure(message));
     } catch (...) {
