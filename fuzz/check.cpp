@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "../tests/cpp/tokens.hpp"
 #include "loancast/token/lexer.hpp"
 #include "loancast/token/wire.hpp"
 
@@ -14,20 +15,6 @@ void fault(const char* what) {
     std::fprintf(stderr, "fault: %s\n", what);
     __builtin_trap();
 }
-
-namespace {
-
-void check_literal(const std::string& text) {
-    token::SpanTable spans;
-    lexer::SourceMap map;
-    const lexer::LexResult r = lexer::lex(text, spans, map);
-    if (r.error) fault("a literal does not lex");
-    // A negative number is one literal to proc_macro.
-    const bool negative = r.tokens.size() == 2 && r.tokens[0].is_punct('-') && r.tokens[1].is_literal();
-    if (!(r.tokens.size() == 1 && r.tokens[0].is_literal()) && !negative) fault("a literal is not one token");
-}
-
-}  // namespace
 
 void check_tokens(const token::TokenStream& tokens) {
     for (const token::TokenTree& t : tokens) {
@@ -42,7 +29,7 @@ void check_tokens(const token::TokenStream& tokens) {
                 if (!token::is_punct_char(t.ch)) fault("an invalid punctuation character");
                 break;
             case token::Kind::literal:
-                check_literal(t.text);
+                if (!lexer::is_one_literal(t.text)) fault("a literal is not the text of one literal token");
                 break;
         }
     }
@@ -64,11 +51,8 @@ void check_answer(loancast_buffer answer) {
     check_tokens(tokens);
 }
 
-loancast_buffer call(const token::SpanTable& spans, token::TokenStream tokens, std::uint8_t kind) {
-    wire::Request req;
-    req.kind = kind;
-    req.stream = std::move(tokens);
-    const wire::Bytes bytes = wire::encode_request(spans, req);
+loancast_buffer call_derive(const token::SpanTable& spans, token::TokenStream tokens) {
+    const std::vector<std::uint8_t> bytes = test::derive_request(spans, std::move(tokens));
     return loancast_call(bytes.data(), bytes.size());
 }
 

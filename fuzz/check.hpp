@@ -22,7 +22,7 @@ void check_tokens(const token::TokenStream& tokens);
 // range), with a message when it is a failure and well-formed tokens otherwise. Frees it.
 void check_answer(loancast_buffer answer);
 
-// The request of a derive (or echo) call of `tokens`, lexed into `spans`.
-loancast_buffer call(const token::SpanTable& spans, token::TokenStream tokens, std::uint8_t kind);
+// The derive of `tokens`, lexed into `spans`, through the C ABI.
+loancast_buffer call_derive(const token::SpanTable& spans, token::TokenStream tokens);
 
 }  // namespace loancast::fuzz

@@ -25,10 +25,7 @@ int main(int argc, char** argv) {
         lexer::LexResult r = lexer::lex(text, spans, map);
         if (r.error) continue;
         test::make_invisible(r.tokens);
-        wire::Request req;
-        req.kind = LOANCAST_REQUEST_DERIVE;
-        req.stream = std::move(r.tokens);
-        const wire::Bytes bytes = wire::encode_request(spans, req);
+        const std::vector<std::uint8_t> bytes = test::derive_request(spans, std::move(r.tokens));
         std::ofstream out(folder + "/" + std::to_string(i) + ".bin", std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }

@@ -13,6 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lexer::LexResult r = lexer::lex(std::string_view(reinterpret_cast<const char*>(data), size), spans, map);
     if (r.error) return 0;
     test::make_invisible(r.tokens);
-    fuzz::check_answer(fuzz::call(spans, std::move(r.tokens), LOANCAST_REQUEST_DERIVE));
+    fuzz::check_answer(fuzz::call_derive(spans, std::move(r.tokens)));
     return 0;
 }

@@ -61,11 +61,8 @@ void* call_on_thread(void* arg) {
 // The derive of `text` (`$( ... )` is an invisible group) through the C ABI, on a small stack.
 StackRun derive_on_small_stack(const std::string& text) {
     test::Lexed l = test::lex(text);
-    wire::Request req;
-    req.kind = LOANCAST_REQUEST_DERIVE;
-    req.stream = std::move(l.tokens);
     StackRun run;
-    run.request = wire::encode_request(l.spans, req);
+    run.request = test::derive_request(l.spans, std::move(l.tokens));
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setstacksize(&attr, caller_stack);

@@ -17,10 +17,7 @@ namespace {
 
 wire::Bytes request_of(const std::string& text) {
     test::Lexed l = test::lex(text);
-    wire::Request req;
-    req.kind = LOANCAST_REQUEST_DERIVE;
-    req.stream = std::move(l.tokens);
-    return wire::encode_request(l.spans, req);
+    return test::derive_request(l.spans, std::move(l.tokens));
 }
 
 wire::Bytes answer_of(const wire::Bytes& request) {

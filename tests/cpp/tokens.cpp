@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "loancast/capi/capi.h"
+#include "loancast/token/wire.hpp"
+
 namespace loancast::test {
 
 void make_invisible(token::TokenStream& s) {
@@ -36,6 +39,13 @@ std::vector<std::uint32_t> span_ids(const token::TokenStream& s) {
     std::vector<std::uint32_t> out;
     collect_span_ids(s, out);
     return out;
+}
+
+std::vector<std::uint8_t> derive_request(const token::SpanTable& spans, token::TokenStream tokens) {
+    wire::Request req;
+    req.kind = LOANCAST_REQUEST_DERIVE;
+    req.stream = std::move(tokens);
+    return wire::encode_request(spans, req);
 }
 
 bool same_spans(const token::TokenStream& a, const token::TokenStream& b) {

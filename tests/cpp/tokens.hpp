@@ -14,6 +14,9 @@ void make_invisible(token::TokenStream& s);
 // The span id of every token in print order, group delimiters included.
 std::vector<std::uint32_t> span_ids(const token::TokenStream& s);
 
+// The C ABI's derive request for `tokens`, whose spans are input spans of `spans`.
+std::vector<std::uint8_t> derive_request(const token::SpanTable& spans, token::TokenStream tokens);
+
 // Token equality including every span (`token::same_tokens` ignores spans).
 bool same_spans(const token::TokenStream& a, const token::TokenStream& b);
 
