@@ -10,16 +10,11 @@ namespace {
 
 // The contents of `#[...]`: [unsafe(] path [group | = tokens] [)].
 bool parse_meta_contents(Parser& p, Meta& m) {
-    const TokenTree* t = p.peek();
-    if (t && t->is_ident("unsafe") && p.peek(1) && p.peek(1)->is_group(Delimiter::parenthesis) &&
-        !p.peek(2)) {
+    if (p.peek_ident("unsafe") && p.peek_group(Delimiter::parenthesis, 1) && !p.peek(2)) {
         m.unsafe_kw = ident_of(p.bump());
         const TokenTree& g = *p.peek();
         m.unsafe_paren = delim_of(g);
-        Parser::State saved;
-        if (!p.enter(g, saved)) return false;
-        if (!parse_meta_contents(p, m)) return false;
-        return p.leave(saved);
+        return p.in_group(g, [&] { return parse_meta_contents(p, m); });
     }
     if (!parse_path(p, m.path, PathStyle::mod)) return false;
     if (p.at_end()) {
@@ -44,49 +39,37 @@ bool parse_meta_contents(Parser& p, Meta& m) {
 }
 
 bool parse_meta(Parser& p, const TokenTree& bracket, Meta& m) {
-    Parser::State saved;
-    if (!p.enter(bracket, saved)) return false;
-    // `#[$m]`: the whole meta in one invisible group.
-    if (p.peek() && p.peek()->is_group(Delimiter::none) && !p.peek(1)) {
-        const TokenTree& g = *p.peek();
-        Parser::State inner;
-        if (!p.enter(g, inner)) return false;
+    return p.in_group(bracket, [&] {
+        // `#[$m]`: the whole meta in one invisible group.
+        const TokenTree* g = p.peek(1) ? nullptr : p.peek();
+        const bool fragment = g && g->is_group(Delimiter::none);
+        const Parser::State before = p.state;
         Meta parsed;
-        if (parse_meta_contents(p, parsed) && p.at_end()) {
+        const bool ok = fragment ? p.in_group(*g, [&] { return parse_meta_contents(p, parsed); })
+                                 : parse_meta_contents(p, parsed) && p.at_end();
+        if (ok) {
             m = std::move(parsed);
-            m.group = delim_of(g);
-            if (!p.leave(inner)) return false;
-            return p.leave(saved);
+            if (fragment) m.group = delim_of(*g);
+            return true;
         }
         if (p.too_deep) return false;
-        p.error.reset();
-        p.state = inner;  // back out of the invisible group: keep the contents verbatim
-    } else {
-        Parser::State before = p.state;
-        Meta parsed;
-        if (parse_meta_contents(p, parsed) && p.at_end()) {
-            m = std::move(parsed);
-            return p.leave(saved);
-        }
-        if (p.too_deep) return false;
-        p.error.reset();
-        p.state = before;
-    }
-    // Not a form the readers understand: keep the tokens.
-    m = Meta{};
-    m.kind = MetaKind::verbatim;
-    m.verbatim.assign(p.state.pos, p.state.end);
-    p.state.pos = p.state.end;
-    return p.leave(saved);
+        // Not a form the readers understand: keep the tokens, an invisible group's included.
+        p.rewind(before);
+        m = Meta{};
+        m.kind = MetaKind::verbatim;
+        m.verbatim.assign(p.state.pos, p.state.end);
+        p.state.pos = p.state.end;
+        return true;
+    });
 }
 
 }  // namespace
 
 bool parse_outer_attrs(Parser& p, std::vector<Attribute>& out) {
-    while (p.peek() && p.peek()->is_punct('#')) {
+    while (p.peek_punct('#')) {
         Attribute a;
         a.pound = punct_of(p.bump());
-        if (p.peek() && p.peek()->is_punct('!') && p.peek(1) && p.peek(1)->is_group(Delimiter::bracket)) {
+        if (p.peek_punct('!') && p.peek_group(Delimiter::bracket, 1)) {
             a.bang = punct_of(p.bump());
         }
         const TokenTree* g = p.peek();

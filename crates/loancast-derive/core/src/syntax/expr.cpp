@@ -111,99 +111,65 @@ bool peek_expr_start(const Parser& p) {
     if (t->is_punct())
         return t->ch == '-' || t->ch == '!' || t->ch == '*' || t->ch == '&' || t->ch == '<' ||
                p.peek_punct2(':', ':');
-    return !is_keyword(t->text) || t->is_ident("self") || t->is_ident("Self") || t->is_ident("super") ||
-           t->is_ident("crate") || t->is_ident("true") || t->is_ident("false") || t->is_ident("unsafe") ||
+    return p.peek_path_name() || t->is_ident("true") || t->is_ident("false") || t->is_ident("unsafe") ||
            t->is_ident("const");
 }
 
 bool parse_unary(Parser& p, Expr& out);
 bool parse_binary(Parser& p, Expr& out, int min_prec);
 
-bool parse_list(Parser& p, const TokenTree& g, Punctuated<Box<Expr>>& out) {
-    Parser::State saved;
-    if (!p.enter(g, saved)) return false;
-    while (!p.at_end()) {
-        Box<Expr> e;
-        if (!parse_box_expr(p, e)) return false;
-        out.items.push_back(std::move(e));
-        if (p.at_end()) break;
-        Punct comma;
-        if (!p.parse_punct(',', comma)) return false;
-        out.seps.push_back(comma);
-    }
-    return p.leave(saved);
+// `e, e, …` to the end of the current group, going on after any elements already in `out`.
+bool parse_rest_of_list(Parser& p, Punctuated<Box<Expr>>& out) {
+    return parse_comma_list(p, out, [&](Box<Expr>& e) { return parse_box_expr(p, e); });
 }
 
-// `, e, e,` after a list's first element, to the end of the group; one trailing comma allowed.
-bool parse_rest_of_list(Parser& p, Punctuated<Box<Expr>>& list) {
-    while (!p.at_end()) {
-        Punct comma;
-        if (!p.parse_punct(',', comma)) return false;
-        list.seps.push_back(comma);
-        if (p.at_end()) break;
-        Box<Expr> e;
-        if (!parse_box_expr(p, e)) return false;
-        list.items.push_back(std::move(e));
+bool parse_list(Parser& p, const TokenTree& g, Punctuated<Box<Expr>>& out) {
+    return p.in_group(g, [&] { return parse_rest_of_list(p, out); });
+}
+
+// `()`, `(e)` or a tuple: one element with no comma after it is a parenthesised expression.
+bool parse_paren_expr(Parser& p, const TokenTree& g, Expr& out) {
+    ExprTuple tuple;
+    tuple.paren = delim_of(g);
+    if (!parse_list(p, g, tuple.elems)) return false;
+    if (tuple.elems.size() == 1 && !tuple.elems.trailing()) {
+        out = ExprParen{delim_of(g), std::move(tuple.elems.items.front())};
+    } else {
+        out = std::move(tuple);
     }
     return true;
 }
 
-bool parse_paren_expr(Parser& p, const TokenTree& g, Expr& out) {
-    Parser::State saved;
-    if (!p.enter(g, saved)) return false;
-    ExprTuple tuple;
-    tuple.paren = delim_of(g);
-    if (p.at_end()) {
-        out = std::move(tuple);
-        return p.leave(saved);
-    }
-    Box<Expr> first;
-    if (!parse_box_expr(p, first)) return false;
-    if (p.at_end()) {
-        out = ExprParen{delim_of(g), std::move(first)};
-        return p.leave(saved);
-    }
-    tuple.elems.items.push_back(std::move(first));
-    if (!parse_rest_of_list(p, tuple.elems)) return false;
-    out = std::move(tuple);
-    return p.leave(saved);
-}
-
+// `[e; n]` or an array: a `;` after the first element makes a repeat.
 bool parse_bracket_expr(Parser& p, const TokenTree& g, Expr& out) {
-    Parser::State saved;
-    if (!p.enter(g, saved)) return false;
-    ExprArray arr;
-    arr.bracket = delim_of(g);
-    if (p.at_end()) {
+    return p.in_group(g, [&] {
+        ExprArray arr;
+        arr.bracket = delim_of(g);
+        if (!p.at_end()) {
+            if (!parse_box_expr(p, arr.elems.items.emplace_back())) return false;
+            if (p.peek_punct(';')) {
+                ExprRepeat r;
+                r.bracket = delim_of(g);
+                r.expr = std::move(arr.elems.items.front());
+                r.semi = punct_of(p.bump());
+                if (!parse_box_expr(p, r.len)) return false;
+                out = std::move(r);
+                return true;
+            }
+        }
+        if (!parse_rest_of_list(p, arr.elems)) return false;
         out = std::move(arr);
-        return p.leave(saved);
-    }
-    Box<Expr> first;
-    if (!parse_box_expr(p, first)) return false;
-    if (p.peek() && p.peek()->is_punct(';')) {
-        ExprRepeat r;
-        r.bracket = delim_of(g);
-        r.expr = std::move(first);
-        r.semi = punct_of(p.bump());
-        if (!parse_box_expr(p, r.len)) return false;
-        out = std::move(r);
-        return p.leave(saved);
-    }
-    arr.elems.items.push_back(std::move(first));
-    if (!parse_rest_of_list(p, arr.elems)) return false;
-    out = std::move(arr);
-    return p.leave(saved);
+        return true;
+    });
 }
 
 bool parse_group_expr(Parser& p, const TokenTree& g, Expr& out) {
-    Parser::State saved;
-    if (!p.enter(g, saved)) return false;
     Box<Expr> inner;
-    {
+    const bool ok = p.in_group(g, [&] {
         SameLevel level(p);
-        if (!parse_box_expr(p, inner)) return false;
-    }
-    if (!p.leave(saved)) return false;
+        return parse_box_expr(p, inner);
+    });
+    if (!ok) return false;
     out = ExprGroup{delim_of(g), std::move(inner)};
     return true;
 }
@@ -211,9 +177,7 @@ bool parse_group_expr(Parser& p, const TokenTree& g, Expr& out) {
 bool parse_path_expr(Parser& p, Expr& out) {
     ExprPath ep;
     if (!parse_qpath(p, ep.qself, ep.path, PathStyle::expr)) return false;
-    const TokenTree* t = p.peek();
-    if (!ep.qself && t && t->is_punct('!') && !p.peek_punct2('!', '=') && p.peek(1) &&
-        p.peek(1)->is_group() && p.peek(1)->delimiter != Delimiter::none) {
+    if (!ep.qself && p.peek_punct_alone('!', '=') && p.peek_delimited(1)) {
         ExprMacro m;
         m.path = std::move(ep.path);
         m.bang = punct_of(p.bump());
@@ -245,17 +209,12 @@ bool parse_primary(Parser& p, Expr& out) {
                 return true;
         }
     }
-    if ((t->is_ident("unsafe") || t->is_ident("const")) && p.peek(1) &&
-        p.peek(1)->is_group(Delimiter::brace)) {
+    if ((t->is_ident("unsafe") || t->is_ident("const")) && p.peek_group(Delimiter::brace, 1)) {
         Ident kw = ident_of(p.bump());
         out = ExprBlock{std::move(kw), p.bump()};
         return true;
     }
-    if (t->is_punct('<') || p.peek_punct2(':', ':')) return parse_path_expr(p, out);
-    if (t->is_ident() && (!is_keyword(t->text) || t->is_ident("self") || t->is_ident("Self") ||
-                          t->is_ident("super") || t->is_ident("crate"))) {
-        return parse_path_expr(p, out);
-    }
+    if (t->is_punct('<') || p.peek_punct2(':', ':') || p.peek_path_name()) return parse_path_expr(p, out);
     return p.expected("expression");
 }
 
@@ -278,8 +237,7 @@ bool parse_postfix(Parser& p, Expr& out) {
             ExprIndex ix;
             ix.expr = Box<Expr>(std::move(out));
             ix.bracket = delim_of(*t);
-            Parser::State saved;
-            if (!p.enter(*t, saved) || !parse_box_expr(p, ix.index) || !p.leave(saved)) return false;
+            if (!p.in_group(*t, [&] { return parse_box_expr(p, ix.index); })) return false;
             out = std::move(ix);
         } else if (t->is_punct('.') && !p.peek_punct2('.', '.')) {
             const TokenTree* m = p.peek(1);
@@ -299,7 +257,7 @@ bool parse_postfix(Parser& p, Expr& out) {
             Punct dot = punct_of(p.bump());
             Ident name = ident_of(p.bump());
             std::optional<AngleBracketedArgs> turbofish;
-            if (p.peek_punct2(':', ':') && p.peek(2) && p.peek(2)->is_punct('<')) {
+            if (p.peek_punct2(':', ':') && p.peek_punct('<', 2)) {
                 AngleBracketedArgs a;
                 if (!parse_angle_bracketed(p, a, true)) return false;
                 turbofish = std::move(a);
@@ -340,7 +298,7 @@ bool parse_unary(Parser& p, Expr& out) {
     if (t && t->is_punct('&') && !joint_with(p, 0, '=')) {
         ExprReference r;
         r.and_token = punct_of(p.bump());
-        if (p.peek() && p.peek()->is_ident("mut")) r.mut_kw = ident_of(p.bump());
+        if (p.peek_ident("mut")) r.mut_kw = ident_of(p.bump());
         Expr inner;
         if (!parse_unary(p, inner)) return false;
         r.expr = Box<Expr>(std::move(inner));
@@ -351,8 +309,7 @@ bool parse_unary(Parser& p, Expr& out) {
         ExprRange r;
         r.limits.push_back(punct_of(p.bump()));
         r.limits.push_back(punct_of(p.bump()));
-        if (p.peek_punct2('.', '=', 0) ||
-            (r.limits.back().spacing == Spacing::joint && p.peek() && p.peek()->is_punct('='))) {
+        if (p.peek_punct2('.', '=', 0) || (r.limits.back().spacing == Spacing::joint && p.peek_punct('='))) {
             r.limits.push_back(punct_of(p.bump()));
         }
         if (peek_expr_start(p)) {
@@ -437,13 +394,12 @@ bool parse_const_arg(Parser& p, Expr& out) {
 }
 
 bool parse_expr_in_context(Parser& p, Expr& out, bool stop_at_comma) {
-    Parser::State start = p.state;
-    auto at_context_end = [&] { return p.at_end() || (stop_at_comma && p.peek()->is_punct(',')); };
+    const Parser::State start = p.state;
+    auto at_context_end = [&] { return p.at_end() || (stop_at_comma && p.peek_punct(',')); };
     if (parse_expr(p, out) && at_context_end()) return true;
     if (p.too_deep) return false;
     // Beyond the grammar: keep everything up to the end of the context as it is.
-    p.error.reset();
-    p.state = start;
+    p.rewind(start);
     ExprVerbatim v;
     while (!at_context_end()) v.tokens.push_back(p.bump());
     if (v.tokens.empty()) return p.expected("expression");

@@ -10,19 +10,14 @@ namespace parse {
 namespace {
 
 bool parse_lifetime_bounds(Parser& p, Punctuated<Lifetime>& out) {
-    while (p.peek_lifetime()) {
-        Lifetime l;
-        if (!p.parse_lifetime(l)) return false;
-        out.items.push_back(std::move(l));
-        if (!p.peek() || !p.peek()->is_punct('+')) break;
-        out.seps.push_back(punct_of(p.bump()));
-    }
-    return true;
+    return parse_separated(
+        p, out, '+', ListEnd::open, [&] { return p.peek_lifetime(); },
+        [&](Lifetime& l) { return p.parse_lifetime(l); });
 }
 
 bool parse_lifetime_param(Parser& p, LifetimeParam& out) {
     if (!p.parse_lifetime(out.lifetime)) return false;
-    if (p.peek() && p.peek()->is_punct(':') && !p.peek_punct2(':', ':')) {
+    if (p.peek_punct_alone(':', ':')) {
         out.colon = punct_of(p.bump());
         return parse_lifetime_bounds(p, out.bounds);
     }
@@ -33,7 +28,7 @@ bool parse_const_param(Parser& p, ConstParam& out) {
     out.const_kw = ident_of(p.bump());
     if (!p.parse_name(out.ident) || !p.parse_punct(':', out.colon)) return false;
     if (!parse_box_type(p, out.ty, false)) return false;
-    if (p.peek() && p.peek()->is_punct('=')) {
+    if (p.peek_punct('=')) {
         out.eq = punct_of(p.bump());
         Expr e;
         if (!parse_const_arg(p, e)) return false;
@@ -43,18 +38,18 @@ bool parse_const_param(Parser& p, ConstParam& out) {
 }
 
 bool parse_trait_bound(Parser& p, TraitBound& out) {
-    if (p.peek() && p.peek()->is_punct('?')) {
+    if (p.peek_punct('?')) {
         out.modifier = TraitBoundModifier::maybe;
         out.modifier_puncts.push_back(punct_of(p.bump()));
-    } else if (p.peek() && p.peek()->is_punct('~') && p.peek(1) && p.peek(1)->is_ident("const")) {
+    } else if (p.peek_punct('~') && p.peek_ident("const", 1)) {
         out.modifier = TraitBoundModifier::maybe_const;
         out.modifier_puncts.push_back(punct_of(p.bump()));
         out.const_kw = ident_of(p.bump());
-    } else if (p.peek() && p.peek()->is_ident("const")) {
+    } else if (p.peek_ident("const")) {
         out.modifier = TraitBoundModifier::constant;
         out.const_kw = ident_of(p.bump());
     }
-    if (p.peek_ident("for") && p.peek() && p.peek()->is_ident("for")) {
+    if (p.peek_ident("for")) {
         BoundLifetimes b;
         if (!parse_bound_lifetimes(p, b)) return false;
         out.lifetimes = std::move(b);
@@ -66,8 +61,7 @@ bool parse_trait_bound(Parser& p, TraitBound& out) {
 bool parse_precise_capture(Parser& p, PreciseCapture& out) {
     out.use_kw = ident_of(p.bump());
     if (!p.parse_punct('<', out.lt)) return false;
-    while (!(p.peek() && p.peek()->is_punct('>'))) {
-        CapturedParam c;
+    const bool ok = parse_angle_list(p, out.params, [&](CapturedParam& c) {
         if (p.peek_lifetime()) {
             Lifetime l;
             if (!p.parse_lifetime(l)) return false;
@@ -77,29 +71,19 @@ bool parse_precise_capture(Parser& p, PreciseCapture& out) {
             if (!p.parse_ident(i, "lifetime or type parameter")) return false;
             c.value = std::move(i);
         }
-        out.params.items.push_back(std::move(c));
-        if (p.peek() && p.peek()->is_punct('>')) break;
-        Punct comma;
-        if (!p.parse_punct(',', comma)) return false;
-        out.params.seps.push_back(comma);
-    }
-    return p.parse_punct('>', out.gt);
+        return true;
+    });
+    return ok && p.parse_punct('>', out.gt);
 }
 
 }  // namespace
 
 bool parse_bound_lifetimes(Parser& p, BoundLifetimes& out) {
     if (!p.parse_keyword("for", out.for_kw) || !p.parse_punct('<', out.lt)) return false;
-    while (!(p.peek() && p.peek()->is_punct('>'))) {
-        LifetimeParam lp;
-        if (!parse_outer_attrs(p, lp.attrs) || !parse_lifetime_param(p, lp)) return false;
-        out.lifetimes.items.push_back(std::move(lp));
-        if (p.peek() && p.peek()->is_punct('>')) break;
-        Punct comma;
-        if (!p.parse_punct(',', comma)) return false;
-        out.lifetimes.seps.push_back(comma);
-    }
-    return p.parse_punct('>', out.gt);
+    const bool ok = parse_angle_list(p, out.lifetimes, [&](LifetimeParam& lp) {
+        return parse_outer_attrs(p, lp.attrs) && parse_lifetime_param(p, lp);
+    });
+    return ok && p.parse_punct('>', out.gt);
 }
 
 bool peek_bound_start(const Parser& p) {
@@ -107,10 +91,7 @@ bool peek_bound_start(const Parser& p) {
     if (!t) return false;
     if (p.peek_lifetime() || t->is_group(Delimiter::none) || t->is_group(Delimiter::parenthesis)) return true;
     if (t->is_punct('?') || t->is_punct('~') || p.peek_punct2(':', ':')) return true;
-    if (!t->is_ident()) return false;
-    const std::string& s = t->text;
-    return !is_keyword(s) || s == "for" || s == "const" || s == "use" || s == "Self" || s == "self" ||
-           s == "super" || s == "crate";
+    return p.peek_path_name() || t->is_ident("for") || t->is_ident("const") || t->is_ident("use");
 }
 
 bool parse_bound(Parser& p, TypeParamBound& out) {
@@ -121,7 +102,7 @@ bool parse_bound(Parser& p, TypeParamBound& out) {
         return true;
     }
     const TokenTree* t = p.peek();
-    if (t && t->is_ident("use") && p.peek(1) && p.peek(1)->is_punct('<')) {
+    if (p.peek_ident("use") && p.peek_punct('<', 1)) {
         PreciseCapture c;
         if (!parse_precise_capture(p, c)) return false;
         out.value = std::move(c);
@@ -130,9 +111,7 @@ bool parse_bound(Parser& p, TypeParamBound& out) {
     TraitBound b;
     if (t && t->is_group(Delimiter::parenthesis)) {
         b.paren = delim_of(*t);
-        Parser::State saved;
-        if (!p.enter(*t, saved)) return false;
-        if (!parse_trait_bound(p, b) || !p.leave(saved)) return false;
+        if (!p.in_group(*t, [&] { return parse_trait_bound(p, b); })) return false;
     } else if (!parse_trait_bound(p, b)) {
         return false;
     }
@@ -141,23 +120,20 @@ bool parse_bound(Parser& p, TypeParamBound& out) {
 }
 
 bool parse_bounds(Parser& p, Punctuated<TypeParamBound>& out, bool allow_plus) {
-    while (peek_bound_start(p)) {
-        TypeParamBound b;
-        if (!parse_bound(p, b)) return false;
-        out.items.push_back(std::move(b));
-        if (!allow_plus || !p.peek() || !p.peek()->is_punct('+')) break;
-        out.seps.push_back(punct_of(p.bump()));
-    }
-    return true;
+    auto bound = [&](TypeParamBound& b) { return parse_bound(p, b); };
+    // Where `+` belongs to the context (`&dyn A + B`), one bound, and the `+` is left alone.
+    if (!allow_plus) return !peek_bound_start(p) || bound(out.items.emplace_back());
+    return parse_separated(
+        p, out, '+', ListEnd::open, [&] { return peek_bound_start(p); }, bound);
 }
 
 bool parse_type_param(Parser& p, TypeParam& out) {
     if (!p.parse_name(out.ident)) return false;
-    if (p.peek() && p.peek()->is_punct(':') && !p.peek_punct2(':', ':')) {
+    if (p.peek_punct_alone(':', ':')) {
         out.colon = punct_of(p.bump());
         if (!parse_bounds(p, out.bounds, true)) return false;
     }
-    if (p.peek() && p.peek()->is_punct('=') && !p.peek_punct2('=', '=')) {
+    if (p.peek_punct_alone('=', '=')) {
         out.eq = punct_of(p.bump());
         Box<Type> t;
         if (!parse_box_type(p, t)) return false;
@@ -167,23 +143,22 @@ bool parse_type_param(Parser& p, TypeParam& out) {
 }
 
 bool parse_generics(Parser& p, Generics& out) {
-    if (!p.peek() || !p.peek()->is_punct('<')) return true;
+    if (!p.peek_punct('<')) return true;
     out.lt = punct_of(p.bump());
-    while (!(p.peek() && p.peek()->is_punct('>'))) {
+    const bool ok = parse_angle_list(p, out.params, [&](GenericParam& gp) {
         std::vector<Attribute> attrs;
         if (!parse_outer_attrs(p, attrs)) return false;
-        GenericParam gp;
         if (p.peek_lifetime()) {
             LifetimeParam lp;
             lp.attrs = std::move(attrs);
             if (!parse_lifetime_param(p, lp)) return false;
             gp.value = std::move(lp);
-        } else if (p.peek() && p.peek()->is_ident("const")) {
+        } else if (p.peek_ident("const")) {
             ConstParam cp;
             cp.attrs = std::move(attrs);
             if (!parse_const_param(p, cp)) return false;
             gp.value = std::move(cp);
-        } else if (p.peek() && p.peek()->is_ident()) {
+        } else if (p.peek_ident()) {
             TypeParam tp;
             tp.attrs = std::move(attrs);
             if (!parse_type_param(p, tp)) return false;
@@ -191,14 +166,10 @@ bool parse_generics(Parser& p, Generics& out) {
         } else {
             return p.expected("generic parameter");
         }
-        out.params.items.push_back(std::move(gp));
-        if (p.peek() && p.peek()->is_punct('>')) break;
-        Punct comma;
-        if (!p.parse_punct(',', comma)) return false;
-        out.params.seps.push_back(comma);
-    }
+        return true;
+    });
     Punct gt;
-    if (!p.parse_punct('>', gt)) return false;
+    if (!ok || !p.parse_punct('>', gt)) return false;
     out.gt = gt;
     return true;
 }
@@ -212,7 +183,7 @@ bool parse_where_predicate(Parser& p, WherePredicate& out) {
         return true;
     }
     PredicateType pt;
-    if (p.peek() && p.peek()->is_ident("for")) {
+    if (p.peek_ident("for")) {
         BoundLifetimes b;
         if (!parse_bound_lifetimes(p, b)) return false;
         pt.lifetimes = std::move(b);
@@ -225,16 +196,15 @@ bool parse_where_predicate(Parser& p, WherePredicate& out) {
 }
 
 bool parse_where_clause(Parser& p, std::optional<WhereClause>& out) {
-    if (!p.peek() || !p.peek()->is_ident("where")) return true;
+    if (!p.peek_ident("where")) return true;
     WhereClause w;
     w.where_kw = ident_of(p.bump());
-    while (!p.at_end() && !p.peek()->is_group(Delimiter::brace) && !p.peek()->is_punct(';')) {
-        WherePredicate wp;
-        if (!parse_where_predicate(p, wp)) return false;
-        w.predicates.items.push_back(std::move(wp));
-        if (!p.peek() || !p.peek()->is_punct(',')) break;
-        w.predicates.seps.push_back(punct_of(p.bump()));
-    }
+    // It ends at the item's body: `{`, or the `;` of a unit or tuple struct.
+    const bool ok = parse_separated(
+        p, w.predicates, ',', ListEnd::open,
+        [&] { return !p.at_end() && !p.peek_group(Delimiter::brace) && !p.peek_punct(';'); },
+        [&](WherePredicate& wp) { return parse_where_predicate(p, wp); });
+    if (!ok) return false;
     out = std::move(w);
     return true;
 }

@@ -9,17 +9,16 @@ namespace parse {
 namespace {
 
 bool parse_restriction(Parser& p, const TokenTree& g, Visibility& out) {
-    Parser::State saved;
-    if (!p.enter(g, saved)) return false;
-    if (p.peek() && p.peek()->is_ident("in")) {
-        out.in_kw = ident_of(p.bump());
-        if (!parse_path(p, out.path, PathStyle::mod)) return false;
-    } else {
+    return p.in_group(g, [&] {
+        if (p.peek_ident("in")) {
+            out.in_kw = ident_of(p.bump());
+            return parse_path(p, out.path, PathStyle::mod);
+        }
         PathSegment seg;
         seg.ident = ident_of(p.bump());
         out.path.segments.items.push_back(std::move(seg));
-    }
-    return p.leave(saved);
+        return true;
+    });
 }
 
 // `pub(crate)`, `pub(self)`, `pub(super)`, `pub(in path)`; any other group after `pub` is the
@@ -46,26 +45,19 @@ bool parse_fields(Parser& p, FieldsKind kind, Fields& out) {
     out.delim = delim_of(g);
     out.fields.items.reserve(count_items(g));
     out.fields.seps.reserve(count_items(g));
-    Parser::State saved;
-    if (!p.enter(g, saved)) return false;
-    while (!p.at_end()) {
-        Field f;
-        if (!parse_outer_attrs(p, f.attrs) || !parse_visibility(p, f.vis)) return false;
-        if (kind == FieldsKind::named) {
-            Ident name;
-            Punct colon;
-            if (!p.parse_name(name) || !p.parse_punct(':', colon)) return false;
-            f.ident = std::move(name);
-            f.colon = colon;
-        }
-        if (!parse_type(p, f.ty)) return false;
-        out.fields.items.push_back(std::move(f));
-        if (p.at_end()) break;
-        Punct comma;
-        if (!p.parse_punct(',', comma)) return false;
-        out.fields.seps.push_back(comma);
-    }
-    return p.leave(saved);
+    return p.in_group(g, [&] {
+        return parse_comma_list(p, out.fields, [&](Field& f) {
+            if (!parse_outer_attrs(p, f.attrs) || !parse_visibility(p, f.vis)) return false;
+            if (kind == FieldsKind::named) {
+                Ident name;
+                Punct colon;
+                if (!p.parse_name(name) || !p.parse_punct(':', colon)) return false;
+                f.ident = std::move(name);
+                f.colon = colon;
+            }
+            return parse_type(p, f.ty);
+        });
+    });
 }
 
 bool parse_variant(Parser& p, Variant& v) {
@@ -75,7 +67,7 @@ bool parse_variant(Parser& p, Variant& v) {
     } else if (p.peek_group(Delimiter::parenthesis)) {
         if (!parse_fields(p, FieldsKind::unnamed, v.fields)) return false;
     }
-    if (p.peek() && p.peek()->is_punct('=')) {
+    if (p.peek_punct('=')) {
         v.eq = punct_of(p.bump());
         Expr e;
         if (!parse_expr_in_context(p, e, true)) return false;
@@ -90,18 +82,9 @@ bool parse_enum_body(Parser& p, DataEnum& out) {
     out.brace = delim_of(*g);
     out.variants.items.reserve(count_items(*g));
     out.variants.seps.reserve(count_items(*g));
-    Parser::State saved;
-    if (!p.enter(*g, saved)) return false;
-    while (!p.at_end()) {
-        Variant v;
-        if (!parse_variant(p, v)) return false;
-        out.variants.items.push_back(std::move(v));
-        if (p.at_end()) break;
-        Punct comma;
-        if (!p.parse_punct(',', comma)) return false;
-        out.variants.seps.push_back(comma);
-    }
-    return p.leave(saved);
+    return p.in_group(*g, [&] {
+        return parse_comma_list(p, out.variants, [&](Variant& v) { return parse_variant(p, v); });
+    });
 }
 
 bool parse_struct_body(Parser& p, Generics& generics, DataStruct& out) {
@@ -173,10 +156,8 @@ bool parse_visibility(Parser& p, Visibility& out) {
     if (t && t->is_group(Delimiter::none)) {
         // `$v:vis`: an invisible group that holds a visibility or nothing.
         if (!t->children.empty() && !t->children.front().is_ident("pub")) return true;
-        Parser::State saved;
-        if (!p.enter(*t, saved)) return false;
         Visibility inner;
-        if (!parse_visibility(p, inner) || !p.leave(saved)) return false;
+        if (!p.in_group(*t, [&] { return parse_visibility(p, inner); })) return false;
         out = std::move(inner);
         out.group = delim_of(*t);
         return true;
@@ -218,7 +199,7 @@ Result<TypeParam> parse_type_param(const token::TokenStream& tokens, token::Span
 
 Result<TypePath> parse_type_path(const token::TokenStream& tokens, token::SpanTable& spans) {
     return parse::parse_whole<TypePath>(tokens, spans, [](parse::Parser& p, TypePath& v) {
-        if (p.peek() && p.peek()->is_punct('<')) return p.expected("type path");
+        if (p.peek_punct('<')) return p.expected("type path");
         if (!parse::peek_path_start(p)) return p.expected("type path");
         return parse::parse_path(p, v.path, parse::PathStyle::type);
     });

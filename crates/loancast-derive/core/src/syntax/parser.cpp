@@ -31,18 +31,28 @@ Parser::Parser(const TokenStream& tokens, token::SpanTable& spans, std::size_t l
     }
 }
 
-bool Parser::peek_ident() const {
-    const TokenTree* t = look_through(peek());
+bool Parser::peek_ident(std::size_t n) const {
+    const TokenTree* t = peek(n);
     return t && t->is_ident();
 }
 
-bool Parser::peek_ident(std::string_view text) const {
-    const TokenTree* t = look_through(peek());
+bool Parser::peek_ident(std::string_view text, std::size_t n) const {
+    const TokenTree* t = peek(n);
     return t && t->is_ident(text);
 }
 
-bool Parser::peek_punct(char c) const {
-    const TokenTree* t = look_through(peek());
+bool Parser::peek_path_name(std::size_t n) const {
+    const TokenTree* t = peek(n);
+    return t && t->is_ident() && (!is_keyword(t->text) || token::is_path_segment_keyword(t->text));
+}
+
+bool Parser::peek_literal(std::size_t n) const {
+    const TokenTree* t = peek(n);
+    return t && t->is_literal();
+}
+
+bool Parser::peek_punct(char c, std::size_t n) const {
+    const TokenTree* t = peek(n);
     return t && t->is_punct(c);
 }
 
@@ -66,9 +76,14 @@ bool Parser::peek_lifetime(std::size_t n) const {
     return n < remaining() && lifetime_at(state.pos + n, state.end);
 }
 
-bool Parser::peek_group(Delimiter d) const {
-    const TokenTree* t = peek();
+bool Parser::peek_group(Delimiter d, std::size_t n) const {
+    const TokenTree* t = peek(n);
     return t && t->is_group(d);
+}
+
+bool Parser::peek_delimited(std::size_t n) const {
+    const TokenTree* t = peek(n);
+    return t && t->is_group() && t->delimiter != Delimiter::none;
 }
 
 Span Parser::current_span() const {
@@ -99,8 +114,8 @@ bool Parser::reach(std::size_t level) {
     return true;
 }
 
-bool Parser::enter(const TokenTree& group, State& saved) {
-    saved = state;
+Parser::State Parser::enter(const TokenTree& group) {
+    const State outer = state;
     state.pos = group.children.data();
     state.end = group.children.data() + group.children.size();
     // An invisible group has no closing token of its own; its end is the end of the fragment.
@@ -111,12 +126,12 @@ bool Parser::enter(const TokenTree& group, State& saved) {
     } else {
         state.end_span = group.close;
     }
-    return true;
+    return outer;
 }
 
-bool Parser::leave(const State& saved) {
+bool Parser::leave(const State& outer) {
     if (!at_end()) return fail(state.pos->span, "unexpected token");
-    state = saved;
+    state = outer;
     ++state.pos;
     return true;
 }
@@ -181,10 +196,8 @@ bool Parser::parse_lifetime(Lifetime& out) {
     const TokenTree* t = peek();
     if (!peek_lifetime()) return expected("lifetime");
     if (t->is_group(Delimiter::none)) {
-        State saved;
-        if (!enter(*t, saved)) return false;
         Lifetime inner;
-        if (!parse_lifetime(inner) || !leave(saved)) return false;
+        if (!in_group(*t, [&] { return parse_lifetime(inner); })) return false;
         out = std::move(inner);
         // Nested invisible groups around one lifetime collapse into the outermost one.
         out.group = delim_of(*t);

@@ -17,7 +17,8 @@ using token::Span;
 using token::TokenStream;
 using token::TokenTree;
 
-// Skips the leading invisible groups around a token: what a peek sees.
+// Skips the leading invisible groups around a token: the token a parse function that steps
+// into fragments will meet first (const arguments).
 const TokenTree* look_through(const TokenTree* t);
 
 bool is_keyword(std::string_view s);
@@ -33,21 +34,32 @@ public:
     // `limit` bounds the nesting (see syntax::max_nesting); a caller on a small stack sets less.
     Parser(const TokenStream& tokens, token::SpanTable& spans, std::size_t limit = max_nesting);
 
-    // Raw tokens: no stepping into invisible groups. The offset is compared before it is
-    // applied: an empty group's cursor is a null pointer, which takes no offset but 0.
+    // The cursor. The offset is compared before it is applied: an empty group's cursor is a
+    // null pointer, which takes no offset but 0.
     const TokenTree* peek(std::size_t n = 0) const { return n < remaining() ? state.pos + n : nullptr; }
     std::size_t remaining() const { return static_cast<std::size_t>(state.end - state.pos); }
     bool at_end() const { return state.pos == state.end; }
     const TokenTree& bump() { return *state.pos++; }
 
-    // Peeks that look through invisible groups at the first token.
-    bool peek_ident() const;
-    bool peek_ident(std::string_view text) const;
-    bool peek_punct(char c) const;
-    // `a` joint followed by `b` (raw tokens: operators are never split across groups).
+    // What the token `n` ahead is. To these peeks an invisible group is one token, not its
+    // first token: each parse function takes a macro-made fragment whole and steps into it
+    // itself where its grammar allows (see look_through), so a peek that looked inside would
+    // promise a token the parse function cannot take. Lifetimes are the exception: a group
+    // that holds exactly one is a lifetime.
+    bool peek_ident(std::size_t n = 0) const;
+    bool peek_ident(std::string_view text, std::size_t n = 0) const;  // that identifier or keyword
+    // An identifier a path can start with: one that is no keyword, or a path-segment keyword.
+    bool peek_path_name(std::size_t n = 0) const;
+    bool peek_literal(std::size_t n = 0) const;
+    bool peek_punct(char c, std::size_t n = 0) const;
+    // `a` joint followed by `b` (operators are never split across groups).
     bool peek_punct2(char a, char b, std::size_t n = 0) const;
+    // `c` that does not start the operator `c` `next`: `:` but not `::`, `=` but not `==`.
+    bool peek_punct_alone(char c, char next) const { return peek_punct(c) && !peek_punct2(c, next); }
     bool peek_lifetime(std::size_t n = 0) const;
-    bool peek_group(Delimiter d) const;
+    bool peek_group(Delimiter d, std::size_t n = 0) const;
+    // A group in `()`, `[]` or `{}`: a macro call's arguments.
+    bool peek_delimited(std::size_t n = 0) const;
 
     // Consumers of raw tokens; each fails with "expected ..." when the token is not there.
     bool parse_ident(Ident& out, std::string_view what = "identifier");
@@ -66,11 +78,22 @@ public:
     bool expected(std::string_view what);
     Span current_span() const;
 
-    // Groups: enter one, parse its contents, then leave it, which fails on leftover tokens.
-    // `leave` also restores the outer cursor past the group. Groups count no nesting level of
-    // their own: their depth is bounded where the tokens are made (lexer, wire decoder).
-    bool enter(const TokenTree& group, State& saved);
-    bool leave(const State& saved);
+    // Steps into `group`, parses its contents with `body()`, requires the group's end
+    // ("unexpected token" on leftovers) and steps out, past the group. Groups count no nesting
+    // level of their own: their depth is bounded where the tokens are made (lexer, wire decoder).
+    template <class Body>
+    bool in_group(const TokenTree& group, Body&& body) {
+        const State outer = enter(group);
+        return body() && leave(outer);
+    }
+
+    // Back to a cursor taken from `state`, forgetting the error met since: for the few places
+    // that try a form and fall back to keeping the tokens verbatim. A nesting error is never
+    // forgotten (callers check `too_deep` first).
+    void rewind(const State& to) {
+        error.reset();
+        state = to;
+    }
 
     // One more nesting level of types and expressions; false past the limit.
     bool descend();
@@ -86,6 +109,10 @@ public:
     std::size_t peak = 0;
     bool too_deep = false;
     std::optional<CompileError> error;
+
+private:
+    State enter(const TokenTree& group);
+    bool leave(const State& outer);
 };
 
 // One nesting level for the lifetime of the guard; check `ok` right after construction.
@@ -134,6 +161,46 @@ struct ChainGuard {
 Delim delim_of(const TokenTree& group);
 Ident ident_of(const TokenTree& t);
 Punct punct_of(const TokenTree& t);
+
+// How a separated list ends. `closed`: only where `more()` fails (at its closing token or the
+// end of its group), so an element is followed by the separator or by that end, and anything
+// else is "expected `sep`". `open`: at the first element with no separator after it (bounds
+// `A + B`, where clauses), for lists that have no closing token.
+enum class ListEnd { closed, open };
+
+// `item (sep item)* sep?` into `out`, an element while `more()` holds, each parsed in place by
+// `item(T&)`. A list whose last element has no separator yet (a first element parsed by the
+// caller, as in `(a, b)` after `(a`) goes on from that separator. The closing token is the
+// caller's.
+template <class T, class More, class Item>
+bool parse_separated(Parser& p, Punctuated<T>& out, char sep, ListEnd end, More&& more, Item&& item) {
+    for (;;) {
+        if (out.items.size() > out.seps.size()) {
+            if (!p.peek_punct(sep)) {
+                if (end == ListEnd::open || !more()) return true;
+                const char quoted[] = {'`', sep, '`'};
+                return p.expected(std::string_view(quoted, 3));
+            }
+            out.seps.push_back(punct_of(p.bump()));
+        }
+        if (!more()) return true;
+        if (!item(out.items.emplace_back())) return false;
+    }
+}
+
+// `item, item, …` to the end of the current group.
+template <class T, class Item>
+bool parse_comma_list(Parser& p, Punctuated<T>& out, Item&& item) {
+    return parse_separated(
+        p, out, ',', ListEnd::closed, [&] { return !p.at_end(); }, item);
+}
+
+// `item, item, …` in angle brackets, up to the `>` (which the caller takes).
+template <class T, class Item>
+bool parse_angle_list(Parser& p, Punctuated<T>& out, Item&& item) {
+    return parse_separated(
+        p, out, ',', ListEnd::closed, [&] { return !p.peek_punct('>'); }, item);
+}
 
 // Path styles: in types `<` opens generic arguments and `(` parenthesised ones; in
 // expressions only `::<` does; in attributes and visibilities there are none.

@@ -32,7 +32,7 @@ bool peek_generic_const(const Parser& p) {
 }
 
 bool parse_generic_argument(Parser& p, GenericArgument& out) {
-    if (p.peek_lifetime() && !(p.peek(2) && p.peek(2)->is_punct('+'))) {
+    if (p.peek_lifetime() && !p.peek_punct('+', 2)) {
         Lifetime l;
         if (!p.parse_lifetime(l)) return false;
         out.value = std::move(l);
@@ -48,8 +48,8 @@ bool parse_generic_argument(Parser& p, GenericArgument& out) {
     if (!parse_type(p, ty)) return false;
     // `Item = T`, `N = 3` and `Item: Bound` are read as a type first, then reclassified.
     TypePath* tp = ty.get<TypePath>();
-    bool eq = p.peek() && p.peek()->is_punct('=') && !p.peek_punct2('=', '=');
-    bool colon = p.peek() && p.peek()->is_punct(':') && !p.peek_punct2(':', ':');
+    const bool eq = p.peek_punct_alone('=', '=');
+    const bool colon = p.peek_punct_alone(':', ':');
     if (tp && !tp->qself && (eq || colon) && !tp->path.leading_colon && tp->path.segments.size() == 1 &&
         tp->path.groups.empty() &&
         !syntax::holds_alternative<ParenthesizedArgs>(tp->path.segments.items.front().arguments)) {
@@ -83,18 +83,8 @@ bool parse_generic_argument(Parser& p, GenericArgument& out) {
 bool parse_parenthesized(Parser& p, ParenthesizedArgs& out) {
     const TokenTree& g = *p.peek();
     out.paren = delim_of(g);
-    Parser::State saved;
-    if (!p.enter(g, saved)) return false;
-    while (!p.at_end()) {
-        Box<Type> t;
-        if (!parse_box_type(p, t)) return false;
-        out.inputs.items.push_back(std::move(t));
-        if (p.at_end()) break;
-        Punct comma;
-        if (!p.parse_punct(',', comma)) return false;
-        out.inputs.seps.push_back(comma);
-    }
-    if (!p.leave(saved)) return false;
+    auto input = [&](Box<Type>& t) { return parse_box_type(p, t); };
+    if (!p.in_group(g, [&] { return parse_comma_list(p, out.inputs, input); })) return false;
     if (p.peek_punct2('-', '>')) {
         ReturnType r;
         if (!p.parse_rarrow(r.arrow) || !parse_box_type(p, r.ty, false)) return false;
@@ -136,17 +126,10 @@ bool parse_angle_bracketed(Parser& p, AngleBracketedArgs& out, bool turbofish) {
         out.colon2 = c;
     }
     if (!p.parse_punct('<', out.lt)) return false;
-    while (!p.peek_punct('>')) {
-        if (p.at_end()) return p.expected("`>`");
-        GenericArgument a;
-        if (!parse_generic_argument(p, a)) return false;
-        out.args.items.push_back(std::move(a));
-        if (p.peek() && p.peek()->is_punct('>')) break;
-        Punct comma;
-        if (!p.parse_punct(',', comma)) return false;
-        out.args.seps.push_back(comma);
-    }
-    return p.parse_punct('>', out.gt);
+    const bool ok = parse_angle_list(p, out.args, [&](GenericArgument& a) {
+        return p.at_end() ? p.expected("`>`") : parse_generic_argument(p, a);
+    });
+    return ok && p.parse_punct('>', out.gt);
 }
 
 bool peek_path_start(const Parser& p) {
@@ -191,10 +174,8 @@ bool parse_path(Parser& p, Path& out, PathStyle style) {
     const TokenTree* t = p.peek();
     if (t && t->is_group(Delimiter::none)) {
         // `$p:path` (or a type path fragment): the whole path came in one group.
-        Parser::State saved;
-        if (!p.enter(*t, saved)) return false;
         Path inner;
-        if (!parse_path(p, inner, style) || !p.leave(saved)) return false;
+        if (!p.in_group(*t, [&] { return parse_path(p, inner, style); })) return false;
         out = std::move(inner);
         out.groups.push_back(PathGroup{delim_of(*t), out.segments.size(), false});
         return parse_path_continuation(p, out, style);
@@ -211,11 +192,11 @@ bool parse_path(Parser& p, Path& out, PathStyle style) {
 }
 
 bool parse_qpath(Parser& p, std::optional<QSelf>& qself, Path& path, PathStyle style) {
-    if (!p.peek() || !p.peek()->is_punct('<')) return parse_path(p, path, style);
+    if (!p.peek_punct('<')) return parse_path(p, path, style);
     QSelf q;
     q.lt = punct_of(p.bump());
     if (!parse_box_type(p, q.ty)) return false;
-    if (p.peek() && p.peek()->is_ident("as")) {
+    if (p.peek_ident("as")) {
         q.as_token = ident_of(p.bump());
         if (!parse_path(p, path, PathStyle::type)) return false;
         q.position = path.segments.size();

@@ -28,27 +28,20 @@ bool peek_dots3(const Parser& p) { return p.peek_punct2('.', '.') && p.peek_punc
 
 // After `dyn`: does a bound follow (edition 2018 and later), or is `dyn` a path (2015)?
 bool dyn_starts_bounds(const Parser& p) {
-    const TokenTree* t = p.peek(1);
-    if (!t) return false;
-    if (p.peek_lifetime(1) || t->is_group(Delimiter::none) || t->is_group(Delimiter::parenthesis))
+    if (p.peek_lifetime(1) || p.peek_group(Delimiter::none, 1) || p.peek_group(Delimiter::parenthesis, 1))
         return true;
-    if (t->is_punct('?') || t->is_punct('~')) return true;
-    if (!t->is_ident()) return false;
-    return !is_keyword(t->text) || t->is_ident("for") || t->is_ident("Self") || t->is_ident("self") ||
-           t->is_ident("super") || t->is_ident("crate") || t->is_ident("const");
+    if (p.peek_punct('?', 1) || p.peek_punct('~', 1)) return true;
+    return p.peek_path_name(1) || p.peek_ident("for", 1) || p.peek_ident("const", 1);
 }
 
 // `path + Bound + ...` without `dyn`: the bare trait object of edition 2015.
 bool finish_bare_trait_object(Parser& p, TraitBound first, Type& out) {
     TypeTraitObject obj;
     obj.bounds.items.push_back(TypeParamBound{std::move(first)});
-    while (p.peek() && p.peek()->is_punct('+')) {
-        obj.bounds.seps.push_back(punct_of(p.bump()));
-        if (!peek_bound_start(p)) break;
-        TypeParamBound b;
-        if (!parse_bound(p, b)) return false;
-        obj.bounds.items.push_back(std::move(b));
-    }
+    const bool ok = parse_separated(
+        p, obj.bounds, '+', ListEnd::open, [&] { return peek_bound_start(p); },
+        [&](TypeParamBound& b) { return parse_bound(p, b); });
+    if (!ok) return false;
     out = std::move(obj);
     return true;
 }
@@ -56,10 +49,10 @@ bool finish_bare_trait_object(Parser& p, TraitBound first, Type& out) {
 bool parse_bare_fn(Parser& p, std::optional<BoundLifetimes> lifetimes, Type& out) {
     TypeBareFn f;
     f.lifetimes = std::move(lifetimes);
-    if (p.peek() && p.peek()->is_ident("unsafe")) f.unsafe_kw = ident_of(p.bump());
-    if (p.peek() && p.peek()->is_ident("extern")) {
+    if (p.peek_ident("unsafe")) f.unsafe_kw = ident_of(p.bump());
+    if (p.peek_ident("extern")) {
         f.extern_kw = ident_of(p.bump());
-        if (p.peek() && p.peek()->is_literal()) {
+        if (p.peek_literal()) {
             const TokenTree& l = p.bump();
             f.abi = Literal{l.text, l.span};
         }
@@ -68,37 +61,28 @@ bool parse_bare_fn(Parser& p, std::optional<BoundLifetimes> lifetimes, Type& out
     const TokenTree* g = p.peek();
     if (!g || !g->is_group(Delimiter::parenthesis)) return p.expected("`(`");
     f.paren = delim_of(*g);
-    Parser::State saved;
-    if (!p.enter(*g, saved)) return false;
-    while (!p.at_end()) {
-        std::vector<Attribute> attrs;
-        if (!parse_outer_attrs(p, attrs)) return false;
-        std::optional<Ident> name;
-        std::optional<Punct> colon;
+    // `name: T` or `T`, each after its attributes; a `...` ends the list.
+    auto input = [&](BareFnArg& a) {
+        if (!parse_outer_attrs(p, a.attrs)) return false;
         const TokenTree* t = p.peek();
-        if (t && (t->is_ident() || t->is_punct('_')) && p.peek(1) && p.peek(1)->is_punct(':') &&
-            !p.peek_punct2(':', ':', 1)) {
-            name = Ident{t->is_ident() ? t->text : std::string("_"), t->span};
+        if (t && (t->is_ident() || t->is_punct('_')) && p.peek_punct(':', 1) && !p.peek_punct2(':', ':', 1)) {
             if (t->is_punct('_')) return p.fail(t->span, "expected identifier");
-            p.bump();
-            colon = punct_of(p.bump());
+            a.name = ident_of(p.bump());
+            a.colon = punct_of(p.bump());
         }
-        if (peek_dots3(p)) {
-            BareVariadic v{std::move(attrs), std::move(name), colon, {}};
-            for (Punct& d : v.dots) d = punct_of(p.bump());
-            f.variadic = std::move(v);
-            if (p.peek() && p.peek()->is_punct(',')) f.variadic_comma = punct_of(p.bump());
-            break;
-        }
-        BareFnArg a{std::move(attrs), std::move(name), colon, {}};
-        if (!parse_box_type(p, a.ty)) return false;
-        f.inputs.items.push_back(std::move(a));
-        if (p.at_end()) break;
-        Punct comma;
-        if (!p.parse_punct(',', comma)) return false;
-        f.inputs.seps.push_back(comma);
-    }
-    if (!p.leave(saved)) return false;
+        if (!peek_dots3(p)) return parse_box_type(p, a.ty);
+        BareVariadic v{std::move(a.attrs), std::move(a.name), a.colon, {}};
+        for (Punct& d : v.dots) d = punct_of(p.bump());
+        f.variadic = std::move(v);
+        f.inputs.items.pop_back();  // the variadic is no argument
+        if (p.peek_punct(',')) f.variadic_comma = punct_of(p.bump());
+        return true;
+    };
+    const bool ok = p.in_group(*g, [&] {
+        return parse_separated(
+            p, f.inputs, ',', ListEnd::closed, [&] { return !p.at_end() && !f.variadic; }, input);
+    });
+    if (!ok) return false;
     if (p.peek_punct2('-', '>')) {
         ReturnType r;
         if (!p.parse_rarrow(r.arrow) || !parse_box_type(p, r.ty, false)) return false;
@@ -111,19 +95,17 @@ bool parse_bare_fn(Parser& p, std::optional<BoundLifetimes> lifetimes, Type& out
 bool parse_path_type(Parser& p, Type& out, bool allow_plus) {
     TypePath tp;
     if (!parse_qpath(p, tp.qself, tp.path, PathStyle::type)) return false;
-    const TokenTree* t = p.peek();
-    if (!tp.qself && t && t->is_punct('!') && !p.peek_punct2('!', '=') &&
+    if (!tp.qself && p.peek_punct_alone('!', '=') &&
         syntax::holds_alternative<Monostate>(tp.path.segments.items.back().arguments)) {
         TypeMacro m;
         m.path = std::move(tp.path);
         m.bang = punct_of(p.bump());
-        const TokenTree* g = p.peek();
-        if (!g || !g->is_group() || g->delimiter == Delimiter::none) return p.expected("`(`, `[` or `{`");
+        if (!p.peek_delimited()) return p.expected("`(`, `[` or `{`");
         m.tokens = p.bump();
         out = std::move(m);
         return true;
     }
-    if (allow_plus && !tp.qself && t && t->is_punct('+')) {
+    if (allow_plus && !tp.qself && p.peek_punct('+')) {
         TraitBound b;
         b.path = std::move(tp.path);
         return finish_bare_trait_object(p, std::move(b), out);
@@ -133,16 +115,14 @@ bool parse_path_type(Parser& p, Type& out, bool allow_plus) {
 }
 
 bool parse_group_type(Parser& p, const TokenTree& g, Type& out) {
-    Parser::State saved;
-    if (!p.enter(g, saved)) return false;
     Type inner;
-    {
+    const bool ok = p.in_group(g, [&] {
         SameLevel level(p);
-        if (!parse_type(p, inner)) return false;
-    }
-    if (!p.leave(saved)) return false;
+        return parse_type(p, inner);
+    });
+    if (!ok) return false;
     TypePath* tp = inner.get<TypePath>();
-    bool angle = p.peek() && p.peek()->is_punct('<') && !p.peek_punct2('<', '=');
+    const bool angle = p.peek_punct_alone('<', '=');
     if (tp && (p.peek_punct2(':', ':') || angle)) {
         // `$ty::Assoc`, `$ty<T>`: the group's path goes on outside it.
         PathSegment& last = tp->path.segments.items.back();
@@ -164,62 +144,47 @@ bool parse_group_type(Parser& p, const TokenTree& g, Type& out) {
     return true;
 }
 
+// `[T]` or `[T; n]`.
 bool parse_bracket_type(Parser& p, const TokenTree& g, Type& out) {
-    Parser::State saved;
-    if (!p.enter(g, saved)) return false;
-    Box<Type> elem;
-    if (!parse_box_type(p, elem)) return false;
-    if (p.at_end()) {
-        out = TypeSlice{delim_of(g), std::move(elem)};
-        return p.leave(saved);
-    }
-    TypeArray a;
-    a.bracket = delim_of(g);
-    a.elem = std::move(elem);
-    if (!p.parse_punct(';', a.semi)) return false;
-    Expr len;
-    if (!parse_expr_in_context(p, len, false)) return false;
-    a.len = Box<Expr>(std::move(len));
-    out = std::move(a);
-    return p.leave(saved);
+    return p.in_group(g, [&] {
+        Box<Type> elem;
+        if (!parse_box_type(p, elem)) return false;
+        if (p.at_end()) {
+            out = TypeSlice{delim_of(g), std::move(elem)};
+            return true;
+        }
+        TypeArray a;
+        a.bracket = delim_of(g);
+        a.elem = std::move(elem);
+        if (!p.parse_punct(';', a.semi)) return false;
+        Expr len;
+        if (!parse_expr_in_context(p, len, false)) return false;
+        a.len = Box<Expr>(std::move(len));
+        out = std::move(a);
+        return true;
+    });
 }
 
+// `()`, `(T)` or a tuple: one element with no comma after it is a parenthesised type.
 bool parse_paren_type(Parser& p, const TokenTree& g, Type& out, bool allow_plus) {
-    Parser::State saved;
-    if (!p.enter(g, saved)) return false;
     TypeTuple tuple;
     tuple.paren = delim_of(g);
-    if (p.at_end()) {
+    auto elem = [&](Box<Type>& t) { return parse_box_type(p, t); };
+    if (!p.in_group(g, [&] { return parse_comma_list(p, tuple.elems, elem); })) return false;
+    if (tuple.elems.size() != 1 || tuple.elems.trailing()) {
         out = std::move(tuple);
-        return p.leave(saved);
-    }
-    Box<Type> first;
-    if (!parse_box_type(p, first)) return false;
-    if (p.at_end()) {
-        if (!p.leave(saved)) return false;
-        // `(Trait) + Send`: the parenthesised path was the first bound of a bare trait object.
-        if (allow_plus && p.peek() && p.peek()->is_punct('+') && first->get<TypePath>() &&
-            !first->get<TypePath>()->qself) {
-            TraitBound b;
-            b.paren = delim_of(g);
-            b.path = std::move(first->get<TypePath>()->path);
-            return finish_bare_trait_object(p, std::move(b), out);
-        }
-        out = TypeParen{delim_of(g), std::move(first)};
         return true;
     }
-    tuple.elems.items.push_back(std::move(first));
-    while (!p.at_end()) {
-        Punct comma;
-        if (!p.parse_punct(',', comma)) return false;
-        tuple.elems.seps.push_back(comma);
-        if (p.at_end()) break;
-        Box<Type> t;
-        if (!parse_box_type(p, t)) return false;
-        tuple.elems.items.push_back(std::move(t));
+    Box<Type>& first = tuple.elems.items.front();
+    // `(Trait) + Send`: the parenthesised path was the first bound of a bare trait object.
+    if (allow_plus && p.peek_punct('+') && first->get<TypePath>() && !first->get<TypePath>()->qself) {
+        TraitBound b;
+        b.paren = delim_of(g);
+        b.path = std::move(first->get<TypePath>()->path);
+        return finish_bare_trait_object(p, std::move(b), out);
     }
-    out = std::move(tuple);
-    return p.leave(saved);
+    out = TypeParen{delim_of(g), std::move(first)};
+    return true;
 }
 
 }  // namespace
@@ -252,7 +217,7 @@ bool parse_reference_type(Parser& p, Type& out) {
         if (!p.parse_lifetime(l)) return false;
         r.lifetime = std::move(l);
     }
-    if (p.peek() && p.peek()->is_ident("mut")) r.mut_kw = ident_of(p.bump());
+    if (p.peek_ident("mut")) r.mut_kw = ident_of(p.bump());
     if (!parse_box_type(p, r.elem, false)) return false;
     out = std::move(r);
     return true;
@@ -326,8 +291,7 @@ bool parse_group_delimited_type(Parser& p, const TokenTree& t, Type& out, bool a
 bool parse_for_type(Parser& p, Type& out, bool allow_plus) {
     BoundLifetimes b;
     if (!parse_bound_lifetimes(p, b)) return false;
-    if (p.peek() &&
-        (p.peek()->is_ident("fn") || p.peek()->is_ident("unsafe") || p.peek()->is_ident("extern"))) {
+    if (p.peek_ident("fn") || p.peek_ident("unsafe") || p.peek_ident("extern")) {
         return parse_bare_fn(p, std::move(b), out);
     }
     TraitBound tb;
@@ -366,8 +330,7 @@ bool parse_ident_type(Parser& p, const std::string& s, Type& out, bool allow_plu
     if (s == "for") return parse_for_type(p, out, allow_plus);
     if (s == "impl") return parse_impl_type(p, out, allow_plus);
     if (s == "dyn" && dyn_starts_bounds(p)) return parse_dyn_type(p, out, allow_plus);
-    if (is_keyword(s) && s != "Self" && s != "self" && s != "super" && s != "crate")
-        return p.expected("type");
+    if (!p.peek_path_name()) return p.expected("type");
     return parse_path_type(p, out, allow_plus);
 }
 

@@ -96,9 +96,11 @@ bool is_plain_ident(std::string_view text) {
 }
 }  // namespace
 
-bool can_be_raw(std::string_view name) {
-    return name != "_" && name != "crate" && name != "self" && name != "super" && name != "Self";
+bool is_path_segment_keyword(std::string_view name) {
+    return name == "crate" || name == "self" || name == "super" || name == "Self";
 }
+
+bool can_be_raw(std::string_view name) { return name != "_" && !is_path_segment_keyword(name); }
 
 bool is_valid_ident(std::string_view text) {
     if (text.size() > 2 && text.substr(0, 2) == "r#") {

@@ -111,6 +111,9 @@ std::optional<Span> last_span(const TokenStream& s);
 // identifier `r#name` (which may not be `r#_`, `r#crate`, `r#self`, `r#super`, `r#Self`).
 bool is_valid_ident(std::string_view text);
 
+// The keywords that still name a path segment: `crate`, `self`, `super`, `Self`.
+bool is_path_segment_keyword(std::string_view name);
+
 // False for the names that have no raw form: the path-segment keywords and `_` (rustc rejects
 // `r#crate` and the like).
 bool can_be_raw(std::string_view name);
