@@ -327,7 +327,9 @@ def plan_generics(base_lib, n_gen, n_user, seed):
             r = rng.random()
             if r < 0.4:
                 g = rng.choice(gens)
-                t = g.name + g.params("'a", rng.choice(args_lt))
+                # a field that names no lifetime is copied by LoanCast, and these are not Copy
+                arg = rng.choice(args_lt) if g.lifetime else "Cow<'a, str>"
+                t = g.name + g.params("'a", arg)
                 out.append([None, f"Option<{t}>" if rng.random() < 0.3 else t, False])
             elif r < 0.55:
                 out.append([None, nested(ty), False])
@@ -404,13 +406,32 @@ def sub_t(t, to):
     return re.sub(r"\bT\b", to, t)
 
 
+def covariant_generic(t):
+    """LoanCast writes a generic type whose type argument borrows (and holds no may-borrow
+    parameter) as the result's type on both sides: the source reaches it by covariance.
+    Returns T with the lifetimes of such a part already at 'lc."""
+    m = re.search(r"\bG\d+<", t)
+    if not m:
+        return t
+    depth, end = 0, m.end() - 1
+    for end in range(m.end() - 1, len(t)):
+        depth += {"<": 1, ">": -1}.get(t[end], 0)
+        if depth == 0:
+            break
+    part = t[m.start():end + 1]
+    args = part[part.index("<") + 1:-1]
+    if "'a" in re.sub(r"^'a,\s*", "", args) and not re.search(r"\bT\b", args):
+        part = part.replace("'a", "'lc")
+    return t[:m.start()] + part + t[end + 1:]
+
+
 def emit_impl_lc(out, ty):
     """What #[derive(LoanCast)] writes: the result at 'lc from the source at 'lc_inner, the
     parameter's source side TLCParamC; one predicate per field that names the parameter (in
     field order), then the one that converts back."""
     c = "TLCParamC"
     dst = lambda t: t.replace("'a", "'lc")
-    src = lambda t: sub_t(t.replace("'a", "'lc_inner"), c)
+    src = lambda t: sub_t(covariant_generic(t).replace("'a", "'lc_inner"), c)
     gen_params = (["'lc", "'lc_inner"] + (["T", c] if ty.param else []))
     src_ty = ty.name + (ty.params("'lc_inner", c) if (ty.lifetime or ty.param) else "<>")
     self_ty = ty.name + ty.params("'lc", "T")
@@ -503,7 +524,7 @@ def gen_crates(args, src, stress):
     return crates, desc
 
 
-def verify(args, crates, target):
+def verify(args, crates, target, n_types):
     """Each hand variant against its derive's real output: both crates expanded by rustc
     (the yardstick's check_hand_matches.py), after dropping the derive's helper attributes."""
     spec = importlib.util.spec_from_file_location(
@@ -514,8 +535,13 @@ def verify(args, crates, target):
     helper_attr = re.compile(r"#\[(?:loancast|synbase)\(may_borrow\([^)]*\)\)\]")
     verdicts = {}
     for d in DERIVES:
+        for v in ("derive", "hand"):
+            os.utime(os.path.join(crates[(d, v)], "src", "lib.rs"))  # so that cargo expands anew
         a = helper_attr.sub("", chm.expanded(crates[(d, "derive")]))
         b = helper_attr.sub("", chm.expanded(crates[(d, "hand")]))
+        impls = a.count("fnloan_cast(" if d == "lc" else "fnsyn_base(")
+        if impls != n_types:
+            die(f"{NAMES[d]}: the derived crate's expansion holds {impls} impls, not {n_types}")
         if a == b:
             verdicts[d] = f"hand variant is the derive's expansion ({len(a)} non-blank chars)"
             log(f"  {NAMES[d]}: {verdicts[d]}")
@@ -550,7 +576,9 @@ class Runner:
         if self.perf:
             fd, perf_out = tempfile.mkstemp(suffix=".perf", dir=self.logdir)
             os.close(fd)
-            argv = self.perf + ["-o", perf_out, "--"] + argv
+            # perf puts its own folder first on PATH (/usr/bin: Debian's cargo, not rustup's);
+            # env gives the command ours back
+            argv = self.perf + ["-o", perf_out, "--", "env", "PATH=" + env["PATH"]] + argv
         pre = None
         if pin and self.taskset:
             argv = [self.taskset, "-c", pin] + argv
@@ -857,7 +885,7 @@ def main():
         facts.append("stress crate: " + desc)
         if "verify" in steps:
             log("verify: each hand variant against its derive's expansion")
-            verdicts = verify(args, crates, target)
+            verdicts = verify(args, crates, target, args.n)
 
         def stress_cmd(d, v, mode, incr=False):
             crate = crates[(d, v)]

@@ -22,7 +22,7 @@ wire::Bytes request(int fields) {
     token::SpanTable spans;
     lexer::SourceMap map;
     wire::Request r;
-    r.stream = lexer::lex(s, spans, map).tokens;
+    r.stream = std::move(lexer::lex(s, spans, map).value());
     return wire::encode_request(spans, r);
 }
 

@@ -41,7 +41,7 @@ std::string big_struct(int fields) {
 void BM_ParseBigStruct(benchmark::State& state) {
     Input in;
     lexer::SourceMap map;
-    in.tokens = lexer::lex(big_struct(static_cast<int>(state.range(0))), in.spans, map).tokens;
+    in.tokens = std::move(lexer::lex(big_struct(static_cast<int>(state.range(0))), in.spans, map).value());
     const std::size_t tokens = count_tokens(in.tokens);
     for (auto _ : state) {
         auto item = syntax::parse_item(in.tokens, in.spans);
@@ -69,9 +69,9 @@ void BM_ParseCorpus(benchmark::State& state) {
         auto flush = [&] {
             auto in = std::make_unique<Input>();
             lexer::SourceMap map;
-            lexer::LexResult r = lexer::lex(text, in->spans, map);
-            if (!r.error && !r.tokens.empty()) {
-                in->tokens = std::move(r.tokens);
+            Result<token::TokenStream> r = lexer::lex(text, in->spans, map);
+            if (r && !r->empty()) {
+                in->tokens = std::move(*r);
                 tokens += count_tokens(in->tokens);
                 items.push_back(std::move(in));
             }

@@ -7,7 +7,6 @@
 
 #include "../tests/cpp/tokens.hpp"
 #include "loancast/token/lexer.hpp"
-#include "loancast/token/wire.hpp"
 
 namespace loancast::fuzz {
 
@@ -37,18 +36,13 @@ void check_tokens(const token::TokenStream& tokens) {
 
 void check_answer(loancast_buffer answer) {
     if (!answer.data) fault("no answer buffer");
-    token::SpanTable spans;
-    token::TokenStream tokens;
-    std::string failure;
-    bool failed = false;
-    const std::string error = wire::decode_response(answer.data, answer.len, spans, tokens, failure, failed);
-    loancast_free(answer);
-    if (!error.empty()) fault("the answer does not decode");
-    if (failed) {
-        if (failure.empty()) fault("a failure without a message");
+    const test::Answer a = test::decode_answer(answer);
+    if (!a.error.empty()) fault("the answer does not decode");
+    if (a.failed) {
+        if (a.failure.empty()) fault("a failure without a message");
         return;
     }
-    check_tokens(tokens);
+    check_tokens(a.stream);
 }
 
 loancast_buffer call_derive(const token::SpanTable& spans, token::TokenStream tokens) {

@@ -20,15 +20,15 @@ void round_trip(void* arg) noexcept {
     const auto* in = static_cast<const Input*>(arg);
     token::SpanTable spans;
     lexer::SourceMap map;
-    lexer::LexResult r = lexer::lex(in->text, spans, map);
-    if (r.error) return;
-    test::make_invisible(r.tokens);
-    Result<syntax::ParsedItem> item = syntax::parse_item(r.tokens, spans);
+    Result<token::TokenStream> r = lexer::lex(in->text, spans, map);
+    if (!r) return;
+    test::make_invisible(*r);
+    Result<syntax::ParsedItem> item = syntax::parse_item(*r, spans);
     if (!item) return;
     token::TokenStream printed;
     syntax::print_item(*item, printed);
-    if (!token::same_tokens(printed, r.tokens)) loancast::fuzz::fault("printing changes the tokens");
-    if (!test::same_spans(printed, r.tokens)) loancast::fuzz::fault("printing changes the spans");
+    if (!token::same_tokens(printed, *r)) loancast::fuzz::fault("printing changes the tokens");
+    if (!test::same_spans(printed, *r)) loancast::fuzz::fault("printing changes the spans");
     if (!syntax::parse_item(printed, spans)) loancast::fuzz::fault("the printed item does not parse");
 }
 

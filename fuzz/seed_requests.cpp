@@ -22,10 +22,10 @@ int main(int argc, char** argv) {
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         token::SpanTable spans;
         lexer::SourceMap map;
-        lexer::LexResult r = lexer::lex(text, spans, map);
-        if (r.error) continue;
-        test::make_invisible(r.tokens);
-        const std::vector<std::uint8_t> bytes = test::derive_request(spans, std::move(r.tokens));
+        Result<token::TokenStream> r = lexer::lex(text, spans, map);
+        if (!r) continue;
+        test::make_invisible(*r);
+        const std::vector<std::uint8_t> bytes = test::derive_request(spans, std::move(*r));
         std::ofstream out(folder + "/" + std::to_string(i) + ".bin", std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }

@@ -10,9 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace loancast;
     token::SpanTable spans;
     lexer::SourceMap map;
-    lexer::LexResult r = lexer::lex(std::string_view(reinterpret_cast<const char*>(data), size), spans, map);
-    if (r.error) return 0;
-    test::make_invisible(r.tokens);
-    fuzz::check_answer(fuzz::call_derive(spans, std::move(r.tokens)));
+    Result<token::TokenStream> r =
+        lexer::lex(std::string_view(reinterpret_cast<const char*>(data), size), spans, map);
+    if (!r) return 0;
+    test::make_invisible(*r);
+    fuzz::check_answer(fuzz::call_derive(spans, std::move(*r)));
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "loancast/capi/guard.hpp"
 #include "loancast/token/check.hpp"
 #include "loancast/token/wire.hpp"
+#include "tokens.hpp"
 
 namespace loancast {
 namespace {
@@ -20,25 +21,8 @@ using token::SpanTable;
 using token::TokenStream;
 using token::TokenTree;
 
-struct Answer {
-    std::string error;  // the response does not decode
-    bool failed = false;
-    std::string failure;
-    SpanTable spans;
-    TokenStream stream;
-};
-
-Answer call(const wire::Bytes& request) {
-    loancast_buffer buf = loancast_call(request.data(), request.size());
-    Answer a;
-    if (!buf.data) {
-        a.error = "null buffer";
-        return a;
-    }
-    a.error = wire::decode_response(buf.data, buf.len, a.spans, a.stream, a.failure, a.failed);
-    loancast_free(buf);
-    return a;
-}
+using test::Answer;
+using test::call;
 
 // `struct S { x: "lit" }`-ish input with every span a fresh input span.
 wire::Request sample(SpanTable& spans, std::uint8_t kind) {
@@ -55,7 +39,7 @@ wire::Request sample(SpanTable& spans, std::uint8_t kind) {
     g.open = fresh();
     g.close = fresh();
     stream.push_back(std::move(g));
-    return wire::Request{kind, std::move(stream), std::nullopt};
+    return wire::Request{kind, std::move(stream)};
 }
 
 TEST(Capi, DeriveAnswersTokens) {
@@ -139,9 +123,7 @@ TEST(Capi, InternalFaultsBecomeFailures) {
     for (const Case& c : cases) {
         loancast_buffer buf = guarded_call(c.answer, nullptr);
         ASSERT_NE(buf.data, nullptr) << c.failure;
-        Answer a;
-        a.error = wire::decode_response(buf.data, buf.len, a.spans, a.stream, a.failure, a.failed);
-        loancast_free(buf);
+        const Answer a = test::decode_answer(buf);
         EXPECT_EQ(a.error, "") << c.failure;
         EXPECT_TRUE(a.failed) << c.failure;
         EXPECT_EQ(a.failure, c.failure);

@@ -86,11 +86,10 @@ TEST(CorpusExpand, EveryItemExpandsOrIsRefusedAsPrescribed) {
             EXPECT_EQ(line.rfind("impl < 'lc , ", 0), 0u) << name << ": " << line;
             borrowing += line.rfind("impl < 'lc , 'lc_inner , ", 0) == 0;
             // The canonical print lexes again: balanced delimiters, valid tokens.
-            token::SpanTable spans;
-            lexer::SourceMap map;
-            const lexer::LexResult again = lexer::lex(line, spans, map);
-            EXPECT_FALSE(again.error) << name << ": " << (again.error ? again.error->message : "") << "\n"
-                                      << line;
+            const test::LexRun again = test::run_lexer(line);
+            EXPECT_TRUE(again.result)
+                << name << ": " << (again.result ? "" : again.result.error().messages.front().text) << "\n"
+                << line;
         }
         for (const std::string& line : lines_of(r.err)) {
             if (line.rfind("error", 0) != 0) continue;  // the lines locating an error

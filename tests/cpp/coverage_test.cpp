@@ -57,13 +57,8 @@ struct Kinds : Visit<Kinds> {
 };
 
 void read_items(const std::string& text, Kinds& kinds) {
-    token::SpanTable spans;
-    lexer::SourceMap map;
-    lexer::LexResult lexed = lexer::lex(text, spans, map);
-    if (lexed.error) return;
-    test::make_invisible(lexed.tokens);
-    Result<ParsedItem> item = parse_item(lexed.tokens, spans);
-    if (item) kinds.item(*item);
+    const test::ParsedText p = test::parse_text(text);
+    if (p.item) kinds.item(*p.item);
 }
 
 // The item of each golden case: the lines between `// === NAME` and `// --- expected`.

@@ -10,32 +10,10 @@
 #include "loancast/derive/attrs.hpp"
 #include "loancast/derive/plan.hpp"
 #include "loancast/syntax/item.hpp"
-#include "loancast/token/lexer.hpp"
+#include "support.hpp"
 
 namespace loancast::derive {
 namespace {
-
-struct Input {
-    std::string text;
-    token::SpanTable spans;
-    lexer::SourceMap map;
-    std::optional<syntax::ParsedItem> item;
-
-    explicit Input(std::string t) : text(std::move(t)) {
-        lexer::LexResult r = lexer::lex(text, spans, map);
-        EXPECT_FALSE(r.error) << text;
-        Result<syntax::ParsedItem> parsed = syntax::parse_item(r.tokens, spans);
-        EXPECT_TRUE(parsed.ok()) << text;
-        if (parsed) item = std::move(*parsed);
-    }
-
-    // The source text a span covers.
-    std::string source_of(token::Span s) const {
-        std::optional<lexer::SourcePos> pos = lexer::resolve(spans, map, s);
-        if (!pos) return "<no position>";
-        return text.substr(pos->lo, pos->hi - pos->lo);
-    }
-};
 
 TEST(HasAttr, WhichFormsAreTheMarker) {
     struct Case {
@@ -60,7 +38,8 @@ TEST(HasAttr, WhichFormsAreTheMarker) {
         {"", "clone", false},
     };
     for (const Case& c : cases) {
-        Input in(std::string("struct S { ") + c.attrs + " x: u8 }");
+        test::ParsedText in = test::parsed(std::string("struct S { ") + c.attrs + " x: u8 }");
+        ASSERT_TRUE(in.item);
         const auto& data = syntax::get<syntax::DataStruct>(in.item->data);
         EXPECT_EQ(has_attr(data.fields.fields.items.front().attrs, c.word), c.expected) << c.attrs;
     }
@@ -86,10 +65,11 @@ TEST(GetMayBorrowAttr, ListsAddUpAndOddFormsAreSkipped) {
         {"#[may_borrow] #[doc = \"may_borrow(T)\"]", {}},
     };
     for (const Case& c : cases) {
-        Input in(std::string(c.attrs) + " struct S;");
-        MayBorrowResult r = get_may_borrow_attr(in.item->attrs, in.spans);
-        EXPECT_FALSE(r.malformed) << c.attrs;
-        std::vector<std::string> got(r.names.begin(), r.names.end());
+        test::ParsedText in = test::parsed(std::string(c.attrs) + " struct S;");
+        ASSERT_TRUE(in.item);
+        Result<MayBorrowSet> r = get_may_borrow_attr(in.item->attrs, in.spans);
+        ASSERT_TRUE(r) << c.attrs;
+        std::vector<std::string> got(r->begin(), r->end());
         std::sort(got.begin(), got.end());
         EXPECT_EQ(got, c.names) << c.attrs;
     }
@@ -111,14 +91,20 @@ TEST(GetMayBorrowAttr, MalformedListIsReportedOverTheWholeAttribute) {
          "#[other(may_borrow[x::T])]"},
     };
     for (const Case& c : cases) {
-        Input in(std::string(c.attrs) + " struct S<T>(T);");
-        MayBorrowResult r = get_may_borrow_attr(in.item->attrs, in.spans);
-        ASSERT_TRUE(r.malformed) << c.attrs;
-        const token::SpanEntry& e = in.spans.entry(*r.malformed);
+        test::ParsedText in = test::parsed(std::string(c.attrs) + " struct S<T>(T);");
+        ASSERT_TRUE(in.item);
+        Result<MayBorrowSet> r = get_may_borrow_attr(in.item->attrs, in.spans);
+        ASSERT_FALSE(r) << c.attrs;
+        ASSERT_EQ(r.error().messages.size(), 1u) << c.attrs;
+        const Message& m = r.error().messages.front();
+        EXPECT_EQ(m.text, malformed_may_borrow_message) << c.attrs;
+        EXPECT_EQ(m.start.id, m.end.id) << c.attrs;
+        EXPECT_FALSE(r.error().fails_derive) << c.attrs;
+        const token::SpanEntry& e = in.spans.entry(m.start);
         // A join, so a host that cannot join falls back to the `#`.
         ASSERT_EQ(e.kind, token::SpanKind::join) << c.attrs;
         EXPECT_EQ(in.source_of(token::Span{e.a}), "#") << c.attrs;
-        EXPECT_EQ(in.source_of(*r.malformed), c.reported) << c.attrs;
+        EXPECT_EQ(in.source_of(m.start), c.reported) << c.attrs;
     }
 }
 
@@ -161,7 +147,8 @@ TEST(MayBorrowTable, EntriesCSideNamesAndBounds) {
         {"struct S<r#type>(r#type);", {"type"}, "r#type", "typeLCParamC", "r#type"},
     };
     for (const Case& c : cases) {
-        Input in(c.item);
+        test::ParsedText in = test::parsed(c.item);
+        ASSERT_TRUE(in.item);
         std::vector<syntax::TypeParam> params;
         for (const syntax::GenericParam& g : in.item->generics.params.items) {
             if (const auto* t = syntax::get_if<syntax::TypeParam>(&g.value)) params.push_back(*t);
@@ -190,7 +177,8 @@ TEST(MayBorrowTable, EntriesCSideNamesAndBounds) {
 }
 
 TEST(MayBorrowTable, NewPlusSignsAreWrittenAtTheCallSite) {
-    Input in("struct S<T: Debug + ?Sized + Display>(T);");
+    test::ParsedText in = test::parsed("struct S<T: Debug + ?Sized + Display>(T);");
+    ASSERT_TRUE(in.item);
     std::vector<syntax::TypeParam> params{
         syntax::get<syntax::TypeParam>(in.item->generics.params.items[0].value)};
     (void)build_may_borrow_table(params, {"T"});

@@ -57,10 +57,10 @@ TEST(DeriveMutation, DamagedItemsGiveAnswersNeverCrashes) {
                         syntax::print_item(*item, printed);
                         EXPECT_TRUE(token::same_tokens(printed, input)) << b.where << " at " << at;
                     }
-                    derive::Output out = derive::lc_derive(input, l.spans);
-                    EXPECT_TRUE(out.panic ? out.panic->find("untagged union") != std::string::npos
-                                          : !out.to_tokens().empty())
-                        << b.where << " at " << at << ": " << (out.panic ? *out.panic : "no tokens");
+                    const test::Outcome out = test::outcome_of(derive::lc_derive(input, l.spans));
+                    EXPECT_TRUE(out.failed ? out.failure.find("untagged union") != std::string::npos
+                                           : !out.tokens.empty())
+                        << b.where << " at " << at << ": " << (out.failed ? out.failure : "no tokens");
                 }
             }
         }

@@ -7,9 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "loancast/derive/derive.hpp"
+#include "loancast/capi/answer.hpp"
 #include "loancast/token/error.hpp"
 #include "loancast/token/lexer.hpp"
+#include "support.hpp"
 
 namespace loancast::derive {
 namespace {
@@ -18,32 +19,18 @@ using token::Span;
 using token::TokenStream;
 using token::TokenTree;
 
-struct Expansion {
-    std::string text;
-    token::SpanTable spans;
-    lexer::SourceMap map;
-    TokenStream tokens;  // what rustc is handed: the impl, or the error's invocations
-
-    explicit Expansion(std::string t) : text(std::move(t)) {
-        lexer::LexResult r = lexer::lex(text, spans, map);
-        EXPECT_FALSE(r.error) << text;
-        const Output out = lc_derive(r.tokens, spans);
-        EXPECT_FALSE(out.panic) << text;
-        tokens = out.to_tokens();
-    }
-
-    std::string source_of(Span s) const {
-        std::optional<lexer::SourcePos> pos = lexer::resolve(spans, map, s);
-        if (!pos) return "<call site>";
-        return text.substr(pos->lo, pos->hi - pos->lo);
-    }
-};
+// The expansion of `item`: the impl, or the errors' invocations; never a failed derive.
+test::Expansion expanded(const std::string& item) {
+    test::Expansion e = test::expand(item);
+    EXPECT_FALSE(e.failed) << item << ": " << e.failure;
+    return e;
+}
 
 bool at_call_site(Span s) { return s.id == token::SpanTable::call_site().id; }
 
 // The canonical print with `@` before every token that carries an input span; each such token
 // must stand at its own text in the input.
-void marked(const Expansion& e, const TokenStream& s, std::string& out) {
+void marked(const test::Expansion& e, const TokenStream& s, std::string& out) {
     bool glued = false;  // after a joint punctuation character
     for (const TokenTree& t : s) {
         if (!out.empty() && !glued && out.back() != '(' && out.back() != '{' && out.back() != '[') out += ' ';
@@ -84,7 +71,7 @@ TEST(DeriveSpans, CopyThroughWritesAtTheCallSiteAndCopiesNamesWithTheirSpans) {
          "Self) -> Self {this . clone ()}}"},
     };
     for (const Case& c : cases) {
-        Expansion e(c.item);
+        const test::Expansion e = expanded(c.item);
         std::string out;
         marked(e, e.tokens, out);
         EXPECT_EQ(out, c.expected) << c.item;
@@ -100,8 +87,8 @@ TEST(DeriveSpans, LargeStructsReadTheirFieldsInPlace) {
         for (std::size_t i = 0; i < n; ++i) item += " #[doc = \"x\"] f" + std::to_string(i) + ": &'a str,";
         return item + " }";
     };
-    EXPECT_NE(token::print(Expansion(named(64)).tokens).find("match * this"), std::string::npos);
-    const Expansion wide(named(65));
+    EXPECT_NE(token::print(expanded(named(64)).tokens).find("match * this"), std::string::npos);
+    const test::Expansion wide = expanded(named(65));
     const std::string printed = token::print(wide.tokens);
     EXPECT_EQ(printed.find("match"), std::string::npos);
     EXPECT_NE(printed.find("loan_cast (& this . f64) ,}}}"), std::string::npos);
@@ -123,7 +110,7 @@ TEST(DeriveSpans, LargeStructsReadTheirFieldsInPlace) {
     std::string tuple("struct T<'a>(");
     for (int i = 0; i < 65; ++i) tuple += "u8, ";
     tuple += "#[loancast(clone)] String, &'a str);";
-    const std::string t = token::print(Expansion(tuple).tokens);
+    const std::string t = token::print(expanded(tuple).tokens);
     EXPECT_NE(t.find("{T (this . 0 , this . 1 ,"), std::string::npos) << t.substr(0, 300);
     EXPECT_NE(t.find("this . 65 . clone () , < & 'lc str as loancast :: LoanCast < 'lc , & 'lc_inner str >> "
                      ":: loan_cast (& this . 66) ,)"),
@@ -132,7 +119,7 @@ TEST(DeriveSpans, LargeStructsReadTheirFieldsInPlace) {
     std::string variant("enum E<'a> { A(");
     for (int i = 0; i < 65; ++i) variant += "&'a str, ";
     variant += ") }";
-    EXPECT_NE(token::print(Expansion(variant).tokens).find("match * this"), std::string::npos);
+    EXPECT_NE(token::print(expanded(variant).tokens).find("match * this"), std::string::npos);
 }
 
 // The derive's own errors: one message, start and end the same span, covering `covered`, and a
@@ -149,7 +136,7 @@ TEST(DeriveSpans, WholeItemErrorsPointAtTheirJoinedSpan) {
         {"struct S<'a, T, 'b>(&'a T, &'b T);", "<'a, T, 'b>", "<"},
     };
     for (const Case& c : cases) {
-        Expansion e(c.item);
+        const test::Expansion e = expanded(c.item);
         const TokenStream& t = e.tokens;
         ASSERT_EQ(t.size(), 8u) << c.item;
         const Span s = t[0].span;
@@ -162,7 +149,7 @@ TEST(DeriveSpans, WholeItemErrorsPointAtTheirJoinedSpan) {
 }
 
 TEST(DeriveSpans, ParseErrorsPointAtTheOffendingToken) {
-    Expansion e("struct S {\n    x: u8 u8,\n}");
+    const test::Expansion e = expanded("struct S {\n    x: u8 u8,\n}");
     ASSERT_EQ(e.tokens.size(), 8u);
     EXPECT_EQ(e.source_of(e.tokens[0].span), "u8");
     EXPECT_EQ(lexer::resolve(e.spans, e.map, e.tokens[0].span)->line, 2u);
@@ -174,7 +161,7 @@ TEST(CompileErrorTokens, StartSpanOnTheMacroPathEndSpanOnItsBody) {
     const Span end = spans.input(2);
     CompileError err = CompileError::between(start, end, "first");
     err.messages.push_back(Message{"second", end, start});
-    const TokenStream t = err.to_tokens();
+    const TokenStream t = compile_error_tokens(err);
     EXPECT_EQ(token::print(t),
               ":: core :: compile_error ! {\"first\"} :: core :: compile_error ! {\"second\"}");
     ASSERT_EQ(t.size(), 16u);

@@ -21,10 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "loancast/derive/derive.hpp"
-#include "loancast/token/lexer.hpp"
 #include "loancast/token/token.hpp"
-#include "tokens.hpp"
+#include "support.hpp"
 
 namespace loancast {
 namespace {
@@ -147,14 +145,9 @@ private:
 };
 
 std::string expand(const std::string& input) {
-    token::SpanTable spans;
-    lexer::SourceMap map;
-    lexer::LexResult lexed = lexer::lex(input, spans, map);
-    if (lexed.error) return "lex error: " + lexed.error->message;
-    test::make_invisible(lexed.tokens);
-    derive::Output out = derive::lc_derive(lexed.tokens, spans);
-    if (out.panic) return "panic: " + *out.panic;
-    return Layout().print(out.to_tokens());
+    const test::Expansion e = test::expand(input);
+    if (e.failed) return "panic: " + e.failure;
+    return Layout().print(e.tokens);
 }
 
 TEST(Golden, Expansions) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "loancast/token/token.hpp"
+#include "support.hpp"
 
 namespace loancast::lexer {
 namespace {
@@ -19,23 +20,19 @@ using token::SpanTable;
 using token::TokenStream;
 using token::TokenTree;
 
-struct Lexed {
-    SpanTable spans;
-    SourceMap map;
-    LexResult result;
-};
+using test::LexRun;
+using test::run_lexer;
 
-Lexed run(std::string_view text) {
-    Lexed l;
-    l.result = lex(text, l.spans, l.map);
-    return l;
+// The message of a run that failed.
+std::string message_of(const LexRun& l) {
+    return l.result ? "" : test::failure_of(l, l.result.error()).message;
 }
 
 // The canonical print of `text`, or the error message prefixed with "error: ".
 std::string printed(std::string_view text) {
-    Lexed l = run(text);
-    if (l.result.error) return "error: " + l.result.error->message;
-    return token::print(l.result.tokens);
+    LexRun l = run_lexer(text);
+    if (!l.result) return "error: " + message_of(l);
+    return token::print(*l.result);
 }
 
 TEST(Lexer, LiteralsAreOneTokenWithTheirExactText) {
@@ -96,11 +93,11 @@ TEST(Lexer, LiteralsAreOneTokenWithTheirExactText) {
         "\"é\"",
     };
     for (const char* text : cases) {
-        Lexed l = run(text);
-        ASSERT_FALSE(l.result.error) << text << ": " << l.result.error->message;
-        ASSERT_EQ(l.result.tokens.size(), 1u) << text << " -> " << token::print(l.result.tokens);
-        EXPECT_EQ(l.result.tokens[0].kind, Kind::literal) << text;
-        EXPECT_EQ(l.result.tokens[0].text, text);
+        LexRun l = run_lexer(text);
+        ASSERT_TRUE(l.result) << text << ": " << message_of(l);
+        ASSERT_EQ(l.result->size(), 1u) << text << " -> " << token::print(*l.result);
+        EXPECT_EQ((*l.result)[0].kind, Kind::literal) << text;
+        EXPECT_EQ((*l.result)[0].text, text);
     }
 }
 
@@ -183,29 +180,25 @@ TEST(Lexer, DocCommentsBecomeDocAttributes) {
 
     // Every token of the attribute carries the comment's span.
     const std::string text = "a\n  /// d\n";
-    Lexed l = run(text);
-    ASSERT_FALSE(l.result.error);
-    ASSERT_EQ(l.result.tokens.size(), 3u);
-    const TokenTree& hash = l.result.tokens[1];
-    const TokenTree& group = l.result.tokens[2];
+    LexRun l = run_lexer(text);
+    ASSERT_TRUE(l.result);
+    ASSERT_EQ(l.result->size(), 3u);
+    const TokenTree& hash = (*l.result)[1];
+    const TokenTree& group = (*l.result)[2];
     std::vector<Span> all = {hash.span, group.span, group.open, group.close};
     for (const TokenTree& t : group.children) all.push_back(t.span);
     for (Span s : all) {
         std::optional<SourcePos> p = resolve(l.spans, l.map, s);
         ASSERT_TRUE(p);
-        EXPECT_EQ(text.substr(p->lo, p->hi - p->lo), "/// d");
+        EXPECT_EQ(l.source_of(s), "/// d");
         EXPECT_EQ(p->line, 2u);
         EXPECT_EQ(p->col, 3u);
     }
 }
 
-// Collects every leaf token, and the delimiters of every group, with the source they cover.
-void expect_spans_cover_text(const Lexed& l, std::string_view text, const TokenStream& stream) {
-    const auto covered = [&](Span s) {
-        std::optional<SourcePos> p = resolve(l.spans, l.map, s);
-        EXPECT_TRUE(p);
-        return p ? std::string(text.substr(p->lo, p->hi - p->lo)) : std::string();
-    };
+// Every leaf token, and the delimiters of every group, cover their own text.
+void expect_spans_cover_text(const LexRun& l, const TokenStream& stream) {
+    const auto covered = [&](Span s) { return l.source_of(s); };
     for (const TokenTree& t : stream) {
         switch (t.kind) {
             case Kind::ident:
@@ -225,7 +218,7 @@ void expect_spans_cover_text(const Lexed& l, std::string_view text, const TokenS
                 EXPECT_EQ(whole.back(), d[1]);
                 EXPECT_EQ(covered(t.open), std::string(1, d[0]));
                 EXPECT_EQ(covered(t.close), std::string(1, d[1]));
-                expect_spans_cover_text(l, text, t.children);
+                expect_spans_cover_text(l, t.children);
                 break;
             }
         }
@@ -238,16 +231,16 @@ TEST(Lexer, SpansCoverTheirSource) {
         "    let s = r#\"ü\"# ; /* c */ x[0] as u32 + 0x1F_u32 + 'é' as u32 ;\n"
         "    { ( [ ] ) } 1.5e3 b\"x\" 'r#b :: <>\n"
         "}\n";
-    Lexed l = run(text);
-    ASSERT_FALSE(l.result.error) << l.result.error->message;
-    expect_spans_cover_text(l, text, l.result.tokens);
+    LexRun l = run_lexer(text);
+    ASSERT_TRUE(l.result) << message_of(l);
+    expect_spans_cover_text(l, *l.result);
 }
 
 TEST(Lexer, PositionsCountLinesAndCharacters) {
     const std::string text = "a\n  é b\n\t\"ü\"c 'x\n(\n)";
-    Lexed l = run(text);
-    ASSERT_FALSE(l.result.error);
-    const TokenStream& t = l.result.tokens;
+    LexRun l = run_lexer(text);
+    ASSERT_TRUE(l.result);
+    const TokenStream& t = *l.result;
     ASSERT_EQ(t.size(), 7u);
     struct Expect {
         Span span;
@@ -273,18 +266,19 @@ TEST(Lexer, PositionsCountLinesAndCharacters) {
     }
 
     // A byte order mark is not a column.
-    Lexed bom = run("\xEF\xBB\xBFx");
-    ASSERT_EQ(bom.result.tokens.size(), 1u);
-    std::optional<SourcePos> p = resolve(bom.spans, bom.map, bom.result.tokens[0].span);
+    LexRun bom = run_lexer("\xEF\xBB\xBFx");
+    ASSERT_TRUE(bom.result);
+    ASSERT_EQ(bom.result->size(), 1u);
+    std::optional<SourcePos> p = resolve(bom.spans, bom.map, (*bom.result)[0].span);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->lo, 3u);
     EXPECT_EQ(p->col, 1u);
 }
 
 TEST(Lexer, SpacingAndLifetimeShape) {
-    Lexed l = run("&'a ::");
-    ASSERT_FALSE(l.result.error);
-    const TokenStream& t = l.result.tokens;
+    LexRun l = run_lexer("&'a ::");
+    ASSERT_TRUE(l.result);
+    const TokenStream& t = *l.result;
     ASSERT_EQ(t.size(), 5u);
     EXPECT_TRUE(t[0].is_punct('&'));
     EXPECT_EQ(t[0].spacing, Spacing::alone);
@@ -374,22 +368,25 @@ TEST(Lexer, Errors) {
          token::max_group_depth + 1},
     };
     for (const Case& c : cases) {
-        Lexed l = run(c.text);
-        ASSERT_TRUE(l.result.error) << c.text << " -> " << token::print(l.result.tokens);
-        EXPECT_NE(l.result.error->message.find(c.message), std::string::npos)
-            << c.text << ": " << l.result.error->message;
-        EXPECT_EQ(l.result.error->pos.line, c.line) << c.text;
-        EXPECT_EQ(l.result.error->pos.col, c.col) << c.text;
-        EXPECT_TRUE(l.result.tokens.empty()) << c.text;
+        LexRun l = run_lexer(c.text);
+        ASSERT_FALSE(l.result) << c.text << " -> " << token::print(*l.result);
+        const test::Failure f = test::failure_of(l, l.result.error());
+        EXPECT_NE(f.message.find(c.message), std::string::npos) << c.text << ": " << f.message;
+        EXPECT_EQ(f.line, c.line) << c.text;
+        EXPECT_EQ(f.col, c.col) << c.text;
+        // One message, at an input span of its own.
+        EXPECT_EQ(l.result.error().messages.size(), 1u) << c.text;
+        EXPECT_EQ(l.spans.entry(l.result.error().messages.front().start).kind, token::SpanKind::input)
+            << c.text;
     }
 }
 
 TEST(Lexer, NestingUpToTheLimit) {
     const std::size_t depth = token::max_group_depth;
     const std::string text = std::string(depth, '[') + "x" + std::string(depth, ']');
-    Lexed l = run(text);
-    ASSERT_FALSE(l.result.error) << l.result.error->message;
-    const TokenTree* t = &l.result.tokens.at(0);
+    LexRun l = run_lexer(text);
+    ASSERT_TRUE(l.result) << message_of(l);
+    const TokenTree* t = &l.result->at(0);
     for (std::size_t i = 1; i < depth; ++i) {
         ASSERT_EQ(t->children.size(), 1u);
         t = &t->children[0];

@@ -18,11 +18,9 @@ using token::TokenTree;
 
 // The attribute written in `text` on a unit struct.
 Attribute attribute(const std::string& text) {
-    test::Lexed l = test::lex(text + " struct S;");
-    Result<ParsedItem> item = parse_item(l.tokens, l.spans);
-    EXPECT_TRUE(item.ok()) << text;
-    EXPECT_EQ(item->attrs.size(), 1u) << text;
-    return item->attrs.front();
+    const test::ParsedText p = test::parsed(text + " struct S;");
+    EXPECT_EQ(p.item->attrs.size(), 1u) << text;
+    return p.item->attrs.front();
 }
 
 TEST(Meta, Keywords) {

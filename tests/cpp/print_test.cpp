@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "loancast/capi/answer.hpp"
 #include "loancast/token/error.hpp"
 #include "loancast/token/token.hpp"
 
@@ -32,7 +33,7 @@ TEST(Print, CanonicalForm) {
 
 TEST(CompileError, TokensPerMessageWithStartAndEndSpans) {
     CompileError e{{Message{"first", Span{3}, Span{4}}, Message{"a \"q\"\n", Span{5}, Span{5}}}};
-    TokenStream t = e.to_tokens();
+    TokenStream t = compile_error_tokens(e);
     EXPECT_EQ(print(t),
               ":: core :: compile_error ! {\"first\"} :: core :: compile_error ! {\"a \\\"q\\\"\\n\"}");
     ASSERT_EQ(t.size(), 16u);

@@ -18,18 +18,12 @@ using token::Span;
 using token::TokenStream;
 using token::TokenTree;
 
-template <class F>
-void walk(const TokenStream& s, F&& f) {
-    for (const TokenTree& t : s) {
-        f(t);
-        if (t.is_group()) walk(t.children, f);
-    }
-}
+using test::for_each_tree;
 
 // Every punctuation character in tree order, each followed by `j` (joint) or `a` (alone).
 std::string spacing_of(const TokenStream& s) {
     std::string out;
-    walk(s, [&](const TokenTree& t) {
+    for_each_tree(s, [&](const TokenTree& t) {
         if (!t.is_punct()) return;
         out += t.ch;
         out += t.spacing == Spacing::joint ? 'j' : 'a';
@@ -40,11 +34,9 @@ std::string spacing_of(const TokenStream& s) {
 // The span ids of every token, group delimiters included, that differ from `id`.
 std::vector<std::uint32_t> other_spans(const TokenStream& s, std::uint32_t id) {
     std::vector<std::uint32_t> out;
-    walk(s, [&](const TokenTree& t) {
-        if (t.span.id != id) out.push_back(t.span.id);
-        if (t.is_group() && t.open.id != id) out.push_back(t.open.id);
-        if (t.is_group() && t.close.id != id) out.push_back(t.close.id);
-    });
+    for (Span span : test::all_spans(s)) {
+        if (span.id != id) out.push_back(span.id);
+    }
     return out;
 }
 
@@ -216,7 +208,8 @@ TEST(QuoteBuilder, Lists) {
         TokenStream out = std::move(b).finish();
         EXPECT_EQ(token::print(out), c.printed);
         EXPECT_EQ(spacing_of(out), c.spacing) << c.printed;
-        walk(out, [&](const TokenTree& t) { EXPECT_EQ(t.span.id, t.is_punct() ? 5u : 7u) << c.printed; });
+        for_each_tree(out,
+                      [&](const TokenTree& t) { EXPECT_EQ(t.span.id, t.is_punct() ? 5u : 7u) << c.printed; });
     }
     const std::vector<std::string> names{"T", "U"};
     Builder b;
@@ -243,7 +236,7 @@ TEST(QuoteBuilder, ImplHeaderFragment) {
         "where T : Copy + 'static {fn loan_cast (this : & 'lc Self) -> Self {* this}}");
     int joint_gt = 0;
     int from_params = 0;
-    walk(out, [&](const TokenTree& t) {
+    for_each_tree(out, [&](const TokenTree& t) {
         joint_gt += t.is_punct('>') && t.spacing == Spacing::joint;
         from_params += t.span.id == 7;
     });

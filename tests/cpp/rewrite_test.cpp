@@ -19,8 +19,6 @@ namespace {
 using token::TokenStream;
 using token::TokenTree;
 
-using Fixture = test::ParamsFixture;
-
 TokenStream tokens_of(const syntax::Type& t) {
     TokenStream out;
     syntax::print_type(t, out);
@@ -112,7 +110,7 @@ const Case cases[] = {
 
 TEST(Rewrite, Table) {
     for (const Case& c : cases) {
-        Fixture f;
+        test::ParamsFixture f;
         const syntax::Type ty = f.type(c.text);
         const std::string before = printed(ty);
         const std::vector<std::uint32_t> before_spans = spans_of(ty);
@@ -130,7 +128,7 @@ TEST(Rewrite, Table) {
 
 // Where the canonical text cannot tell: the invisible groups that stay, and those that go.
 TEST(Rewrite, InvisibleGroups) {
-    Fixture f;
+    test::ParamsFixture f;
     // A type in a group stays in its group, rewritten.
     TokenStream t = tokens_of(replace_lifetime_and_type(f.type("$(T)"), f.scope, f.source, f.produced));
     ASSERT_EQ(t.size(), 1u);
@@ -155,7 +153,7 @@ TEST(Rewrite, InvisibleGroups) {
 }
 
 TEST(Rewrite, Spans) {
-    Fixture f;
+    test::ParamsFixture f;
     const syntax::Type ty = f.type("Vec<(&'a T, U)>");
     const std::vector<std::uint32_t> in = spans_of(ty);
     const std::uint32_t call_site = token::SpanTable::call_site().id;

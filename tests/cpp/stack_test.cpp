@@ -39,30 +39,18 @@ constexpr std::size_t caller_stack = 512 * 1024;
 
 struct StackRun {
     wire::Bytes request;
-    std::string error;  // the answer does not decode
-    bool failed = false;
-    std::string failure;
-    token::SpanTable spans;
-    token::TokenStream answer;
+    test::Answer answer;
 };
 
 void* call_on_thread(void* arg) {
     auto* run = static_cast<StackRun*>(arg);
-    loancast_buffer buf = loancast_call(run->request.data(), run->request.size());
-    if (!buf.data) {
-        run->error = "null buffer";
-        return nullptr;
-    }
-    run->error = wire::decode_response(buf.data, buf.len, run->spans, run->answer, run->failure, run->failed);
-    loancast_free(buf);
+    run->answer = test::call(run->request);
     return nullptr;
 }
 
 // The derive of `text` (`$( ... )` is an invisible group) through the C ABI, on a small stack.
-StackRun derive_on_small_stack(const std::string& text) {
-    test::Lexed l = test::lex(text);
-    StackRun run;
-    run.request = test::derive_request(l.spans, std::move(l.tokens));
+test::Answer derive_on_small_stack(const std::string& text) {
+    StackRun run{test::derive_request(text), {}};
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setstacksize(&attr, caller_stack);
@@ -70,7 +58,7 @@ StackRun derive_on_small_stack(const std::string& text) {
     EXPECT_EQ(pthread_create(&thread, &attr, call_on_thread, &run), 0);
     pthread_join(thread, nullptr);
     pthread_attr_destroy(&attr);
-    return run;
+    return std::move(run.answer);
 }
 
 std::string repeat(const char* s, std::size_t n) {
@@ -120,15 +108,15 @@ std::string nested(const Shape& s, std::size_t n) {
     return out;
 }
 
-bool is_compile_error(const StackRun& run) {
+bool is_compile_error(const test::Answer& run) {
     // `::core::compile_error!{"text"}`
-    return run.answer.size() >= 8 && run.answer[2].is_ident("core") &&
-           run.answer[5].is_ident("compile_error");
+    return run.stream.size() >= 8 && run.stream[2].is_ident("core") &&
+           run.stream[5].is_ident("compile_error");
 }
 
-std::string first_message(const StackRun& run) {
+std::string first_message(const test::Answer& run) {
     if (!is_compile_error(run)) return {};
-    const token::TokenStream& body = run.answer[7].children;
+    const token::TokenStream& body = run.stream[7].children;
     return body.empty() ? std::string() : body.front().text;
 }
 
@@ -137,7 +125,7 @@ TEST(Stack, EveryDepthRustcParsesIsDerivedWithinTheCallersStack) {
     for (const Shape& s : shapes) {
         for (std::size_t n :
              {std::size_t{8}, shallow_depth - 2, shallow_depth - 1, shallow_depth + 8, s.rustc_depth}) {
-            const StackRun run = derive_on_small_stack(nested(s, n));
+            const test::Answer run = derive_on_small_stack(nested(s, n));
             ASSERT_EQ(run.error, "") << s.name << ' ' << n;
             ASSERT_FALSE(run.failed) << s.name << ' ' << n << ": " << run.failure;
             EXPECT_FALSE(is_compile_error(run)) << s.name << ' ' << n << ": " << first_message(run);
@@ -159,7 +147,7 @@ TEST(Stack, TheDeepestInputAllowedIsDerived) {
             if (std::string(x.name) == d.name) s = &x;
         }
         ASSERT_TRUE(s) << d.name;
-        const StackRun run = derive_on_small_stack(nested(*s, (syntax::max_nesting - 8) / d.levels));
+        const test::Answer run = derive_on_small_stack(nested(*s, (syntax::max_nesting - 8) / d.levels));
         ASSERT_FALSE(run.failed) << d.name << ": " << run.failure;
         EXPECT_FALSE(is_compile_error(run)) << d.name << ": " << first_message(run);
     }
@@ -170,7 +158,7 @@ TEST(Stack, NestingPastTheLimitIsACompileErrorNamingIt) {
     const std::size_t n = syntax::max_nesting + 10;
     for (const Shape& s : shapes) {
         if (s.groups) continue;
-        const StackRun run = derive_on_small_stack(nested(s, n));
+        const test::Answer run = derive_on_small_stack(nested(s, n));
         ASSERT_EQ(run.error, "") << s.name;
         ASSERT_FALSE(run.failed) << s.name << ": " << run.failure;
         ASSERT_TRUE(is_compile_error(run)) << s.name;
@@ -184,7 +172,7 @@ TEST(Stack, NestingPastTheLimitIsACompileErrorNamingIt) {
     len += repeat(".a", half);
     len += ")";
     len += repeat(".a", half);
-    const StackRun run = derive_on_small_stack("struct T<'a> { a: &'a [u8; " + len + "] }");
+    const test::Answer run = derive_on_small_stack("struct T<'a> { a: &'a [u8; " + len + "] }");
     EXPECT_EQ(first_message(run), "\"nesting is too deep; the limit is 16384 levels\"");
 }
 

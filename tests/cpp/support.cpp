@@ -8,13 +8,19 @@
 #include <utility>
 #include <vector>
 
+#include "loancast/capi/answer.hpp"
+#include "loancast/derive/derive.hpp"
+
 namespace loancast::test {
 
 token::TokenStream Source::lex(std::string_view text) {
-    lexer::LexResult r = lexer::lex(text, spans, map);
-    EXPECT_FALSE(r.error) << text << ": " << (r.error ? r.error->message : "");
-    make_invisible(r.tokens);
-    return std::move(r.tokens);
+    Result<token::TokenStream> r = lexer::lex(text, spans, map);
+    if (!r) {
+        ADD_FAILURE() << text << ": " << r.error().messages.front().text;
+        return {};
+    }
+    make_invisible(*r);
+    return std::move(*r);
 }
 
 syntax::Type Source::type(std::string_view text) {
@@ -25,10 +31,82 @@ syntax::Type Source::type(std::string_view text) {
 
 std::string Source::canon(std::string_view text) { return token::print(lex(text)); }
 
+std::string Text::source_of(token::Span s) const {
+    std::optional<lexer::SourcePos> pos = lexer::resolve(spans, map, s);
+    if (!pos || pos->hi > text.size()) return "<no position>";
+    return text.substr(pos->lo, pos->hi - pos->lo);
+}
+
+Failure failure_of(const Source& source, const CompileError& error) {
+    if (error.messages.empty()) return {"<no message>"};
+    const Message& m = error.messages.front();
+    Failure f{m.text};
+    if (std::optional<lexer::SourcePos> pos = lexer::resolve(source.spans, source.map, m.start)) {
+        f.line = pos->line;
+        f.col = pos->col;
+    }
+    return f;
+}
+
+LexRun run_lexer(std::string_view text) {
+    LexRun l;
+    l.text = text;
+    l.result = lexer::lex(l.text, l.spans, l.map);
+    return l;
+}
+
 Lexed lex(std::string_view text) {
     Lexed l;
+    l.text = text;
     l.tokens = l.Source::lex(text);
     return l;
+}
+
+std::string canon(std::string_view text) { return token::print(lex(text).tokens); }
+
+ParsedText parse_text(std::string_view text, std::size_t nesting_limit) {
+    ParsedText p;
+    p.text = text;
+    Result<token::TokenStream> lexed = lexer::lex(p.text, p.spans, p.map);
+    if (!lexed) {
+        p.item = std::move(lexed.error());
+        return p;
+    }
+    p.lexed = true;
+    p.tokens = std::move(*lexed);
+    make_invisible(p.tokens);
+    p.item = syntax::parse_item(p.tokens, p.spans, nesting_limit);
+    return p;
+}
+
+ParsedText parsed(std::string_view text) {
+    ParsedText p = parse_text(text);
+    if (!p.item) {
+        const Failure f = failure_of(p, p.item.error());
+        ADD_FAILURE() << text << "\n"
+                      << (p.lexed ? "parse" : "lex") << " error at " << f.line << ":" << f.col << ": "
+                      << f.message;
+    }
+    return p;
+}
+
+Outcome outcome_of(const Result<token::TokenStream>& derived) {
+    if (derived) return {*derived, false, {}};
+    if (derived.error().fails_derive) return {{}, true, failure_message(derived.error())};
+    return {compile_error_tokens(derived.error()), false, {}};
+}
+
+Expansion expand(std::string_view text) {
+    Expansion e;
+    e.text = text;
+    const token::TokenStream input = e.Source::lex(text);
+    static_cast<Outcome&>(e) = outcome_of(derive::lc_derive(input, e.spans));
+    return e;
+}
+
+wire::Bytes derive_request(std::string_view text) {
+    Lexed l = lex(text);
+    return derive_request(l.spans, std::move(l.tokens));
 }
 
 ParamsFixture::ParamsFixture() {

@@ -3,6 +3,8 @@
 // `$e:expr` or `$l:lifetime` fragment to a derive.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -12,8 +14,10 @@
 
 #include "loancast/derive/fields.hpp"
 #include "loancast/syntax/item.hpp"
+#include "loancast/token/error.hpp"
 #include "loancast/token/lexer.hpp"
 #include "loancast/token/token.hpp"
+#include "loancast/token/wire.hpp"
 #include "tokens.hpp"
 
 namespace loancast::test {
@@ -43,11 +47,65 @@ struct Source {
     std::string canon(std::string_view text);
 };
 
-// One text lexed on its own.
-struct Lexed : Source {
+// A text of its own in a call's span table, so that spans read back as the source they cover.
+struct Text : Source {
+    std::string text;
+
+    // The source `s` covers (a join from its first span to its last), or "<no position>" for
+    // the call site and spans of no text.
+    std::string source_of(token::Span s) const;
+};
+
+// Where an error points: its first message, and the line and column of its start (0 and 0
+// where the start has no position, as the call site).
+struct Failure {
+    std::string message;
+    std::uint32_t line = 0;
+    std::uint32_t col = 0;
+};
+Failure failure_of(const Source& source, const CompileError& error);
+
+// `text` through the lexer as it is: no expectation, no invisible groups.
+struct LexRun : Text {
+    Result<token::TokenStream> result = token::TokenStream{};
+};
+LexRun run_lexer(std::string_view text);
+
+// One text lexed on its own (failing the test on a lex error), with make_invisible applied.
+struct Lexed : Text {
     token::TokenStream tokens;
 };
 Lexed lex(std::string_view text);
+// The canonical print of `text`'s tokens, lexed as by lex: expectations written as ordinary Rust.
+std::string canon(std::string_view text);
+
+// One item's text lexed, with make_invisible applied, and parsed with `nesting_limit`; no
+// expectation.
+struct ParsedText : Text {
+    token::TokenStream tokens;
+    bool lexed = false;                                // false: `item` holds the lex error
+    Result<syntax::ParsedItem> item = CompileError{};  // or the parse error
+};
+ParsedText parse_text(std::string_view text, std::size_t nesting_limit = syntax::max_nesting);
+// As parse_text, failing the test (with the error) when the text does not lex or parse.
+ParsedText parsed(std::string_view text);
+
+// What rustc is handed back for a derive's result, as the C ABI writes it: the implementation
+// or the compile errors' `compile_error!` invocations, or, for a derive that fails as a whole,
+// the failure message the shim panics with.
+struct Outcome {
+    token::TokenStream tokens;
+    bool failed = false;
+    std::string failure;
+};
+Outcome outcome_of(const Result<token::TokenStream>& derived);
+
+// The derive on one item's text, lexed as by lex.
+struct Expansion : Text, Outcome {};
+Expansion expand(std::string_view text);
+
+// The C ABI's derive request for `text`, lexed as by lex.
+wire::Bytes derive_request(std::string_view text);
 
 // The item `Name<'a, T, U>` as the rewriting and the detection see it: T may borrow (its
 // C-side name is TLCParamC), U does not; `Self` is `Name<'lc, T, U>` on the produced side and

@@ -28,26 +28,18 @@ TEST(SyntaxCorpus, EveryItemRoundTrips) {
     for (const fs::path& f : files) {
         for (const test::CorpusBlock& b : test::corpus_blocks(f)) {
             ++items;
-            token::SpanTable spans;
-            lexer::SourceMap map;
-            lexer::LexResult lexed = lexer::lex(b.text, spans, map);
-            if (lexed.error) {
-                failures.push_back(b.where + ": lex error: " + lexed.error->message);
-                continue;
-            }
-            Result<ParsedItem> parsed = parse_item(lexed.tokens, spans);
-            if (!parsed) {
-                const Message& m = parsed.error().messages.front();
-                auto pos = lexer::resolve(spans, map, m.start);
-                std::string at = pos ? std::to_string(pos->line) + ":" + std::to_string(pos->col) : "?";
-                failures.push_back(b.where + ": " + at + ": " + m.text);
+            const test::ParsedText p = test::parse_text(b.text);
+            if (!p.item) {
+                const test::Failure f = test::failure_of(p, p.item.error());
+                const std::string at = f.line ? std::to_string(f.line) + ":" + std::to_string(f.col) : "?";
+                failures.push_back(b.where + ": " + (p.lexed ? "" : "lex error: ") + at + ": " + f.message);
                 continue;
             }
             token::TokenStream printed;
-            print_item(*parsed, printed);
-            if (!token::same_tokens(printed, lexed.tokens)) {
+            print_item(*p.item, printed);
+            if (!token::same_tokens(printed, p.tokens)) {
                 failures.push_back(b.where + ": printed tokens differ: " + token::print(printed));
-            } else if (!same_spans(printed, lexed.tokens)) {
+            } else if (!same_spans(printed, p.tokens)) {
                 failures.push_back(b.where + ": printed spans differ");
             }
         }

@@ -5,34 +5,19 @@
 #include <string>
 
 #include "loancast/syntax/item.hpp"
-#include "loancast/token/lexer.hpp"
 #include "support.hpp"
 
 namespace loancast::syntax {
 namespace {
 
-struct Failure {
-    std::string message;
-    std::uint32_t line = 0;  // 0: the error is at the call site
-    std::uint32_t col = 0;
-};
-
-Failure item_failure(const std::string& text, std::size_t limit = max_nesting) {
-    token::SpanTable spans;
-    lexer::SourceMap map;
-    lexer::LexResult lexed = lexer::lex(text, spans, map);
-    if (lexed.error) return {"lex error: " + lexed.error->message};
-    test::make_invisible(lexed.tokens);
-    Result<ParsedItem> r = parse_item(lexed.tokens, spans, limit);
-    if (r.ok()) return {"parsed"};
-    if (r.error().too_deep) return {"too deep: " + r.error().messages.front().text};
-    const Message& m = r.error().messages.front();
-    Failure f{m.text};
-    if (auto pos = lexer::resolve(spans, map, m.start)) {
-        f.line = pos->line;
-        f.col = pos->col;
-    }
-    return f;
+// The item's error: the parse error at its position, "lex error: ..." at none for text that does
+// not lex, "too deep: ..." past the nesting limit, or "parsed".
+test::Failure item_failure(const std::string& text, std::size_t limit = max_nesting) {
+    const test::ParsedText p = test::parse_text(text, limit);
+    if (p.item) return {"parsed"};
+    if (!p.lexed) return {"lex error: " + test::failure_of(p, p.item.error()).message};
+    if (p.item.error().too_deep) return {"too deep: " + p.item.error().messages.front().text};
+    return test::failure_of(p, p.item.error());
 }
 
 TEST(SyntaxErrors, MessagesAndPositions) {
@@ -71,7 +56,7 @@ TEST(SyntaxErrors, MessagesAndPositions) {
         {"#[a b c(] struct S;", "lex error", 0, 0},
     };
     for (const Case& c : cases) {
-        Failure f = item_failure(c.text);
+        test::Failure f = item_failure(c.text);
         EXPECT_NE(f.message.find(c.message), std::string::npos) << c.text << "\n  got: " << f.message;
         EXPECT_EQ(f.line, c.line) << c.text;
         EXPECT_EQ(f.col, c.col) << c.text;
@@ -112,7 +97,7 @@ TEST(SyntaxErrors, NestingLimit) {
         {"struct S([u8; {" + repeat("(", 100) + "1" + repeat(")", 100) + "}]);", false},
     };
     for (const Case& c : cases) {
-        Failure f = item_failure(c.text, limit);
+        test::Failure f = item_failure(c.text, limit);
         if (c.too_deep) {
             EXPECT_EQ(f.message, "too deep: nesting is too deep; the limit is 64 levels")
                 << c.text.substr(0, 40);

@@ -15,17 +15,7 @@
 namespace loancast {
 namespace {
 
-wire::Bytes request_of(const std::string& text) {
-    test::Lexed l = test::lex(text);
-    return test::derive_request(l.spans, std::move(l.tokens));
-}
-
-wire::Bytes answer_of(const wire::Bytes& request) {
-    loancast_buffer buf = loancast_call(request.data(), request.size());
-    wire::Bytes out(buf.data, buf.data + buf.len);
-    loancast_free(buf);
-    return out;
-}
+using test::call_bytes;
 
 TEST(Threads, ConcurrentCallsGetTheSingleThreadedAnswers) {
     LOANCAST_CORPUS_FILES(files);
@@ -33,7 +23,7 @@ TEST(Threads, ConcurrentCallsGetTheSingleThreadedAnswers) {
     std::size_t seen = 0;
     for (const auto& f : files) {
         for (const test::CorpusBlock& b : test::corpus_blocks(f)) {
-            if (seen++ % 16 == 0) requests.push_back(request_of(b.text));
+            if (seen++ % 16 == 0) requests.push_back(test::derive_request(b.text));
         }
     }
     std::string deep("struct S<'a> { a: ");
@@ -41,10 +31,10 @@ TEST(Threads, ConcurrentCallsGetTheSingleThreadedAnswers) {
     deep += "&'a str";
     for (int i = 0; i < 3000; ++i) deep += ">";
     deep += " }";
-    for (int i = 0; i < 8; ++i) requests.push_back(request_of(deep));
+    for (int i = 0; i < 8; ++i) requests.push_back(test::derive_request(deep));
 
     std::vector<wire::Bytes> expected;
-    for (const wire::Bytes& r : requests) expected.push_back(answer_of(r));
+    for (const wire::Bytes& r : requests) expected.push_back(call_bytes(r));
 
     constexpr std::size_t thread_count = 8;
     std::vector<std::size_t> mismatches(thread_count, 0);
@@ -55,7 +45,7 @@ TEST(Threads, ConcurrentCallsGetTheSingleThreadedAnswers) {
             const std::size_t n = requests.size();
             for (std::size_t k = 0; k < n; ++k) {
                 const std::size_t i = (k + t * n / thread_count) % n;
-                if (answer_of(requests[i]) != expected[i]) ++mismatches[t];
+                if (call_bytes(requests[i]) != expected[i]) ++mismatches[t];
             }
         });
     }

@@ -2,9 +2,6 @@
 
 #include <utility>
 
-#include "loancast/capi/capi.h"
-#include "loancast/token/wire.hpp"
-
 namespace loancast::test {
 
 void make_invisible(token::TokenStream& s) {
@@ -38,6 +35,47 @@ void collect_span_ids(const token::TokenStream& s, std::vector<std::uint32_t>& o
 std::vector<std::uint32_t> span_ids(const token::TokenStream& s) {
     std::vector<std::uint32_t> out;
     collect_span_ids(s, out);
+    return out;
+}
+
+std::vector<token::Span> all_spans(const token::TokenStream& s) {
+    std::vector<token::Span> out;
+    for_each_tree(s, [&](const token::TokenTree& t) {
+        out.push_back(t.span);
+        if (t.is_group()) {
+            out.push_back(t.open);
+            out.push_back(t.close);
+        }
+    });
+    return out;
+}
+
+Answer decode_answer(loancast_buffer buffer) {
+    Answer a;
+    if (!buffer.data) {
+        a.error = "null buffer";
+        return a;
+    }
+    Result<wire::Response> r = wire::decode_response(buffer.data, buffer.len, a.spans);
+    loancast_free(buffer);
+    if (!r) {
+        a.error = r.error().messages.front().text;
+        return a;
+    }
+    a.failed = r->failure.has_value();
+    a.failure = r->failure.value_or("");
+    a.stream = std::move(r->stream);
+    return a;
+}
+
+Answer call(const wire::Bytes& request) {
+    return decode_answer(loancast_call(request.data(), request.size()));
+}
+
+wire::Bytes call_bytes(const wire::Bytes& request) {
+    loancast_buffer buf = loancast_call(request.data(), request.size());
+    wire::Bytes out(buf.data, buf.data + buf.len);
+    loancast_free(buf);
     return out;
 }
 

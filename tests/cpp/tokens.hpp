@@ -2,20 +2,51 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "loancast/capi/capi.h"
 #include "loancast/token/token.hpp"
+#include "loancast/token/wire.hpp"
 
 namespace loancast::test {
 
 // Turns every `$( ... )` of `s` into a none-delimited group of the tokens inside.
 void make_invisible(token::TokenStream& s);
 
+// Calls `f(tree)` for every token tree of `s`, a group before its children.
+template <class F>
+void for_each_tree(const token::TokenStream& s, F&& f) {
+    for (const token::TokenTree& t : s) {
+        f(t);
+        if (t.is_group()) for_each_tree(t.children, f);
+    }
+}
+
 // The span id of every token in print order, group delimiters included.
 std::vector<std::uint32_t> span_ids(const token::TokenStream& s);
 
+// Every span of every tree, a tree before its children: a group's own span, then its open and
+// close spans.
+std::vector<token::Span> all_spans(const token::TokenStream& s);
+
 // The C ABI's derive request for `tokens`, whose spans are input spans of `spans`.
 std::vector<std::uint8_t> derive_request(const token::SpanTable& spans, token::TokenStream tokens);
+
+// One answer of the C ABI, decoded.
+struct Answer {
+    std::string error;  // why the answer does not decode; empty when it does
+    bool failed = false;
+    std::string failure;  // when failed: the message of the failed derive
+    token::SpanTable spans;
+    token::TokenStream stream;  // otherwise: the tokens, with their spans in `spans`
+};
+// Decodes `buffer` (a null one is an error) and frees it.
+Answer decode_answer(loancast_buffer buffer);
+// The C ABI's answer to `request`, decoded.
+Answer call(const wire::Bytes& request);
+// The bytes of the C ABI's answer to `request`, as it gave them (none for a null buffer).
+wire::Bytes call_bytes(const wire::Bytes& request);
 
 // Token equality including every span (`token::same_tokens` ignores spans).
 bool same_spans(const token::TokenStream& a, const token::TokenStream& b);

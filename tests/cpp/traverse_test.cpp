@@ -21,8 +21,7 @@ using test::Lexed;
 using token::TokenStream;
 using token::TokenTree;
 
-// Canonical token text, so expectations can be written as ordinary Rust.
-std::string canon(const std::string& text) { return token::print(lex(text).tokens); }
+using test::canon;
 
 struct Recorder : Visit<Recorder> {
     std::vector<std::string> seen;

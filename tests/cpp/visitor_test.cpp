@@ -17,8 +17,6 @@ namespace {
 
 using token::TokenStream;
 
-using Fixture = test::ParamsFixture;
-
 struct Case {
     const char* text;
     bool mentions_type_param;
@@ -77,7 +75,7 @@ const Case cases[] = {
 
 TEST(Visitor, Table) {
     for (const Case& c : cases) {
-        Fixture f;
+        test::ParamsFixture f;
         const syntax::Type ty = f.type(c.text);
         const ParamMentions first = check_type_for_parameters(ty, f.scope);
         EXPECT_EQ(first.mentions_type_param, c.mentions_type_param) << c.text;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "loancast/token/lexer.hpp"
+#include "support.hpp"
 
 namespace loancast::structure {
 namespace {
@@ -17,28 +17,8 @@ using token::SpanKind;
 using token::TokenStream;
 using token::TokenTree;
 
-struct Input {
-    token::SpanTable spans;
-    lexer::SourceMap map;
-    TokenStream tokens;
-    std::optional<syntax::ParsedItem> item;
-};
-
-void parse(Input& in, const std::string& text) {
-    lexer::LexResult r = lexer::lex(text, in.spans, in.map);
-    ASSERT_FALSE(r.error) << text;
-    in.tokens = std::move(r.tokens);
-    Result<syntax::ParsedItem> item = syntax::parse_item(in.tokens, in.spans);
-    ASSERT_TRUE(item.ok()) << text << ": " << item.error().messages.front().text;
-    in.item = std::move(*item);
-}
-
-// Canonical token text of Rust written in a test.
-std::string canon(const std::string& text) {
-    token::SpanTable spans;
-    lexer::SourceMap map;
-    return token::print(lexer::lex(text, spans, map).tokens);
-}
+using test::canon;
+using test::parsed;
 
 // `*__binding_N` for every field.
 TokenStream deref_binding(const BindingInfo& b) {
@@ -74,10 +54,9 @@ TEST(Walker, PatternsConstructionsAndArms) {
         {"enum Never {}", {}, ""},
     };
     for (const Case& c : cases) {
-        Input in;
-        parse(in, c.item);
+        test::ParsedText in = parsed(c.item);
         ASSERT_TRUE(in.item);
-        WalkerResult w = Walker::create(*in.item);
+        Result<Walker> w = Walker::create(*in.item);
         ASSERT_TRUE(w) << c.item;
         std::vector<std::string> patterns;
         for (const VariantInfo& v : w->variants()) patterns.push_back(token::print(v.pattern(in.spans)));
@@ -91,9 +70,10 @@ TEST(Walker, PatternsConstructionsAndArms) {
 }
 
 TEST(Walker, VariantsAndFields) {
-    Input in;
-    parse(in, "enum Shape<'a> { Blank, Pair(u32, #[x] &'a str), Label { text: Cow<'a, str> } }");
-    WalkerResult w = Walker::create(*in.item);
+    test::ParsedText in =
+        parsed("enum Shape<'a> { Blank, Pair(u32, #[x] &'a str), Label { text: Cow<'a, str> } }");
+    ASSERT_TRUE(in.item);
+    Result<Walker> w = Walker::create(*in.item);
     ASSERT_TRUE(w);
     const auto& vs = w->variants();
     ASSERT_EQ(vs.size(), 3u);
@@ -110,9 +90,9 @@ TEST(Walker, VariantsAndFields) {
     EXPECT_EQ(vs[2].prefix(), &in.item->ident);
 
     // Expressions given by position; a struct has no prefix.
-    Input s;
-    parse(s, "struct S { a: u8, b: u8 }");
-    WalkerResult ws = Walker::create(*s.item);
+    test::ParsedText s = parsed("struct S { a: u8, b: u8 }");
+    ASSERT_TRUE(s.item);
+    Result<Walker> ws = Walker::create(*s.item);
     ASSERT_TRUE(ws);
     EXPECT_EQ(ws->variants()[0].prefix(), nullptr);
     std::vector<TokenStream> exprs{{binding_ident(1)}, {binding_ident(0)}};
@@ -121,45 +101,38 @@ TEST(Walker, VariantsAndFields) {
 }
 
 TEST(Walker, UnionRefused) {
-    Input in;
-    parse(in, "#[loancast(may_borrow(T U))] union U<'a, 'b> { a: u32, b: &'a u8 }");
-    WalkerResult w = Walker::create(*in.item);
+    test::ParsedText in = parsed("#[loancast(may_borrow(T U))] union U<'a, 'b> { a: u32, b: &'a u8 }");
+    ASSERT_TRUE(in.item);
+    Result<Walker> w = Walker::create(*in.item);
     ASSERT_FALSE(w);
-    EXPECT_NE(w.error().message.find("unexpected unsupported untagged union"), std::string::npos);
-    EXPECT_EQ(w.error().span.id, in.item->keyword.span.id);
-}
-
-// Every token's span (groups: open, then children, then close), in print order.
-void spans_of(const TokenStream& s, std::vector<Span>& out) {
-    for (const TokenTree& t : s) {
-        if (!t.is_group()) {
-            out.push_back(t.span);
-            continue;
-        }
-        out.push_back(t.open);
-        spans_of(t.children, out);
-        out.push_back(t.close);
-    }
+    ASSERT_EQ(w.error().messages.size(), 1u);
+    const Message& m = w.error().messages.front();
+    EXPECT_NE(m.text.find("unexpected unsupported untagged union"), std::string::npos);
+    EXPECT_EQ(m.start.id, in.item->keyword.span.id);
+    EXPECT_EQ(m.end.id, in.item->keyword.span.id);
+    // The walker only refuses; failing the derive as a whole is the derive's decision.
+    EXPECT_FALSE(w.error().fails_derive);
 }
 
 TEST(Walker, Spans) {
-    Input in;
-    parse(in, "enum Shape<'a> { Label { #[doc = \"d\"] pub text: Cow<'a, str>, n: [u8; 4] } }");
-    WalkerResult w = Walker::create(*in.item);
+    test::ParsedText in =
+        parsed("enum Shape<'a> { Label { #[doc = \"d\"] pub text: Cow<'a, str>, n: [u8; 4] } }");
+    ASSERT_TRUE(in.item);
+    Result<Walker> w = Walker::create(*in.item);
     ASSERT_TRUE(w);
     const VariantInfo& v = w->variants()[0];
     const auto& fields = syntax::get<syntax::DataEnum>(in.item->data).variants.items[0].fields.fields.items;
     TokenStream pattern = v.pattern(in.spans);
-    std::vector<Span> got;
-    spans_of(pattern, got);
+    // Every token's span (groups: open, then children, then close), in print order.
+    const std::vector<std::uint32_t> got = test::span_ids(pattern);
     // Shape :: Label { text : ref __binding_0 , n : ref __binding_1 , }
     ASSERT_EQ(got.size(), 16u) << token::print(pattern);
     const std::uint32_t call_site = token::SpanTable::call_site().id;
-    EXPECT_EQ(got[0].id, in.item->ident.span.id);
-    EXPECT_EQ(got[3].id, v.name().span.id);
-    EXPECT_EQ(got[5].id, fields[0].ident->span.id);
-    EXPECT_EQ(got[10].id, fields[1].ident->span.id);
-    for (std::size_t i : {1u, 2u, 4u, 6u, 7u, 9u, 11u, 12u, 14u, 15u}) EXPECT_EQ(got[i].id, call_site) << i;
+    EXPECT_EQ(got[0], in.item->ident.span.id);
+    EXPECT_EQ(got[3], v.name().span.id);
+    EXPECT_EQ(got[5], fields[0].ident->span.id);
+    EXPECT_EQ(got[10], fields[1].ident->span.id);
+    for (std::size_t i : {1u, 2u, 4u, 6u, 7u, 9u, 11u, 12u, 14u, 15u}) EXPECT_EQ(got[i], call_site) << i;
 
     // A binding is located at its field, from after the attributes (`pub`, `n`) to the type's
     // last token (the `>` of Cow<'a, str>, the close of [u8; 4]).
@@ -176,7 +149,7 @@ TEST(Walker, Spans) {
         {13, fields[1].ident->span, ty1.back().close},
     };
     for (const Located& b : bindings) {
-        const token::SpanEntry& loc = in.spans.entry(got[b.at]);
+        const token::SpanEntry& loc = in.spans.entry(Span{got[b.at]});
         ASSERT_EQ(loc.kind, SpanKind::located) << b.at;
         const token::SpanEntry& join = in.spans.entry(Span{loc.a});
         ASSERT_EQ(join.kind, SpanKind::join) << b.at;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tokens.hpp"
+
 namespace loancast::wire {
 namespace {
 
@@ -32,20 +34,10 @@ std::string describe(const SpanTable& t, Span s) {
     return "?";
 }
 
-void describe_all(const SpanTable& t, const TokenStream& s, std::vector<std::string>& out) {
-    for (const TokenTree& tree : s) {
-        out.push_back(describe(t, tree.span));
-        if (tree.is_group()) {
-            out.push_back(describe(t, tree.open));
-            out.push_back(describe(t, tree.close));
-            describe_all(t, tree.children, out);
-        }
-    }
-}
-
+// Every span of `s` (test::all_spans), described.
 std::vector<std::string> describe_all(const SpanTable& t, const TokenStream& s) {
     std::vector<std::string> out;
-    describe_all(t, s, out);
+    for (Span span : test::all_spans(s)) out.push_back(describe(t, span));
     return out;
 }
 
@@ -90,10 +82,11 @@ TEST(Wire, RequestRoundTrip) {
         for (Make make : cases) {
             Inputs in;
             const TokenStream stream = make(in);
-            Bytes bytes = encode_request(in.table, Request{kind, stream, std::nullopt});
+            Bytes bytes = encode_request(in.table, Request{kind, stream});
             SpanTable table;
-            Request got;
-            ASSERT_EQ(decode_request(bytes.data(), bytes.size(), table, got), "") << token::print(stream);
+            Result<Request> decoded = decode_request(bytes.data(), bytes.size(), table);
+            ASSERT_TRUE(decoded) << token::print(stream) << ": " << decoded.error().messages.front().text;
+            const Request& got = *decoded;
             EXPECT_EQ(got.kind, kind);
             EXPECT_TRUE(token::same_tokens(got.stream, stream)) << token::print(got.stream);
             EXPECT_EQ(describe_all(table, got.stream), describe_all(in.table, stream));
@@ -123,11 +116,10 @@ TEST(Wire, ResponseRoundTrip) {
         Bytes bytes = encode_response(t, stream);
         SpanTable got_spans;
         got_spans.input(77);  // a table that already holds entries gets the response's appended
-        TokenStream got;
-        std::string failure;
-        bool failed = true;
-        ASSERT_EQ(decode_response(bytes.data(), bytes.size(), got_spans, got, failure, failed), "");
-        EXPECT_FALSE(failed);
+        Result<Response> decoded = decode_response(bytes.data(), bytes.size(), got_spans);
+        ASSERT_TRUE(decoded) << decoded.error().messages.front().text;
+        EXPECT_FALSE(decoded->failure);
+        const TokenStream& got = decoded->stream;
         EXPECT_TRUE(token::same_tokens(got, stream)) << token::print(got);
         EXPECT_EQ(describe_all(got_spans, got), describe_all(t, stream));
     }
@@ -137,13 +129,21 @@ TEST(Wire, FailureRoundTrip) {
     for (const char* message : {"", "derive failed: `é` is \"odd\"\n"}) {
         Bytes bytes = encode_failure(message);
         SpanTable spans;
-        TokenStream stream;
-        std::string failure;
-        bool failed = false;
-        ASSERT_EQ(decode_response(bytes.data(), bytes.size(), spans, stream, failure, failed), "");
-        EXPECT_TRUE(failed);
-        EXPECT_EQ(failure, message);
+        Result<Response> decoded = decode_response(bytes.data(), bytes.size(), spans);
+        ASSERT_TRUE(decoded) << decoded.error().messages.front().text;
+        ASSERT_TRUE(decoded->failure);
+        EXPECT_EQ(*decoded->failure, message);
+        EXPECT_TRUE(decoded->stream.empty());
     }
+}
+
+// The text of a malformed buffer's error, which fails the derive and has no place in the code.
+std::string malformed_text(const CompileError& e) {
+    EXPECT_TRUE(e.fails_derive);
+    EXPECT_FALSE(e.too_deep);
+    if (e.messages.size() != 1) return "<" + std::to_string(e.messages.size()) + " messages>";
+    EXPECT_EQ(e.messages.front().start.id, SpanTable::call_site().id);
+    return e.messages.front().text;
 }
 
 // Raw wire bytes for the malformed cases.
@@ -210,22 +210,32 @@ TEST(Wire, MalformedRequestsAreRejected) {
     };
     for (const Case& c : cases) {
         SpanTable spans;
-        Request out;
-        std::string error = decode_request(c.bytes.b.data(), c.bytes.b.size(), spans, out);
+        Result<Request> out = decode_request(c.bytes.b.data(), c.bytes.b.size(), spans);
+        ASSERT_FALSE(out) << c.error;
+        const std::string error = malformed_text(out.error());
         EXPECT_NE(error.find(c.error), std::string::npos)
             << "want '" << c.error << "', got '" << error << "'";
     }
     SpanTable spans;
-    Request out;
     B deepest = nested(static_cast<int>(token::max_group_depth));
-    EXPECT_EQ(decode_request(deepest.b.data(), deepest.b.size(), spans, out), "");
-    EXPECT_FALSE(out.too_deep);
-    // One group more is input rustc accepts: not malformed, but marked at the group past the bound.
+    Result<Request> out = decode_request(deepest.b.data(), deepest.b.size(), spans);
+    EXPECT_TRUE(out) << out.error().messages.front().text;
+    // One group more is input rustc accepts: not malformed, but a compile error at the open
+    // delimiter of the group past the bound.
     SpanTable spans2;
-    Request deeper;
     B past = nested(static_cast<int>(token::max_group_depth) + 1);
-    EXPECT_EQ(decode_request(past.b.data(), past.b.size(), spans2, deeper), "");
-    EXPECT_TRUE(deeper.too_deep);
+    Result<Request> deeper = decode_request(past.b.data(), past.b.size(), spans2);
+    ASSERT_FALSE(deeper);
+    EXPECT_TRUE(deeper.error().too_deep);
+    EXPECT_FALSE(deeper.error().fails_derive);
+    ASSERT_EQ(deeper.error().messages.size(), 1u);
+    EXPECT_EQ(deeper.error().messages.front().text, "nesting is too deep; the limit is 16384 nested groups");
+    EXPECT_EQ(deeper.error().messages.front().start.id, Span{1}.id);  // the one input span, all spans 0
+    // A lower limit is named as such.
+    SpanTable spans3;
+    Result<Request> shallow = decode_request(deepest.b.data(), deepest.b.size(), spans3, 24);
+    ASSERT_FALSE(shallow);
+    EXPECT_EQ(shallow.error().messages.front().text, "nesting is too deep; the limit is 24 nested groups");
 }
 
 TEST(Wire, MalformedResponsesAreRejected) {
@@ -249,11 +259,9 @@ TEST(Wire, MalformedResponsesAreRejected) {
     };
     for (const Case& c : cases) {
         SpanTable spans;
-        TokenStream stream;
-        std::string failure;
-        bool failed = false;
-        std::string error =
-            decode_response(c.bytes.b.data(), c.bytes.b.size(), spans, stream, failure, failed);
+        Result<Response> out = decode_response(c.bytes.b.data(), c.bytes.b.size(), spans);
+        ASSERT_FALSE(out) << c.error;
+        const std::string error = malformed_text(out.error());
         EXPECT_NE(error.find(c.error), std::string::npos)
             << "want '" << c.error << "', got '" << error << "'";
     }

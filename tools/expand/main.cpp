@@ -23,6 +23,7 @@
 
 #include "diagnostic.hpp"
 #include "items.hpp"
+#include "loancast/capi/answer.hpp"
 #include "loancast/capi/stack.hpp"
 #include "loancast/derive/derive.hpp"
 #include "loancast/syntax/item.hpp"
@@ -86,12 +87,12 @@ void report(const Lexed& l, const CompileError& e) {
 
 // Lexes the input, or reports why it cannot and returns false.
 bool lex_input(Lexed& l) {
-    lexer::LexResult lexed = lexer::lex(l.in.text, l.spans, l.map);
-    if (lexed.error) {
-        std::cerr << expand::format_error(lexed.error->message, l.in.name, l.in.text, lexed.error->pos);
+    Result<token::TokenStream> lexed = lexer::lex(l.in.text, l.spans, l.map);
+    if (!lexed) {
+        report(l, lexed.error());
         return false;
     }
-    l.tokens = std::move(lexed.tokens);
+    l.tokens = std::move(*lexed);
     return true;
 }
 
@@ -147,18 +148,18 @@ int run_expand(const Input& in, bool pretty) {
     if (!lex_input(l)) return 1;
     int status = 0;
     for (const token::TokenStream& item_tokens : expand::split_items(std::move(l.tokens))) {
-        derive::Output out = derive::lc_derive(item_tokens, l.spans);
-        if (out.panic) {
-            std::cerr << "error: derive panicked: " << *out.panic << '\n';
+        Result<token::TokenStream> out = derive::lc_derive(item_tokens, l.spans);
+        if (!out && out.error().fails_derive) {
+            std::cerr << "error: derive panicked: " << failure_message(out.error()) << '\n';
             status = 1;
             continue;
         }
-        if (out.error) {
-            report(l, *out.error);
+        if (!out) {
+            report(l, out.error());
             status = 1;
             continue;
         }
-        std::string text = token::print(out.tokens);
+        std::string text = token::print(*out);
         if (formatter && !text.empty()) {
             if (std::optional<std::string> formatted = rustfmt(*formatter, text)) {
                 std::cout << *formatted;

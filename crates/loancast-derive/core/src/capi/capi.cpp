@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "loancast/capi/answer.hpp"
 #include "loancast/capi/guard.hpp"
 #include "loancast/capi/stack.hpp"
 #include "loancast/derive/derive.hpp"
@@ -21,9 +22,12 @@ static_assert(loancast::wire::request_echo == LOANCAST_REQUEST_ECHO);
 namespace loancast {
 namespace {
 
+using token::Delimiter;
 using token::Kind;
+using token::Spacing;
 using token::SpanTable;
 using token::TokenStream;
+using token::TokenTree;
 
 // The echo request: derived spans of both kinds go back, so a test of the whole road sees the
 // host rebuild joins and located spans. Depth is bounded by the decoder.
@@ -48,28 +52,31 @@ struct Call {
     loancast_buffer out{nullptr, 0};
 };
 
+// The answer to a refused request: a failed derive, or the compile errors for rustc to report.
+wire::Bytes refusal(Call& call, const SpanTable& spans, const CompileError& error) {
+    if (error.too_deep) call.too_deep = call.shallow;
+    if (error.fails_derive) return wire::encode_failure(failure_message(error));
+    return wire::encode_response(spans, compile_error_tokens(error));
+}
+
 wire::Bytes answer(Call& call) {
     const std::size_t groups = call.shallow ? shallow_depth : token::max_group_depth;
     const std::size_t nesting = call.shallow ? shallow_depth : syntax::max_nesting;
     SpanTable spans;
-    wire::Request req;
-    std::string error = wire::decode_request(call.request, call.len, spans, req, groups);
-    if (!error.empty())
-        return wire::encode_failure("internal error in loancast: malformed request: " + error);
-    if (req.too_deep) {
-        call.too_deep = call.shallow;
-        const std::string text =
-            concat({"nesting is too deep; the limit is ", std::to_string(groups), " nested groups"});
-        return wire::encode_response(spans, CompileError::at(*req.too_deep, text).to_tokens());
+    Result<wire::Request> req = wire::decode_request(call.request, call.len, spans, groups);
+    if (!req && req.error().fails_derive) {
+        // Only a faulty shim sends a malformed buffer.
+        return wire::encode_failure(
+            concat({"internal error in loancast: malformed request: ", failure_message(req.error())}));
     }
-    if (req.kind == LOANCAST_REQUEST_ECHO) {
-        echo(req.stream, spans);
-        return wire::encode_response(spans, req.stream);
+    if (!req) return refusal(call, spans, req.error());
+    if (req->kind == LOANCAST_REQUEST_ECHO) {
+        echo(req->stream, spans);
+        return wire::encode_response(spans, req->stream);
     }
-    derive::Output out = derive::lc_derive(req.stream, spans, nesting);
-    if (out.error && out.error->too_deep) call.too_deep = call.shallow;
-    if (out.panic) return wire::encode_failure(*out.panic);
-    return wire::encode_response(spans, out.to_tokens());
+    Result<TokenStream> out = derive::lc_derive(req->stream, spans, nesting);
+    if (!out) return refusal(call, spans, out.error());
+    return wire::encode_response(spans, *out);
 }
 
 wire::Bytes answer_call(void* call) { return answer(*static_cast<Call*>(call)); }
@@ -106,6 +113,34 @@ loancast_buffer failure(std::string_view message) noexcept {
 }
 
 }  // namespace
+
+TokenStream compile_error_tokens(const CompileError& error) {
+    TokenStream out;
+    out.reserve(error.messages.size() * 8);
+    for (const Message& m : error.messages) {
+        out.push_back(TokenTree::make_punct(':', Spacing::joint, m.start));
+        out.push_back(TokenTree::make_punct(':', Spacing::alone, m.start));
+        out.push_back(TokenTree::make_ident("core", m.start));
+        out.push_back(TokenTree::make_punct(':', Spacing::joint, m.start));
+        out.push_back(TokenTree::make_punct(':', Spacing::alone, m.start));
+        out.push_back(TokenTree::make_ident("compile_error", m.start));
+        out.push_back(TokenTree::make_punct('!', Spacing::alone, m.start));
+        TokenStream body;
+        body.push_back(TokenTree::make_literal(string_literal(m.text), m.end));
+        out.push_back(TokenTree::make_group(Delimiter::brace, std::move(body), m.end));
+    }
+    return out;
+}
+
+std::string failure_message(const CompileError& error) {
+    std::string out;
+    for (std::size_t i = 0; i < error.messages.size(); ++i) {
+        if (i != 0) out += '\n';
+        out += error.messages[i].text;
+    }
+    return out;
+}
+
 }  // namespace loancast
 
 loancast_buffer loancast::guarded_call(AnswerFn answer, void* context) noexcept {

@@ -21,18 +21,18 @@ bool has_attr(const std::vector<syntax::Attribute>& attrs, std::string_view word
     return false;
 }
 
-MayBorrowResult get_may_borrow_attr(const std::vector<syntax::Attribute>& attrs, token::SpanTable& spans) {
-    MayBorrowResult out;
+Result<MayBorrowSet> get_may_borrow_attr(const std::vector<syntax::Attribute>& attrs,
+                                         token::SpanTable& spans) {
+    MayBorrowSet out;
     for (const syntax::Attribute& a : attrs) {
         std::optional<syntax::NestedList> nested = syntax::read_nested_list(a);
         if (!nested || !nested->path.is_ident("may_borrow")) continue;
         std::optional<std::vector<syntax::Ident>> names = syntax::read_ident_list(nested->group);
         if (!names) {
-            out.names.clear();
-            out.malformed = spans.join(a.pound.span, a.bracket.span);
-            return out;
+            return CompileError::at(spans.join(a.pound.span, a.bracket.span),
+                                    std::string(malformed_may_borrow_message));
         }
-        for (const syntax::Ident& n : *names) out.names.emplace(name_key(n.text));
+        for (const syntax::Ident& n : *names) out.emplace(name_key(n.text));
     }
     return out;
 }
@@ -70,8 +70,8 @@ bool is_module_path(const token::TokenStream& t) {
 
 }  // namespace
 
-CratePathResult get_crate_attr(const std::vector<syntax::Attribute>& attrs) {
-    CratePathResult out;
+Result<std::optional<token::TokenStream>> get_crate_attr(const std::vector<syntax::Attribute>& attrs) {
+    std::optional<token::TokenStream> out;
     for (const syntax::Attribute& a : attrs) {
         if (a.meta.kind != syntax::MetaKind::list || !a.meta.path.is_ident("loancast")) continue;
         const token::TokenStream& args = a.meta.list.children;
@@ -80,14 +80,12 @@ CratePathResult get_crate_attr(const std::vector<syntax::Attribute>& attrs) {
         std::optional<std::string_view> text = lit.is_literal() ? string_contents(lit.text) : std::nullopt;
         token::SpanTable spans;
         lexer::SourceMap map;
-        lexer::LexResult lexed = text ? lexer::lex(*text, spans, map) : lexer::LexResult{};
-        if (!text || lexed.error || !is_module_path(lexed.tokens)) {
-            out.path.reset();
-            out.malformed = lit.span;
-            return out;
+        Result<token::TokenStream> lexed = text ? lexer::lex(*text, spans, map) : token::TokenStream{};
+        if (!text || !lexed || !is_module_path(*lexed)) {
+            return CompileError::at(lit.span, std::string(malformed_crate_message));
         }
-        for (token::TokenTree& t : lexed.tokens) t.span = lit.span;
-        out.path = std::move(lexed.tokens);
+        for (token::TokenTree& t : *lexed) t.span = lit.span;
+        out = std::move(*lexed);
     }
     return out;
 }

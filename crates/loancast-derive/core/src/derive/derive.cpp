@@ -6,12 +6,13 @@
 
 namespace loancast::derive {
 
-Output lc_derive(const token::TokenStream& input, token::SpanTable& spans, std::size_t nesting_limit) {
+Result<token::TokenStream> lc_derive(const token::TokenStream& input, token::SpanTable& spans,
+                                     std::size_t nesting_limit) {
     Result<syntax::ParsedItem> item = syntax::parse_item(input, spans, nesting_limit);
-    if (!item) return Output{{}, std::move(item.error()), std::nullopt};
-    Analysis a = analyze(*item, spans);
-    if (!a.plan) return Output{{}, std::move(a.error), std::move(a.panic)};
-    return Output{write_impl(*a.plan, spans), std::nullopt, std::nullopt};
+    if (!item) return std::move(item.error());
+    Result<Plan> plan = analyze(*item, spans);
+    if (!plan) return std::move(plan.error());
+    return write_impl(*plan, spans);
 }
 
 }  // namespace loancast::derive

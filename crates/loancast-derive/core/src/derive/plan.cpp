@@ -267,45 +267,37 @@ TokenStream impl_type_param(const syntax::TypeParam& p) {
     return out;
 }
 
-Analysis analyze(const syntax::ParsedItem& item, token::SpanTable& spans) {
+Result<Plan> analyze(const syntax::ParsedItem& item, token::SpanTable& spans) {
     Params params = impl_params(item.generics);
     std::size_t lifetimes = 0;
     const syntax::LifetimeParam* lifetime = lifetime_param(item.generics, lifetimes);
 
     // A union is refused before any helper attribute is read.
-    structure::WalkerResult walker = structure::Walker::create(item);
+    Result<structure::Walker> walker = structure::Walker::create(item);
     if (!walker) {
-        return Analysis{std::nullopt, std::nullopt,
-                        "derive(LoanCast) failed to create the variant walker: Error(" +
-                            string_literal(walker.error().message) + ")"};
+        const Message& why = walker.error().messages.front();
+        return CompileError::failure(why.start,
+                                     concat({"derive(LoanCast) failed to create the variant walker: Error(",
+                                             string_literal(why.text), ")"}));
     }
-    CratePathResult crate_path = get_crate_attr(item.attrs);
-    if (crate_path.malformed) {
-        return Analysis{std::nullopt,
-                        CompileError::at(*crate_path.malformed, std::string(malformed_crate_message)),
-                        std::nullopt};
-    }
-    TokenStream trait_crate = crate_path.path ? std::move(*crate_path.path) : TokenStream{};
-    if (!crate_path.path)
+    Result<std::optional<TokenStream>> crate_path = get_crate_attr(item.attrs);
+    if (!crate_path) return std::move(crate_path.error());
+    TokenStream trait_crate = *crate_path ? std::move(**crate_path) : TokenStream{};
+    if (!*crate_path)
         trait_crate.push_back(token::TokenTree::make_ident("loancast", token::SpanTable::call_site()));
 
-    MayBorrowResult listed = get_may_borrow_attr(item.attrs, spans);
-    if (listed.malformed) {
-        return Analysis{std::nullopt,
-                        CompileError::at(*listed.malformed, std::string(malformed_may_borrow_message)),
-                        std::nullopt};
-    }
-    const MayBorrowTable table = build_may_borrow_table(params.types, listed.names);
+    Result<MayBorrowSet> listed = get_may_borrow_attr(item.attrs, spans);
+    if (!listed) return std::move(listed.error());
+    const MayBorrowTable table = build_may_borrow_table(params.types, *listed);
     if (lifetimes == 0 && !table.any_c_side()) {
-        Plan plan = copy_through(item, params, std::move(walker.value()));
+        Plan plan = copy_through(item, params, std::move(*walker));
         plan.crate_path = std::move(trait_crate);
-        return Analysis{std::move(plan), {}, {}};
+        return plan;
     }
     if (lifetimes > 1) {
         // More than one lifetime means generics, so both `<` and `>` are there.
         const token::Span at = spans.join(item.generics.lt->span, item.generics.gt->span);
-        return Analysis{std::nullopt, CompileError::at(at, std::string(multiple_lifetimes_message)),
-                        std::nullopt};
+        return CompileError::at(at, std::string(multiple_lifetimes_message));
     }
 
     Plan plan;
@@ -378,7 +370,7 @@ Analysis analyze(const syntax::ParsedItem& item, token::SpanTable& spans) {
         std::vector<FieldPlan>& fields = plan.fields.emplace_back();
         for (const structure::BindingInfo& f : v.bindings()) {
             Result<FieldPlan> field = plan_field(*f.field, sides, plan.predicates);
-            if (!field) return Analysis{std::nullopt, std::move(field.error()), std::nullopt};
+            if (!field) return std::move(field.error());
             fields.push_back(std::move(*field));
         }
     }
@@ -397,8 +389,8 @@ Analysis analyze(const syntax::ParsedItem& item, token::SpanTable& spans) {
         plan.predicates.push_back(std::move(p).finish());
     }
     for (const syntax::TypeParam& p : c_side) plan.params.push_back(impl_type_param(p));
-    plan.walker = std::move(walker.value());
-    return Analysis{std::move(plan), std::nullopt, std::nullopt};
+    plan.walker = std::move(*walker);
+    return plan;
 }
 
 }  // namespace loancast::derive

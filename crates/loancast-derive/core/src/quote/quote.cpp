@@ -91,10 +91,10 @@ void rewrite(TokenStream& stream, Span span) {
 Builder& Builder::code(std::string_view text) {
     token::SpanTable spans;
     lexer::SourceMap map;
-    lexer::LexResult r = lexer::lex(text, spans, map);
-    LOANCAST_CHECK(!r.error, "quote::Builder::code: text is not a valid token stream");
-    rewrite(r.tokens, span_);
-    return tokens(std::move(r.tokens));
+    Result<TokenStream> r = lexer::lex(text, spans, map);
+    LOANCAST_CHECK(r.ok(), "quote::Builder::code: text is not a valid token stream");
+    rewrite(*r, span_);
+    return tokens(std::move(*r));
 }
 
 // Text that is no identifier: an internal error.

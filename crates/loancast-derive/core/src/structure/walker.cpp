@@ -95,7 +95,7 @@ TokenStream VariantInfo::construct(const std::vector<TokenStream>& exprs) const 
     return std::move(b).finish();
 }
 
-WalkerResult Walker::create(const syntax::ParsedItem& item) {
+Result<Walker> Walker::create(const syntax::ParsedItem& item) {
     Walker w;
     switch (item.kind()) {
         case syntax::DataKind::struct_:
@@ -109,7 +109,7 @@ WalkerResult Walker::create(const syntax::ParsedItem& item) {
             break;
         }
         case syntax::DataKind::union_:
-            return WalkerError{"unexpected unsupported untagged union", item.keyword.span};
+            return CompileError::at(item.keyword.span, "unexpected unsupported untagged union");
     }
     return w;
 }

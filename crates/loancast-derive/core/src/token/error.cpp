@@ -20,29 +20,6 @@ private:
 
 void internal_error(const char* what) { throw InternalError(what); }
 
-using token::Delimiter;
-using token::Spacing;
-using token::TokenStream;
-using token::TokenTree;
-
-TokenStream CompileError::to_tokens() const {
-    TokenStream out;
-    out.reserve(messages.size() * 7);
-    for (const Message& m : messages) {
-        out.push_back(TokenTree::make_punct(':', Spacing::joint, m.start));
-        out.push_back(TokenTree::make_punct(':', Spacing::alone, m.start));
-        out.push_back(TokenTree::make_ident("core", m.start));
-        out.push_back(TokenTree::make_punct(':', Spacing::joint, m.start));
-        out.push_back(TokenTree::make_punct(':', Spacing::alone, m.start));
-        out.push_back(TokenTree::make_ident("compile_error", m.start));
-        out.push_back(TokenTree::make_punct('!', Spacing::alone, m.start));
-        TokenStream body;
-        body.push_back(TokenTree::make_literal(string_literal(m.text), m.end));
-        out.push_back(TokenTree::make_group(Delimiter::brace, std::move(body), m.end));
-    }
-    return out;
-}
-
 std::string string_literal(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 2);

@@ -102,9 +102,10 @@ class Lexer {
 public:
     Lexer(std::string_view text, SpanTable& spans, SourceMap& map) : s_(text), spans_(spans), map_(map) {}
 
-    LexResult run() {
+    Result<TokenStream> run() {
         if (s_.size() >= std::numeric_limits<std::uint32_t>::max()) {
-            return {{}, LexError{"the input is too large to lex", {}}};
+            map_.positions.push_back(SourcePos{});
+            return CompileError::at(input_span(), "the input is too large to lex");
         }
         if (s_.substr(0, 3) == "\xEF\xBB\xBF") origin_ = i_ = cur_ = 3;
         if (!check_utf8()) return fail_result();
@@ -113,10 +114,10 @@ public:
             if (!step()) return fail_result();
         }
         if (!stack_.empty()) {
-            error_ = LexError{"this file contains an unclosed delimiter", stack_.back().open_pos};
+            error_ = CompileError::at(stack_.back().open, "this file contains an unclosed delimiter");
             return fail_result();
         }
-        return {std::move(top_), std::nullopt};
+        return std::move(top_);
     }
 
 private:
@@ -131,9 +132,9 @@ private:
     std::uint32_t col_ = 1;
     std::vector<Frame> stack_;
     TokenStream top_;
-    std::optional<LexError> error_;
+    std::optional<CompileError> error_;
 
-    LexResult fail_result() { return {{}, std::move(error_)}; }
+    Result<TokenStream> fail_result() { return std::move(*error_); }
 
     unsigned char byte(std::size_t at) const {
         return at < s_.size() ? static_cast<unsigned char>(s_[at]) : 0;
@@ -170,13 +171,16 @@ private:
         return SourcePos{static_cast<std::uint32_t>(lo), static_cast<std::uint32_t>(hi), line_, col_};
     }
 
+    // The input span of the position added last.
+    Span input_span() { return spans_.input(static_cast<std::uint32_t>(map_.positions.size() - 1)); }
+
     Span span(std::size_t lo, std::size_t hi) {
         map_.positions.push_back(pos(lo, hi));
-        return spans_.input(static_cast<std::uint32_t>(map_.positions.size() - 1));
+        return input_span();
     }
 
     bool fail(std::string message, std::size_t lo, std::size_t hi) {
-        error_ = LexError{std::move(message), pos(lo, hi)};
+        error_ = CompileError::at(span(lo, hi), std::move(message));
         return false;
     }
     bool fail(Problem p) { return fail(std::move(p.message), p.lo, p.hi); }
@@ -785,16 +789,16 @@ std::optional<SourcePos> edge(const SpanTable& spans, const SourceMap& map, Span
 
 }  // namespace
 
-LexResult lex(std::string_view text, SpanTable& spans, SourceMap& map) {
+Result<TokenStream> lex(std::string_view text, SpanTable& spans, SourceMap& map) {
     return Lexer(text, spans, map).run();
 }
 
 bool is_one_literal(std::string_view text) {
     SpanTable spans;
     SourceMap map;
-    const LexResult r = lex(text, spans, map);
-    if (r.error) return false;
-    const TokenStream& t = r.tokens;
+    const Result<TokenStream> r = lex(text, spans, map);
+    if (!r) return false;
+    const TokenStream& t = *r;
     return (t.size() == 1 && t[0].is_literal()) ||
            (t.size() == 2 && t[0].is_punct('-') && t[0].spacing == token::Spacing::joint &&
             t[1].is_literal());

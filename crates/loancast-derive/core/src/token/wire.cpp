@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "loancast/token/error.hpp"
 #include "loancast/token/lexer.hpp"
 #include "xid.hpp"
 
@@ -50,17 +51,7 @@ public:
         return true;
     }
 
-    // Empty on success, else the error.
-    std::string string(std::string& out) {
-        std::uint32_t len = 0;
-        if (!u32(len)) return "truncated";
-        if (len > left_) return "string runs past the end";
-        out.assign(reinterpret_cast<const char*>(p_), len);
-        p_ += len;
-        left_ -= len;
-        if (!token::detail::is_valid_utf8(out)) return "string is not valid UTF-8";
-        return {};
-    }
+    Result<std::string> string();
 
 private:
     const std::uint8_t* p_;
@@ -103,25 +94,45 @@ struct SpanMap {
     }
 };
 
-std::string numbered(const char* what, std::uint64_t n, const char* rest = "") {
-    return what + std::to_string(n) + rest;
+// A buffer only a faulty shim or core would write: nothing in the user's code to point at, so
+// the derive fails as a whole.
+CompileError malformed(std::string text) {
+    return CompileError::failure(SpanTable::call_site(), std::move(text));
 }
 
-// Decodes `root` iteratively, so no input can drive the stack deeper than the tree it builds.
-std::string decode_stream(Reader& r, TokenStream& root, const SpanMap& spans,
-                          std::optional<Span>* too_deep = nullptr,
-                          std::size_t group_limit = token::max_group_depth) {
+CompileError numbered(const char* what, std::uint64_t n, const char* rest = "") {
+    return malformed(concat({what, std::to_string(n), rest}));
+}
+
+Result<std::string> Reader::string() {
+    std::uint32_t len = 0;
+    if (!u32(len)) return malformed("truncated");
+    if (len > left_) return malformed("string runs past the end");
+    std::string out(reinterpret_cast<const char*>(p_), len);
+    p_ += len;
+    left_ -= len;
+    if (!token::detail::is_valid_utf8(out)) return malformed("string is not valid UTF-8");
+    return out;
+}
+
+// A request's groups may nest past the limit, which is a compile error; a response's may not.
+enum class Nesting : std::uint8_t { compile_error, malformed };
+
+// Decodes a stream iteratively, so no input can drive the stack deeper than the tree it builds.
+Result<TokenStream> decode_stream(Reader& r, const SpanMap& spans, Nesting past_limit,
+                                  std::size_t group_limit = token::max_group_depth) {
+    TokenStream root;
     std::vector<TokenStream*> open{&root};
-    auto read_span = [&](Span& s) {
+    auto read_span = [&]() -> Result<Span> {
         std::uint32_t n = 0;
-        if (!r.u32(n)) return std::string("truncated");
+        Span s;
+        if (!r.u32(n)) return malformed("truncated");
         if (!spans.get(n, s)) return numbered("span ", n, " out of range");
-        return std::string();
+        return s;
     };
-    std::string err;
     while (!open.empty()) {
         std::uint8_t tag = 0;
-        if (!r.u8(tag)) return "truncated";
+        if (!r.u8(tag)) return malformed("truncated");
         if (tag == tag_end) {
             open.pop_back();
             continue;
@@ -131,29 +142,37 @@ std::string decode_stream(Reader& r, TokenStream& root, const SpanMap& spans,
         if (tag > tag_literal) return numbered("unknown token tag ", tag);
         if (tag == tag_group) {
             std::uint8_t d = 0;
-            if (!r.u8(d)) return "truncated";
+            if (!r.u8(d)) return malformed("truncated");
             if (d > static_cast<std::uint8_t>(Delimiter::none)) return numbered("bad delimiter ", d);
             t.kind = Kind::group;
             t.delimiter = static_cast<Delimiter>(d);
-            if (!(err = read_span(t.span)).empty() || !(err = read_span(t.open)).empty() ||
-                !(err = read_span(t.close)).empty())
-                return err;
+            for (Span* s : {&t.span, &t.open, &t.close}) {
+                Result<Span> read = read_span();
+                if (!read) return std::move(read.error());
+                *s = *read;
+            }
             // `open` holds the root besides the groups, so its size is the new group's depth.
             if (open.size() > group_limit) {
-                // Valid input for rustc (a request says where), malformed for a response.
-                if (!too_deep) return numbered("groups nested deeper than ", group_limit);
-                *too_deep = t.open;
-                return {};
+                if (past_limit == Nesting::malformed)
+                    return numbered("groups nested deeper than ", group_limit);
+                // Valid input for rustc: refused at the first group past the limit.
+                CompileError e =
+                    CompileError::at(t.open, concat({"nesting is too deep; the limit is ",
+                                                     std::to_string(group_limit), " nested groups"}));
+                e.too_deep = true;
+                return e;
             }
             cur.push_back(std::move(t));
             // Stable: `cur` grows again only after this group's END has popped it.
             open.push_back(&cur.back().children);
             continue;
         }
-        if (!(err = read_span(t.span)).empty()) return err;
+        Result<Span> read = read_span();
+        if (!read) return std::move(read.error());
+        t.span = *read;
         if (tag == tag_punct) {
             std::uint8_t ch = 0, spacing = 0;
-            if (!r.u8(ch) || !r.u8(spacing)) return "truncated";
+            if (!r.u8(ch) || !r.u8(spacing)) return malformed("truncated");
             if (!token::is_punct_char(static_cast<char>(ch)))
                 return numbered("bad punctuation character ", ch);
             if (spacing > static_cast<std::uint8_t>(Spacing::joint)) return numbered("bad spacing ", spacing);
@@ -162,17 +181,19 @@ std::string decode_stream(Reader& r, TokenStream& root, const SpanMap& spans,
             t.spacing = static_cast<Spacing>(spacing);
         } else {
             t.kind = tag == tag_ident ? Kind::ident : Kind::literal;
-            if (!(err = r.string(t.text)).empty()) return err;
-            if (t.text.empty()) return tag == tag_ident ? "empty identifier" : "empty literal";
+            Result<std::string> text = r.string();
+            if (!text) return std::move(text.error());
+            t.text = std::move(*text);
+            if (t.text.empty()) return malformed(tag == tag_ident ? "empty identifier" : "empty literal");
             // What rustc hands over is always valid; anything else would come back out.
             if (tag == tag_ident && !token::is_valid_ident(t.text) && t.text != "$crate")
-                return "invalid identifier";
-            if (tag == tag_literal && !lexer::is_one_literal(t.text)) return "invalid literal";
+                return malformed("invalid identifier");
+            if (tag == tag_literal && !lexer::is_one_literal(t.text)) return malformed("invalid literal");
         }
         cur.push_back(std::move(t));
     }
-    if (r.left() != 0) return "trailing bytes after the stream";
-    return {};
+    if (r.left() != 0) return malformed("trailing bytes after the stream");
+    return root;
 }
 
 // A request writes host numbers of input spans, a response table ids.
@@ -218,21 +239,23 @@ void encode_stream(Writer& w, const TokenStream& stream, SpanNumbers number) {
 
 }  // namespace
 
-std::string decode_request(const std::uint8_t* data, std::size_t len, SpanTable& spans, Request& out,
-                           std::size_t group_limit) {
+Result<Request> decode_request(const std::uint8_t* data, std::size_t len, SpanTable& spans,
+                               std::size_t group_limit) {
     Reader r(data, len);
     std::uint8_t version = 0, kind = 0;
     std::uint32_t count = 0;
-    if (!r.u8(version) || !r.u8(kind) || !r.u32(count)) return "truncated";
+    if (!r.u8(version) || !r.u8(kind) || !r.u32(count)) return malformed("truncated");
     if (version != format_version) return numbered("unsupported wire version ", version);
     if (kind != request_derive && kind != request_echo) return numbered("unknown request kind ", kind);
     // Every input span fills a 4-byte field of the stream; checked so a bad count cannot make
     // the table below grow without bound.
     if (count > r.left() / 4) return numbered("input span count ", count, " exceeds the request");
-    out.kind = kind;
     const auto first = static_cast<std::uint32_t>(spans.size());
     for (std::uint32_t k = 0; k < count; ++k) spans.input(k);
-    return decode_stream(r, out.stream, SpanMap{first, count, nullptr}, &out.too_deep, group_limit);
+    Result<TokenStream> stream =
+        decode_stream(r, SpanMap{first, count, nullptr}, Nesting::compile_error, group_limit);
+    if (!stream) return std::move(stream.error());
+    return Request{kind, std::move(*stream)};
 }
 
 Bytes encode_request(const SpanTable& spans, const Request& request) {
@@ -275,23 +298,20 @@ Bytes encode_failure(std::string_view message) {
     return out;
 }
 
-std::string decode_response(const std::uint8_t* data, std::size_t len, SpanTable& spans, TokenStream& stream,
-                            std::string& failure, bool& failed) {
+Result<Response> decode_response(const std::uint8_t* data, std::size_t len, SpanTable& spans) {
     Reader r(data, len);
     std::uint8_t version = 0, status = 0;
-    failed = false;
-    if (!r.u8(version) || !r.u8(status)) return "truncated";
+    if (!r.u8(version) || !r.u8(status)) return malformed("truncated");
     if (version != format_version) return numbered("unsupported wire version ", version);
     if (status == status_failure) {
-        std::string err = r.string(failure);
-        if (!err.empty()) return err;
-        if (r.left() != 0) return "trailing bytes after the message";
-        failed = true;
-        return {};
+        Result<std::string> message = r.string();
+        if (!message) return std::move(message.error());
+        if (r.left() != 0) return malformed("trailing bytes after the message");
+        return Response{{}, std::move(*message)};
     }
     if (status != status_tokens) return numbered("unknown status ", status);
     std::uint32_t count = 0;
-    if (!r.u32(count)) return "truncated";
+    if (!r.u32(count)) return malformed("truncated");
     if (count > r.left() / 9) return numbered("entry count ", count, " exceeds the response");
     // Response entry i becomes table span map[i]; the table may number them differently.
     std::vector<Span> map;
@@ -299,7 +319,7 @@ std::string decode_response(const std::uint8_t* data, std::size_t len, SpanTable
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint8_t kind = 0;
         std::uint32_t a = 0, b = 0;
-        if (!r.u8(kind) || !r.u32(a) || !r.u32(b)) return "truncated";
+        if (!r.u8(kind) || !r.u32(a) || !r.u32(b)) return malformed("truncated");
         const bool uses_a = kind != static_cast<std::uint8_t>(SpanKind::call_site);
         const bool uses_b = kind == static_cast<std::uint8_t>(SpanKind::join);
         if ((!uses_a && a != 0) || (!uses_b && b != 0)) return numbered("entry ", i, " has stray fields");
@@ -323,7 +343,9 @@ std::string decode_response(const std::uint8_t* data, std::size_t len, SpanTable
                 return numbered("entry ", i, " has unknown kind");
         }
     }
-    return decode_stream(r, stream, SpanMap{0, 0, &map});
+    Result<TokenStream> stream = decode_stream(r, SpanMap{0, 0, &map}, Nesting::malformed);
+    if (!stream) return std::move(stream.error());
+    return Response{std::move(*stream), std::nullopt};
 }
 
 }  // namespace loancast::wire

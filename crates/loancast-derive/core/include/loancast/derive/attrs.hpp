@@ -15,6 +15,7 @@
 
 #include "loancast/scope/scope.hpp"
 #include "loancast/syntax/generics.hpp"
+#include "loancast/token/error.hpp"
 
 namespace loancast::derive {
 
@@ -36,13 +37,11 @@ bool has_attr(const std::vector<syntax::Attribute>& attrs, std::string_view word
 // Name keys of the listed parameters.
 using MayBorrowSet = std::unordered_set<std::string>;
 
-// Either the names of every `#[x(may_borrow(...))]` list among `attrs`, or the span of the
-// first malformed one: the whole attribute (its `#` joined with its bracket group).
-struct MayBorrowResult {
-    MayBorrowSet names;
-    std::optional<token::Span> malformed;
-};
-MayBorrowResult get_may_borrow_attr(const std::vector<syntax::Attribute>& attrs, token::SpanTable& spans);
+// The names of every `#[x(may_borrow(...))]` list among `attrs`, or at the first malformed one
+// the error malformed_may_borrow_message over the whole attribute (its `#` joined with its
+// bracket group).
+Result<MayBorrowSet> get_may_borrow_attr(const std::vector<syntax::Attribute>& attrs,
+                                         token::SpanTable& spans);
 
 // The text of the error for a `crate = "..."` that holds no path.
 inline constexpr std::string_view malformed_crate_message =
@@ -51,13 +50,9 @@ inline constexpr std::string_view malformed_crate_message =
 
 // `#[loancast(crate = "path")]` among the item's attributes (the last one counts): the path
 // read from the string, every token at the string's span, for the impl to name
-// `path::LoanCast`. Nothing when there is none; `malformed` when the string holds no path
-// (`a::b`, `::a`, `crate::a`).
-struct CratePathResult {
-    std::optional<token::TokenStream> path;
-    std::optional<token::Span> malformed;
-};
-CratePathResult get_crate_attr(const std::vector<syntax::Attribute>& attrs);
+// `path::LoanCast`. Nothing when there is none; the error malformed_crate_message at the
+// string when it holds no path (`a::b`, `::a`, `crate::a`).
+Result<std::optional<token::TokenStream>> get_crate_attr(const std::vector<syntax::Attribute>& attrs);
 
 // The C-side name of a may-borrow parameter: its name followed by "LCParamC", with the span of
 // the name. A raw name loses its `r#` (`r#type` gives `typeLCParamC`): the suffix makes it an

@@ -59,15 +59,9 @@ struct Plan {
     std::vector<std::vector<FieldPlan>> fields;
 };
 
-// The plan, or why there is none: a compile error for rustc to report at its spans, or a
-// failure of the derive as a whole (a union), which the host reports as a failed derive.
-struct Analysis {
-    std::optional<Plan> plan;
-    std::optional<CompileError> error;
-    std::optional<std::string> panic;
-};
-
-Analysis analyze(const syntax::ParsedItem& item, token::SpanTable& spans);
+// The plan, or why there is none: a compile error for rustc to report at its spans, or, for a
+// union, an error that fails the derive as a whole (`fails_derive`).
+Result<Plan> analyze(const syntax::ParsedItem& item, token::SpanTable& spans);
 
 // A type parameter as the impl declares it: the attributes that can stand there (`cfg` and lint
 // attributes; helper attributes of derives cannot), its name, and `:` with its bounds only

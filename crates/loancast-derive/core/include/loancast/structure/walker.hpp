@@ -2,8 +2,8 @@
 // their fields bound by reference as `__binding_N`, and the token shapes a derive writes per
 // variant: the pattern, the construction from one expression per field, and match arms.
 //
-//   WalkerResult w = Walker::create(item);           // refuses a union
-//   if (!w) ...w.error().message...;
+//   Result<Walker> w = Walker::create(item);         // refuses a union
+//   if (!w) ...w.error()...;
 //   token::TokenStream arms = w->match_arms(spans, [&](const VariantInfo& v) {
 //       return v.construct_with([&](const BindingInfo& b) { return expression_for(b); });
 //   });
@@ -26,6 +26,7 @@
 
 #include "loancast/syntax/item.hpp"
 #include "loancast/syntax/variant.hpp"
+#include "loancast/token/error.hpp"
 
 namespace loancast::structure {
 
@@ -33,12 +34,6 @@ namespace loancast::structure {
 std::string binding_name(std::size_t position);
 // The identifier `__binding_<position>` with the call-site span, as expressions use it.
 token::TokenTree binding_ident(std::size_t position);
-
-// Why no walker could be made; the only case is a union.
-struct WalkerError {
-    std::string message;  // "unexpected unsupported untagged union"
-    token::Span span;     // the `union` keyword
-};
 
 // One field of a variant and its binding.
 struct BindingInfo {
@@ -91,11 +86,11 @@ private:
     std::vector<BindingInfo> bindings_;
 };
 
-class WalkerResult;
-
 class Walker {
 public:
-    static WalkerResult create(const syntax::ParsedItem& item);
+    // The walker of a struct or an enum. A union has none: the error "unexpected unsupported
+    // untagged union" at its `union` keyword.
+    static Result<Walker> create(const syntax::ParsedItem& item);
 
     // One for a struct, one per variant in declaration order for an enum.
     const std::vector<VariantInfo>& variants() const { return variants_; }
@@ -115,23 +110,6 @@ public:
 private:
     static void append_arm(token::TokenStream& out, token::TokenStream pattern, token::TokenStream body);
     std::vector<VariantInfo> variants_;
-};
-
-class [[nodiscard]] WalkerResult {
-public:
-    WalkerResult(Walker w) : v_(std::move(w)) {}
-    WalkerResult(WalkerError e) : v_(std::move(e)) {}
-
-    bool ok() const { return v_.index() == 0; }
-    explicit operator bool() const { return ok(); }
-    Walker& value() { return syntax::get<Walker>(v_); }
-    const Walker& value() const { return syntax::get<Walker>(v_); }
-    Walker* operator->() { return &value(); }
-    const Walker* operator->() const { return &value(); }
-    const WalkerError& error() const { return syntax::get<WalkerError>(v_); }
-
-private:
-    syntax::OneOf<Walker, WalkerError> v_;
 };
 
 }  // namespace loancast::structure

@@ -1,5 +1,7 @@
 // Failures as values: a compile error (messages with start and end spans) and the small result
-// type the core returns everywhere instead of throwing.
+// type every fallible step of the core returns instead of throwing: the lexer, the wire decoder,
+// the parser, the walker, the attribute readers and the derive. Only the C ABI turns an error
+// into what the host sees (capi/answer.hpp).
 #pragma once
 
 #include <initializer_list>
@@ -23,6 +25,9 @@ struct CompileError {
     std::vector<Message> messages;
     // Refused only for nesting deeper than the limit it was parsed with.
     bool too_deep = false;
+    // The derive fails as a whole (a union, a malformed request): the host reports the messages
+    // as a failed derive, a panic, instead of compile errors at their spans.
+    bool fails_derive = false;
 
     static CompileError at(token::Span span, std::string text) {
         return CompileError{{Message{std::move(text), span, span}}};
@@ -30,10 +35,12 @@ struct CompileError {
     static CompileError between(token::Span start, token::Span end, std::string text) {
         return CompileError{{Message{std::move(text), start, end}}};
     }
-
-    // `::core::compile_error!{"text"}` per message, in order: `::`, `core`, `::`,
-    // `compile_error` and `!` carry the start span, the brace group and the literal the end span.
-    token::TokenStream to_tokens() const;
+    // An error that fails the derive as a whole; `span` is where it arose, for tools to show.
+    static CompileError failure(token::Span span, std::string text) {
+        CompileError e = at(span, std::move(text));
+        e.fails_derive = true;
+        return e;
+    }
 };
 
 template <class T>

@@ -7,10 +7,10 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
+#include "loancast/token/error.hpp"
 #include "loancast/token/token.hpp"
 
 namespace loancast::lexer {
@@ -28,18 +28,10 @@ struct SourceMap {
     std::vector<SourcePos> positions;
 };
 
-struct LexError {
-    std::string message;
-    SourcePos pos;
-};
-
-struct LexResult {
-    token::TokenStream tokens;
-    std::optional<LexError> error;  // set when the text is not a valid token stream
-};
-
-// Lexes `text`, recording each token's position in `map` and its span in `spans`.
-LexResult lex(std::string_view text, token::SpanTable& spans, SourceMap& map);
+// Lexes `text`, recording each token's position in `map` and its span in `spans`. A text that is
+// no valid token stream gives an error at an input span of its own, whose position (`resolve`)
+// is where the lexer stopped.
+Result<token::TokenStream> lex(std::string_view text, token::SpanTable& spans, SourceMap& map);
 
 // True when `text` is the text of one literal token, as a proc-macro `Literal` holds it (a
 // negative number included).

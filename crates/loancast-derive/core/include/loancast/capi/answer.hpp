@@ -1,0 +1,20 @@
+// What the C ABI hands back for an error, here alone: the compile errors rustc reports at their
+// spans, or the message of a derive that fails as a whole, which the shim panics with. Tools
+// and tests that show what rustc is handed use these too.
+#pragma once
+
+#include <string>
+
+#include "loancast/token/error.hpp"
+#include "loancast/token/token.hpp"
+
+namespace loancast {
+
+// `::core::compile_error!{"text"}` per message, in order: `::`, `core`, `::`, `compile_error`
+// and `!` carry the start span, the brace group and the literal the end span.
+token::TokenStream compile_error_tokens(const CompileError& error);
+
+// The failure message of an error that fails the derive: its messages' texts, one a line.
+std::string failure_message(const CompileError& error);
+
+}  // namespace loancast
