@@ -645,7 +645,7 @@ def spread(t):
 def fmt_num(v, kind):
     if kind == "instr":
         return f"{v / 1e9:.3f}"
-    if kind == "ratio":
+    if kind in ("ratio", "s3"):
         return f"{v:.3f}"
     return f"{v:.2f}"
 
@@ -715,7 +715,7 @@ def summarize(steps, have_perf):
             rows.append((what, fmt(t, kind)))
 
     pri = "instr" if have_perf else "cpu"
-    pri_kind = "instr" if have_perf else "s"
+    pri_kind = "instr" if have_perf else "s3"
     pri_name = "instructions, 10⁹" if have_perf else "CPU s"
     for key, title in (("clean", "clean build, all cores"), ("clean2", "clean build, 2 cores")):
         if key in steps:
@@ -735,7 +735,7 @@ def summarize(steps, have_perf):
         if have_perf:
             for d in DERIVES:
                 add(f"cargo {key}: derive cost of {NAMES[d]} (derived − hand), CPU s",
-                    diff(s, f"{d}-derive", f"{d}-hand", "cpu"), "s")
+                    diff(s, f"{d}-derive", f"{d}-hand", "cpu"), "s3")
         add(f"cargo {key}: derive cost LoanCast/syn ({'instructions' if have_perf else 'CPU'})",
             cost_ratio(s, pri))
         for d in DERIVES:
