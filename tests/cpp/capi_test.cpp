@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "loancast/capi/answer.hpp"
 #include "loancast/capi/guard.hpp"
+#include "loancast/derive/plan.hpp"
 #include "loancast/token/check.hpp"
 #include "loancast/token/wire.hpp"
-#include "tokens.hpp"
+#include "support.hpp"
 
 namespace loancast {
 namespace {
@@ -128,6 +130,39 @@ TEST(Capi, InternalFaultsBecomeFailures) {
         EXPECT_TRUE(a.failed) << c.failure;
         EXPECT_EQ(a.failure, c.failure);
     }
+}
+
+// A refused item is answered with compile errors at its spans, and a union with a failed
+// derive: the one place that tells the two apart is the C ABI.
+TEST(Capi, RefusalsAreCompileErrorsAndAUnionFailsTheDerive) {
+    const Answer refused = call(test::derive_request("struct S<'a, 'b>(&'a u8, &'b u8);"));
+    ASSERT_EQ(refused.error, "");
+    ASSERT_FALSE(refused.failed) << refused.failure;
+    ASSERT_EQ(refused.stream.size(), 8u) << token::print(refused.stream);
+    EXPECT_TRUE(refused.stream[5].is_ident("compile_error"));
+    EXPECT_EQ(refused.stream[7].children.at(0).text, string_literal(derive::multiple_lifetimes_message));
+    // At `<'a, 'b>`: a join of the host's spans of `<` and `>` (input spans 2 and 8).
+    const token::SpanEntry& at = refused.spans.entry(refused.stream[0].span);
+    ASSERT_EQ(at.kind, SpanKind::join);
+    EXPECT_EQ(refused.spans.entry(Span{at.a}).kind, SpanKind::input);
+    EXPECT_EQ(refused.spans.entry(Span{at.a}).a, 2u);
+    EXPECT_EQ(refused.spans.entry(Span{at.b}).a, 8u);
+
+    const Answer union_ = call(test::derive_request("#[loancast(may_borrow(T U))] union U { a: u32 }"));
+    ASSERT_EQ(union_.error, "");
+    EXPECT_TRUE(union_.failed);
+    EXPECT_EQ(union_.failure,
+              "derive(LoanCast) failed to create the variant walker: "
+              "Error(\"unexpected unsupported untagged union\")");
+    EXPECT_TRUE(union_.stream.empty());
+}
+
+TEST(Capi, AFailureMessageHoldsEveryMessageALine) {
+    CompileError e = CompileError::failure(SpanTable::call_site(), "first");
+    EXPECT_EQ(failure_message(e), "first");
+    e.messages.push_back(Message{"", Span{}, Span{}});
+    e.messages.push_back(Message{"third", Span{}, Span{}});
+    EXPECT_EQ(failure_message(e), "first\n\nthird");
 }
 
 // Groups nested past the decoder's limit are a compile error at the first group past it, not a

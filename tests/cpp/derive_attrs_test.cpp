@@ -108,6 +108,52 @@ TEST(GetMayBorrowAttr, MalformedListIsReportedOverTheWholeAttribute) {
     }
 }
 
+TEST(GetCrateAttr, PathsAreReadAtTheStringsSpan) {
+    struct Case {
+        const char* attrs;  // on `struct S`
+        const char* path;   // nullptr: no crate attribute
+        const char* from;   // the string the path was read from
+    };
+    const Case cases[] = {
+        {"#[loancast(crate = \"lc\")]", "lc", "\"lc\""},
+        {"#[loancast(crate = \"::reexport::lc\")]", ":: reexport :: lc", "\"::reexport::lc\""},
+        {"#[loancast(crate = r#\"a::b\"#)]", "a :: b", "r#\"a::b\"#"},
+        {"#[loancast(crate = \"a\")] #[loancast(clone)] #[loancast(crate = \"b\")]", "b", "\"b\""},
+        {"#[serde(crate = \"not a path!\")] #[loancast(crate)] #[loancast(crate = \"x\", clone)]", nullptr,
+         nullptr},
+        {"", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        test::ParsedText in = test::parsed(std::string(c.attrs) + " struct S;");
+        ASSERT_TRUE(in.item);
+        Result<std::optional<token::TokenStream>> r = get_crate_attr(in.item->attrs);
+        ASSERT_TRUE(r) << c.attrs;
+        ASSERT_EQ(r->has_value(), c.path != nullptr) << c.attrs;
+        if (!c.path) continue;
+        EXPECT_EQ(token::print(**r), c.path) << c.attrs;
+        for (const token::TokenTree& t : **r) EXPECT_EQ(in.source_of(t.span), c.from) << c.attrs;
+    }
+}
+
+TEST(GetCrateAttr, AStringWithNoPathIsAnErrorAtTheString) {
+    const char* strings[] = {"\"not a path!\"", "\"\"",    "\"a::\"", "\"a::b::\"", "\"a\\nb\"", "1",
+                             "\"a b\"",         "\"(a)\"", "\"'a\""};
+    for (const char* lit : strings) {
+        // The first malformed one counts, whatever follows.
+        const std::string attrs = std::string("#[loancast(crate = ") + lit + ")] #[loancast(crate = \"ok\")]";
+        test::ParsedText in = test::parsed(attrs + " struct S;");
+        ASSERT_TRUE(in.item);
+        Result<std::optional<token::TokenStream>> r = get_crate_attr(in.item->attrs);
+        ASSERT_FALSE(r) << attrs;
+        ASSERT_EQ(r.error().messages.size(), 1u) << attrs;
+        const Message& m = r.error().messages.front();
+        EXPECT_EQ(m.text, malformed_crate_message) << attrs;
+        EXPECT_EQ(in.source_of(m.start), lit) << attrs;
+        EXPECT_EQ(m.end.id, m.start.id) << attrs;
+        EXPECT_FALSE(r.error().fails_derive) << attrs;
+    }
+}
+
 TEST(MayBorrowTable, EntriesCSideNamesAndBounds) {
     struct Case {
         const char* item;

@@ -90,10 +90,9 @@ ParsedText parsed(std::string_view text) {
     return p;
 }
 
-Outcome outcome_of(const Result<token::TokenStream>& derived) {
-    if (derived) return {*derived, false, {}};
-    if (derived.error().fails_derive) return {{}, true, failure_message(derived.error())};
-    return {compile_error_tokens(derived.error()), false, {}};
+Outcome outcome_of(Result<token::TokenStream> derived) {
+    Reply reply = reply_of(std::move(derived));
+    return {std::move(reply.tokens), reply.failure.has_value(), reply.failure.value_or("")};
 }
 
 Expansion expand(std::string_view text) {

@@ -90,15 +90,15 @@ ParsedText parse_text(std::string_view text, std::size_t nesting_limit = syntax:
 // As parse_text, failing the test (with the error) when the text does not lex or parse.
 ParsedText parsed(std::string_view text);
 
-// What rustc is handed back for a derive's result, as the C ABI writes it: the implementation
-// or the compile errors' `compile_error!` invocations, or, for a derive that fails as a whole,
-// the failure message the shim panics with.
+// What rustc is handed back for a derive's result, as the C ABI makes it (reply_of): the
+// implementation or the compile errors' `compile_error!` invocations, or, for a derive that
+// fails as a whole, the failure message the shim panics with.
 struct Outcome {
     token::TokenStream tokens;
     bool failed = false;
     std::string failure;
 };
-Outcome outcome_of(const Result<token::TokenStream>& derived);
+Outcome outcome_of(Result<token::TokenStream> derived);
 
 // The derive on one item's text, lexed as by lex.
 struct Expansion : Text, Outcome {};

@@ -52,11 +52,11 @@ struct Call {
     loancast_buffer out{nullptr, 0};
 };
 
-// The answer to a refused request: a failed derive, or the compile errors for rustc to report.
-wire::Bytes refusal(Call& call, const SpanTable& spans, const CompileError& error) {
-    if (error.too_deep) call.too_deep = call.shallow;
-    if (error.fails_derive) return wire::encode_failure(failure_message(error));
-    return wire::encode_response(spans, compile_error_tokens(error));
+// The bytes of the reply to `result`; an error past a shallow limit has the call done again.
+wire::Bytes encode(Call& call, const SpanTable& spans, Result<TokenStream> result) {
+    if (!result && result.error().too_deep) call.too_deep = call.shallow;
+    const Reply reply = reply_of(std::move(result));
+    return reply.failure ? wire::encode_failure(*reply.failure) : wire::encode_response(spans, reply.tokens);
 }
 
 wire::Bytes answer(Call& call) {
@@ -69,14 +69,12 @@ wire::Bytes answer(Call& call) {
         return wire::encode_failure(
             concat({"internal error in loancast: malformed request: ", failure_message(req.error())}));
     }
-    if (!req) return refusal(call, spans, req.error());
+    if (!req) return encode(call, spans, std::move(req.error()));
     if (req->kind == LOANCAST_REQUEST_ECHO) {
         echo(req->stream, spans);
         return wire::encode_response(spans, req->stream);
     }
-    Result<TokenStream> out = derive::lc_derive(req->stream, spans, nesting);
-    if (!out) return refusal(call, spans, out.error());
-    return wire::encode_response(spans, *out);
+    return encode(call, spans, derive::lc_derive(req->stream, spans, nesting));
 }
 
 wire::Bytes answer_call(void* call) { return answer(*static_cast<Call*>(call)); }
@@ -130,6 +128,12 @@ TokenStream compile_error_tokens(const CompileError& error) {
         out.push_back(TokenTree::make_group(Delimiter::brace, std::move(body), m.end));
     }
     return out;
+}
+
+Reply reply_of(Result<TokenStream> derived) {
+    if (derived) return Reply{std::move(*derived), std::nullopt};
+    if (derived.error().fails_derive) return Reply{{}, failure_message(derived.error())};
+    return Reply{compile_error_tokens(derived.error()), std::nullopt};
 }
 
 std::string failure_message(const CompileError& error) {

@@ -3,6 +3,7 @@
 // and tests that show what rustc is handed use these too.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "loancast/token/error.hpp"
@@ -16,5 +17,13 @@ token::TokenStream compile_error_tokens(const CompileError& error);
 
 // The failure message of an error that fails the derive: its messages' texts, one a line.
 std::string failure_message(const CompileError& error);
+
+// What rustc is handed back for a derive's result: tokens (the implementation, or the compile
+// errors' invocations), or the failure message of a derive that fails as a whole.
+struct Reply {
+    token::TokenStream tokens;
+    std::optional<std::string> failure;
+};
+Reply reply_of(Result<token::TokenStream> derived);
 
 }  // namespace loancast
