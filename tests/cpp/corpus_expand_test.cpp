@@ -3,8 +3,6 @@
 // malformed may-borrow list), never a parse error or an internal failure, and every
 // implementation is a well-formed token stream.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,42 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) out.push_back(line);
     return out;
-}
-
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-CliRun expand_file(const fs::path& file) {
-    // One file per process: two test runs at once (two presets, two checkouts) must not share it.
-    const fs::path err_file =
-        fs::path(::testing::TempDir()) / ("corpus_expand." + std::to_string(::getpid()) + ".err");
-    const std::string cmd =
-        std::string(LOANCAST_EXPAND) + " '" + file.string() + "' 2>'" + err_file.string() + "'";
-    CliRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[1 << 14];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.err = read_file(err_file);
-    return r;
 }
 
 TEST(CorpusExpand, EveryItemExpandsOrIsRefusedAsPrescribed) {
@@ -78,7 +45,7 @@ TEST(CorpusExpand, EveryItemExpandsOrIsRefusedAsPrescribed) {
         const std::string name = path.filename().string();
         const std::size_t items = test::corpus_blocks(path).size();
 
-        const CliRun r = expand_file(path);
+        const test::CliRun r = test::run_expander("'" + path.string() + "'");
         std::size_t outcomes = 0;
         std::size_t file_errors = 0;
         for (const std::string& line : lines_of(r.out)) {

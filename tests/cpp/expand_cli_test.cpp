@@ -1,6 +1,5 @@
 // loancast-expand as a user runs it: output, rustc-style reports and exit codes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,25 +7,15 @@
 #include <fstream>
 #include <string>
 
+#include "support.hpp"
+
 namespace {
 
-struct Outcome {
-    int status;
-    std::string output;  // stdout and stderr together
-};
+using loancast::test::CliRun;
 
-// `env` is put before the command, as in `PATH=/x loancast-expand ...`.
-Outcome expand(const std::string& args, const std::string& env = "") {
-    std::string cmd = env + " " + std::string(LOANCAST_EXPAND) + " " + args + " 2>&1";
-    Outcome r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+// stdout and stderr together, as a terminal shows them.
+CliRun expand(const std::string& args, const std::string& env = "") {
+    return loancast::test::run_expander(args, env, true);
 }
 
 // Named per process, so that two test runs at once do not overwrite each other's inputs.
@@ -38,23 +27,23 @@ std::string write_temp(const std::string& name, const std::string& text) {
 
 TEST(ExpandCli, TokensPrintsCanonicalForm) {
     std::string path = write_temp("tokens_ok.rs", "/// Doc\npub struct S<'a> { x: &'a str }\n");
-    Outcome r = expand("--tokens " + path);
+    CliRun r = expand("--tokens " + path);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, "# [doc = \" Doc\"] pub struct S < 'a > {x : & 'a str}\n");
+    EXPECT_EQ(r.out, "# [doc = \" Doc\"] pub struct S < 'a > {x : & 'a str}\n");
 }
 
 TEST(ExpandCli, TokensFromStdin) {
     std::string path = write_temp("tokens_stdin.rs", "a::b -> c");
-    Outcome r = expand("--tokens - < " + path);
+    CliRun r = expand("--tokens - < " + path);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, "a :: b -> c\n");
+    EXPECT_EQ(r.out, "a :: b -> c\n");
 }
 
 TEST(ExpandCli, LexErrorIsReportedAsRustcDoes) {
     std::string path = write_temp("tokens_err.rs", "struct S {\n\tx: \"open\n}\n");
-    Outcome r = expand("--tokens " + path);
+    CliRun r = expand("--tokens " + path);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.output,
+    EXPECT_EQ(r.out,
               "error: unterminated double quote string\n"
               " --> " +
                   path +
@@ -67,9 +56,9 @@ TEST(ExpandCli, LexErrorIsReportedAsRustcDoes) {
 TEST(ExpandCli, UsageAndIoErrorsExitWithTwo) {
     EXPECT_EQ(expand("").status, 2);
     EXPECT_EQ(expand("--bogus x").status, 2);
-    Outcome missing = expand("--tokens /nonexistent/file.rs");
+    CliRun missing = expand("--tokens /nonexistent/file.rs");
     EXPECT_EQ(missing.status, 2);
-    EXPECT_NE(missing.output.find("cannot read /nonexistent/file.rs"), std::string::npos);
+    EXPECT_NE(missing.out.find("cannot read /nonexistent/file.rs"), std::string::npos);
 }
 
 }  // namespace
@@ -81,10 +70,10 @@ TEST(ExpandCli, EchoPrintsEachItemBackOnItsOwnLine) {
         write_temp("echo_ok.rs",
                    "/// Doc\n#[derive(LoanCast)]\npub struct A<const N: usize = { 3 }> { x: [u8; N] }\n"
                    "// between\nstruct B(u8);\n/* block */ enum C { X = 1 }\n");
-    Outcome r = expand("--echo " + path);
+    CliRun r = expand("--echo " + path);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(
-        r.output,
+        r.out,
         "# [doc = \" Doc\"] # [derive (LoanCast)] pub struct A < const N : usize = {3} > {x : [u8 ; N]}\n"
         "struct B (u8) ;\n"
         "enum C {X = 1}\n");
@@ -93,9 +82,9 @@ TEST(ExpandCli, EchoPrintsEachItemBackOnItsOwnLine) {
 TEST(ExpandCli, EchoReportsABadItemAndGoesOn) {
     std::string path =
         write_temp("echo_err.rs", "struct A;\nstruct Bad {\n    x: u8 u8\n}\nunion U { a: u8 }\n");
-    Outcome r = expand("--echo " + path);
+    CliRun r = expand("--echo " + path);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.output,
+    EXPECT_EQ(r.out,
               "struct A ;\n"
               "error: expected `,`\n"
               " --> " +
@@ -138,9 +127,9 @@ std::string without_expansions(const std::string& out) {
 
 TEST(ExpandCli, ExpandsEachItemAndReportsErrorsAtTheirStart) {
     std::string path = write_temp("expand_mixed.rs", mixed_items);
-    Outcome r = expand(path);
+    CliRun r = expand(path);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(without_expansions(r.output),
+    EXPECT_EQ(without_expansions(r.out),
               "impl …\n"
               "error: #[loancast(may_borrow)] on the struct takes in a comma separated list of type "
               "parameters, like so: `#[loancast(may_borrow(A, B, C, D)]`\n"
@@ -171,16 +160,16 @@ TEST(ExpandCli, ExpandsEachItemAndReportsErrorsAtTheirStart) {
 
 TEST(ExpandCli, ExpandsFromStdinAndSucceedsWithoutErrors) {
     std::string path = write_temp("expand_ok.rs", "struct Unit;\n");
-    Outcome r = expand("- < " + path);
+    CliRun r = expand("- < " + path);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(without_expansions(r.output), "impl …\n");
+    EXPECT_EQ(without_expansions(r.out), "impl …\n");
 }
 
 TEST(ExpandCli, PrettyWithoutRustfmtSaysSoAndPrintsCanonical) {
     std::string path = write_temp("expand_pretty_none.rs", "struct Unit;\n");
-    Outcome r = expand("--pretty " + path, "PATH=/nonexistent");
+    CliRun r = expand("--pretty " + path, "PATH=/nonexistent");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(without_expansions(r.output),
+    EXPECT_EQ(without_expansions(r.out),
               "note: rustfmt is not on PATH; printing the canonical form\n"
               "impl …\n");
 }
@@ -192,9 +181,9 @@ TEST(ExpandCli, PrettyFormatsWithRustfmt) {
     if (std::system((path_env + " command -v rustfmt >/dev/null 2>&1").c_str()) != 0)
         GTEST_SKIP() << "no rustfmt";
     std::string path = write_temp("expand_pretty.rs", "struct Unit;\nunion U { a: u8 }\n");
-    Outcome r = expand("--pretty " + path, path_env);
+    CliRun r = expand("--pretty " + path, path_env);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.output,
+    EXPECT_EQ(r.out,
               "impl<'lc> loancast::LoanCast<'lc, Unit> for Unit {\n"
               "    fn loan_cast(this: &'lc Self) -> Self {\n"
               "        *this\n"

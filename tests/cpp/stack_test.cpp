@@ -61,11 +61,7 @@ test::Answer derive_on_small_stack(const std::string& text) {
     return std::move(run.answer);
 }
 
-std::string repeat(const char* s, std::size_t n) {
-    std::string out;
-    for (std::size_t i = 0; i < n; ++i) out += s;
-    return out;
-}
+using test::repeat;
 
 struct Shape {
     const char* name;

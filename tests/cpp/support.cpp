@@ -1,10 +1,14 @@
 #include "support.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -60,6 +64,13 @@ Lexed lex(std::string_view text) {
     l.text = text;
     l.tokens = l.Source::lex(text);
     return l;
+}
+
+std::string repeat(std::string_view s, std::size_t n) {
+    std::string out;
+    out.reserve(s.size() * n);
+    for (std::size_t i = 0; i < n; ++i) out += s;
+    return out;
 }
 
 std::string canon(std::string_view text) { return token::print(lex(text).tokens); }
@@ -119,6 +130,28 @@ ParamsFixture::ParamsFixture() {
     table = derive::build_may_borrow_table(params, derive::MayBorrowSet{"T"});
     produced = derive::Side{derive::custom_lt("'lc"), lex("Name<'lc, T, U>")};
     source = derive::Side{derive::custom_lt("'lc_inner"), lex("Name<'lc_inner, TLCParamC, U>")};
+}
+
+CliRun run_expander(const std::string& args, const std::string& env, bool merged) {
+    // Named per process, so that two test runs at once do not share it.
+    const std::filesystem::path err_file = std::filesystem::path(::testing::TempDir()) /
+                                           ("loancast-expand." + std::to_string(::getpid()) + ".err");
+    std::string cmd = env + " " + std::string(LOANCAST_EXPAND) + " " + args;
+    cmd += merged ? " 2>&1" : " 2>'" + err_file.string() + "'";
+    CliRun r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[1 << 14];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int st = ::pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    if (!merged) {
+        std::ifstream in(err_file, std::ios::binary);
+        r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::filesystem::remove(err_file);
+    }
+    return r;
 }
 
 std::filesystem::path corpus_dir() {

@@ -76,6 +76,9 @@ struct Lexed : Text {
     token::TokenStream tokens;
 };
 Lexed lex(std::string_view text);
+// `s` written `n` times over: deep nesting and long chains.
+std::string repeat(std::string_view s, std::size_t n);
+
 // The canonical print of `text`'s tokens, lexed as by lex: expectations written as ordinary Rust.
 std::string canon(std::string_view text);
 
@@ -121,6 +124,15 @@ struct ParamsFixture : Source {
     token::TokenStream crate_path = lex("loancast");
     derive::Sides sides() const { return {scope, produced, source, crate_path}; }
 };
+
+// loancast-expand as a user runs it: `env` before the command (as in `PATH=/x`), the shell
+// words `args` after it.
+struct CliRun {
+    int status = -1;  // the exit status; -1 when it did not exit
+    std::string out;  // stdout, with stderr interleaved when merged
+    std::string err;  // stderr, when not merged
+};
+CliRun run_expander(const std::string& args, const std::string& env = "", bool merged = false);
 
 // The corpus of real type definitions beside the project (../shared/corpus/items).
 std::filesystem::path corpus_dir();

@@ -63,11 +63,7 @@ TEST(SyntaxErrors, MessagesAndPositions) {
     }
 }
 
-std::string repeat(const std::string& s, std::size_t n) {
-    std::string out;
-    for (std::size_t i = 0; i < n; ++i) out += s;
-    return out;
-}
+using test::repeat;
 
 // Each type and expression counts one level, a group none of its own (macro-made invisible
 // groups included), and each link of a chain one level above the deepest part before it.
