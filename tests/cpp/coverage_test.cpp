@@ -20,15 +20,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Kinds : Visit<Kinds> {
+struct Kinds : Visit {
     std::set<TypeKind> types;
     std::set<ExprKind> exprs;
 
-    bool traverse_type(const Type& t) {
+    bool traverse_type(const Type& t) override {
         types.insert(t.kind());
         return Visit::traverse_type(t);
     }
-    bool traverse_expr(const Expr& e) {
+    bool traverse_expr(const Expr& e) override {
         exprs.insert(e.kind());
         return Visit::traverse_expr(e);
     }

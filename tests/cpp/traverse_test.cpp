@@ -23,13 +23,13 @@ using token::TokenTree;
 
 using test::canon;
 
-struct Recorder : Visit<Recorder> {
+struct Recorder : Visit {
     std::vector<std::string> seen;
-    bool visit_lifetime(const Lifetime& l) {
+    bool visit_lifetime(const Lifetime& l) override {
         seen.push_back(l.text());
         return true;
     }
-    bool visit_type_path(const TypePath& p) {
+    bool visit_type_path(const TypePath& p) override {
         TokenStream out;
         print_qpath(p.qself, p.path, out);
         seen.push_back(token::print(out));
@@ -37,9 +37,9 @@ struct Recorder : Visit<Recorder> {
     }
 };
 
-struct Rewriter : Fold<Rewriter> {
-    Lifetime fold_lifetime(Lifetime) { return Lifetime::make("'X", token::SpanTable::call_site()); }
-    Type fold_type_path(TypePath p) {
+struct Rewriter : Fold {
+    Lifetime fold_lifetime(Lifetime) override { return Lifetime::make("'X", token::SpanTable::call_site()); }
+    Type fold_type_path(TypePath p) override {
         if (!p.qself && p.path.is_ident("T")) {
             Path z;
             z.segments.items.push_back(PathSegment{Ident{"Z", token::SpanTable::call_site()}, {}});
@@ -50,13 +50,13 @@ struct Rewriter : Fold<Rewriter> {
 };
 
 // The rewriting traversal's view of the same places: what it meets, in the order it meets it.
-struct FoldRecorder : Fold<FoldRecorder> {
+struct FoldRecorder : Fold {
     std::vector<std::string> seen;
-    Lifetime fold_lifetime(Lifetime l) {
+    Lifetime fold_lifetime(Lifetime l) override {
         seen.push_back(l.text());
         return l;
     }
-    Type fold_type_path(TypePath p) {
+    Type fold_type_path(TypePath p) override {
         TokenStream out;
         print_qpath(p.qself, p.path, out);
         seen.push_back(token::print(out));
@@ -181,22 +181,22 @@ TEST(Traverse, FoldKeepsSpansOfWhatItLeaves) {
 }
 
 // A false return stops the whole walk; overriding traverse_type_path decides about descending.
-struct FirstLifetime : Visit<FirstLifetime> {
+struct FirstLifetime : Visit {
     std::vector<std::string> seen;
-    bool visit_lifetime(const Lifetime& l) {
+    bool visit_lifetime(const Lifetime& l) override {
         seen.push_back(l.text());
         return false;
     }
 };
 
-struct OuterPathsOnly : Visit<OuterPathsOnly> {
+struct OuterPathsOnly : Visit {
     int paths = 0;
     int lifetimes = 0;
-    bool visit_lifetime(const Lifetime&) {
+    bool visit_lifetime(const Lifetime&) override {
         ++lifetimes;
         return true;
     }
-    bool traverse_type_path(const TypePath&) {
+    bool traverse_type_path(const TypePath&) override {
         ++paths;
         return true;  // not descending
     }

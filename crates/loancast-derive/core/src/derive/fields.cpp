@@ -124,20 +124,22 @@ public:
         if (!m.mentions_type_param) return;
         if (!m.mentions_item) return add(t, m);
         if (const auto* p = t.get<syntax::TypePath>(); p && visitor::names_item(*p, sides_.scope)) return;
-        Parts parts{*this};
-        syntax::visit([&](const auto& node) { syntax::places::children(parts, node); }, t.value);
+        Parts parts(*this);
+        syntax::places::ConstSlots& slots = parts;
+        syntax::visit([&](const auto& node) { syntax::places::children(slots, node); }, t.value);
     }
 
 private:
     // Recursion follows the nesting of types, which the parser bounds.
-    struct Parts {
-        FieldPredicates& self;
-        bool type(const syntax::Type& t) {
+    struct Parts final : syntax::places::ConstSlots {
+        explicit Parts(FieldPredicates& self) : self(self) {}
+        bool type(const syntax::Type& t) override {
             self.around_item(t);
             return true;
         }
-        bool expr(const syntax::Expr&) { return true; }
-        bool lifetime(const syntax::Lifetime&) { return true; }
+        bool expr(const syntax::Expr&) override { return true; }
+        bool lifetime(const syntax::Lifetime&) override { return true; }
+        FieldPredicates& self;
     };
 
     const Sides& sides_;

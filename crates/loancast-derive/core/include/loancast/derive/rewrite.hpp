@@ -28,12 +28,12 @@ struct Side {
 
 // The item's lifetime becomes the side's; `Self` becomes the side's item type. A place written
 // without a lifetime stays without one (`fn(&str)`).
-class ReplaceLifetime : public syntax::Fold<ReplaceLifetime> {
+class ReplaceLifetime : public syntax::Fold {
 public:
     ReplaceLifetime(const Scope& scope, const Side& side) : scope(scope), side(side) {}
 
-    syntax::Lifetime fold_lifetime(syntax::Lifetime met);
-    syntax::Type fold_type_path(syntax::TypePath path);
+    syntax::Lifetime fold_lifetime(syntax::Lifetime met) override;
+    syntax::Type fold_type_path(syntax::TypePath path) override;
 
     const Scope& scope;
     const Side& side;
@@ -53,14 +53,14 @@ public:
 //     not the containers converted element by element (`Option`, `Result`, `Vec`, `Box`): a
 //     derived impl converts only between equal type arguments, as `Rc` only shares.
 // Inside `PhantomData`, which converts from anything, types stay as they are.
-class ReplaceLifetimeAndTy : public syntax::Fold<ReplaceLifetimeAndTy> {
+class ReplaceLifetimeAndTy : public syntax::Fold {
 public:
     ReplaceLifetimeAndTy(const Scope& scope, const Side& side, ReplaceLifetime* reborrow = nullptr)
         : scope(scope), side(side), reborrow_(reborrow) {}
 
-    syntax::Lifetime fold_lifetime(syntax::Lifetime met);
-    syntax::Type fold_type_path(syntax::TypePath path);
-    syntax::Type fold_Reference(syntax::TypeReference ref);
+    syntax::Lifetime fold_lifetime(syntax::Lifetime met) override;
+    syntax::Type fold_type_path(syntax::TypePath path) override;
+    syntax::Type fold_Reference(syntax::TypeReference ref) override;
 
     const Scope& scope;
     const Side& side;

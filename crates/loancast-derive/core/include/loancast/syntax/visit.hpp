@@ -41,11 +41,31 @@ namespace loancast::syntax {
 
 namespace places {
 
-// A slots object `w` has three members, each returning false to stop the walk:
-//   w.type(Type&), w.expr(Expr&), w.lifetime(Lifetime&)
-// called with const references for a read-only walk. `children` does not call them for the
-// node it is given, only for what it holds; Type and Expr themselves are dispatched by the
-// traversal, which then calls `children` on the node of the kind held.
+// What a walk hands each type, expression and lifetime it reaches; each returns false to stop
+// the walk. `children` does not call them for the node it is given, only for what it holds;
+// Type and Expr themselves are dispatched by the traversal, which then calls `children` on the
+// node of the kind held. There is one interface for rewriting walks and one for read-only
+// ones, so the place list is compiled twice, not once per traversal.
+struct Slots {
+    virtual bool type(Type& t) = 0;
+    virtual bool expr(Expr& e) = 0;
+    virtual bool lifetime(Lifetime& l) = 0;
+
+protected:
+    ~Slots() = default;
+};
+
+struct ConstSlots {
+    virtual bool type(const Type& t) = 0;
+    virtual bool expr(const Expr& e) = 0;
+    virtual bool lifetime(const Lifetime& l) = 0;
+
+protected:
+    ~ConstSlots() = default;
+};
+
+// `w` is a Slots with a mutable node, or a ConstSlots with a const one; pass a derived slots
+// object through a reference to its interface.
 template <class W, class N>
 bool children(W& w, N& n);
 
@@ -91,6 +111,8 @@ bool optional(W& w, O& opt) {
 
 template <class W, class N>
 bool children(W& w, N& n) {
+    static_assert(std::is_same_v<W, Slots> || (std::is_same_v<W, ConstSlots> && std::is_const_v<N>),
+                  "walk through places::Slots or places::ConstSlots");
     using detail::is;
     // Types.
     if constexpr (is<N, TypeArray>) {
@@ -218,9 +240,9 @@ bool children(W& w, N& n) {
 
 // The read-only traversal, in the manner of Clang's RecursiveASTVisitor.
 //
-//   struct Finder : Visit<Finder> {
-//       bool visit_lifetime(const Lifetime& l) { ...; return true; }
-//       bool visit_type_path(const TypePath& p) { ...; return true; }
+//   struct Finder : Visit {
+//       bool visit_lifetime(const Lifetime& l) override { ...; return true; }
+//       bool visit_type_path(const TypePath& p) override { ...; return true; }
 //   };
 //   Finder f; f.traverse_type(ty);
 //
@@ -231,71 +253,47 @@ bool children(W& w, N& n) {
 // `traverse_type_path` instead: do the work, then either call `walk_type_path` (the children)
 // or return true without it. Each type kind also has `traverse_<Kind>` (from type_kinds.def)
 // and each expression kind `traverse_Expr<Kind>`, overridable the same way: their defaults walk
-// the node's children through `walk`.
-template <class Derived>
+// the node's children through `walk`. The members are virtual and compiled once, in visit.cpp.
 class Visit {
 public:
+    virtual ~Visit() = default;
+
     // Entry points.
-    bool traverse_type(const Type& t) {
-        switch (t.kind()) {
-#define LOANCAST_TYPE_KIND(Kind, Node) \
-    case TypeKind::Kind:               \
-        return derived().traverse_##Kind(*t.template get<Node>());
-#include "loancast/syntax/type_kinds.def"
-#undef LOANCAST_TYPE_KIND
-        }
-        return true;
-    }
-    bool traverse_expr(const Expr& e) {
-        switch (e.kind()) {
-#define LOANCAST_EXPR_KIND(Kind, Node) \
-    case ExprKind::Kind:               \
-        return derived().traverse_Expr##Kind(*e.template get<Node>());
-#include "loancast/syntax/expr_kinds.def"
-#undef LOANCAST_EXPR_KIND
-        }
-        return true;
-    }
-    bool traverse_lifetime(const Lifetime& l) { return derived().visit_lifetime(l); }
-    bool traverse_type_path(const TypePath& p) { return derived().visit_type_path(p) && walk_type_path(p); }
+    virtual bool traverse_type(const Type& t);
+    virtual bool traverse_expr(const Expr& e);
+    virtual bool traverse_lifetime(const Lifetime& l) { return visit_lifetime(l); }
+    virtual bool traverse_type_path(const TypePath& p) { return visit_type_path(p) && walk_type_path(p); }
 
     // The children of any other node of the place list: a where-predicate, a bound, a path
     // that is not a type path (it is not handed to visit_type_path), generic arguments, ...
     template <class N>
     bool walk(const N& n) {
-        Slots s{derived()};
-        return places::children(s, n);
+        Reached s{*this};
+        places::ConstSlots& slots = s;
+        return places::children(slots, n);
     }
-    bool walk_type_path(const TypePath& p) { return walk(p); }
+    bool walk_type_path(const TypePath& p);
 
     // Per-kind defaults. A type of kind Path goes to traverse_type_path.
-#define LOANCAST_TYPE_KIND(Kind, Node) \
-    bool traverse_##Kind(const Node& n) { return kind_default(n); }
+#define LOANCAST_TYPE_KIND(Kind, Node) virtual bool traverse_##Kind(const Node& n);
 #include "loancast/syntax/type_kinds.def"
 #undef LOANCAST_TYPE_KIND
-#define LOANCAST_EXPR_KIND(Kind, Node) \
-    bool traverse_Expr##Kind(const Node& n) { return walk(n); }
+#define LOANCAST_EXPR_KIND(Kind, Node) virtual bool traverse_Expr##Kind(const Node& n);
 #include "loancast/syntax/expr_kinds.def"
 #undef LOANCAST_EXPR_KIND
 
     // User handlers.
-    bool visit_lifetime(const Lifetime&) { return true; }
-    bool visit_type_path(const TypePath&) { return true; }
+    virtual bool visit_lifetime(const Lifetime&) { return true; }
+    virtual bool visit_type_path(const TypePath&) { return true; }
 
 private:
-    template <class N>
-    bool kind_default(const N& n) {
-        return walk(n);
-    }
-    bool kind_default(const TypePath& n) { return derived().traverse_type_path(n); }
-
-    struct Slots {
-        Derived& d;
-        bool type(const Type& t) { return d.traverse_type(t); }
-        bool expr(const Expr& e) { return d.traverse_expr(e); }
-        bool lifetime(const Lifetime& l) { return d.traverse_lifetime(l); }
+    struct Reached final : places::ConstSlots {
+        explicit Reached(Visit& v) : v(v) {}
+        bool type(const Type& t) override { return v.traverse_type(t); }
+        bool expr(const Expr& e) override { return v.traverse_expr(e); }
+        bool lifetime(const Lifetime& l) override { return v.traverse_lifetime(l); }
+        Visit& v;
     };
-    Derived& derived() { return static_cast<Derived&>(*this); }
 };
 
 }  // namespace loancast::syntax

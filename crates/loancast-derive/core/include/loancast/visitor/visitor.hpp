@@ -22,14 +22,14 @@ struct ParamMentions {
 };
 
 // One read-only walk over a type or any other node; the flags only go from false to true.
-class TypeVisitor : public syntax::Visit<TypeVisitor> {
+class TypeVisitor : public syntax::Visit {
 public:
     explicit TypeVisitor(const scope::Scope& scope) : scope(scope) {}
 
-    bool visit_lifetime(const syntax::Lifetime& l);
+    bool visit_lifetime(const syntax::Lifetime& l) override;
     // Only a single bare identifier names a type parameter: in `T::Out`, `::T` or `T<X>` the
     // `T` is not a type. The walk goes on into the path's qualified self and arguments.
-    bool visit_type_path(const syntax::TypePath& p);
+    bool visit_type_path(const syntax::TypePath& p) override;
 
     const scope::Scope& scope;
     ParamMentions found;
