@@ -1,6 +1,8 @@
-// What the C++ tests share: Rust text lexed into one call's span table, with `$( ... )`
-// standing for an invisible group around the tokens inside, as macro_rules! hands a `$t:ty`,
-// `$e:expr` or `$l:lifetime` fragment to a derive.
+// What the C++ tests share: Rust text lexed, parsed and derived in one call's span table, with
+// `$( ... )` standing for an invisible group around the tokens inside, as macro_rules! hands a
+// `$t:ty`, `$e:expr` or `$l:lifetime` fragment to a derive; spans read back as the source they
+// cover; the corpus; loancast-expand run as a user runs it. Token helpers and calls of the C ABI
+// are in tokens.hpp, which the fuzz targets share.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,5 @@
-// Token helpers the C++ tests and the fuzz targets share; no test framework here.
+// Token helpers and calls of the C ABI that the C++ tests and the fuzz targets share; no test
+// framework here.
 #pragma once
 
 #include <cstdint>
