@@ -45,7 +45,7 @@ TEST(CorpusExpand, EveryItemExpandsOrIsRefusedAsPrescribed) {
         const std::string name = path.filename().string();
         const std::size_t items = test::corpus_blocks(path).size();
 
-        const test::CliRun r = test::run_expander("'" + path.string() + "'");
+        const test::CliRun r = test::run_expander(concat({"'", path.string(), "'"}));
         std::size_t outcomes = 0;
         std::size_t file_errors = 0;
         for (const std::string& line : lines_of(r.out)) {

@@ -141,7 +141,7 @@ TEST(Wire, FailureRoundTrip) {
 std::string malformed_text(const CompileError& e) {
     EXPECT_TRUE(e.fails_derive);
     EXPECT_FALSE(e.too_deep);
-    if (e.messages.size() != 1) return "<" + std::to_string(e.messages.size()) + " messages>";
+    if (e.messages.size() != 1) return concat({"<", std::to_string(e.messages.size()), " messages>"});
     EXPECT_EQ(e.messages.front().start.id, SpanTable::call_site().id);
     return e.messages.front().text;
 }
