@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "inputs.hpp"
 #include "loancast/capi/capi.h"
 #include "loancast/token/lexer.hpp"
 #include "loancast/token/wire.hpp"
@@ -12,17 +13,12 @@ namespace {
 
 using namespace loancast;
 
-// A borrowing struct with `fields` fields of assorted types, as a request rustc's shim would send.
+// The generated struct as the request rustc's shim would send.
 wire::Bytes request(int fields) {
-    std::string s = "#[derive(LoanCast)]\n#[loancast(may_borrow(T))]\npub struct Big<'a, T, U: Copy> {\n";
-    const char* types[] = {"u32",          "&'a str",      "Option<T>", "[u8; 16]",
-                           "Cow<'a, [U]>", "(&'a str, U)", "T",         "Vec<U>"};
-    for (int i = 0; i < fields; ++i) s += "    pub f" + std::to_string(i) + ": " + types[i % 8] + ",\n";
-    s += "}\n";
     token::SpanTable spans;
     lexer::SourceMap map;
     wire::Request r;
-    r.stream = std::move(lexer::lex(s, spans, map).value());
+    r.stream = std::move(lexer::lex(bench::big_struct(fields), spans, map).value());
     return wire::encode_request(spans, r);
 }
 
@@ -33,8 +29,13 @@ void BM_DeriveCall(benchmark::State& state) {
         if (!out.data || out.len < 2 || out.data[1] != 0) state.SkipWithError("the derive failed");
         loancast_free(out);
     }
+    state.SetComplexityN(state.range(0));
     state.counters["request bytes"] = static_cast<double>(req.size());
 }
-BENCHMARK(BM_DeriveCall)->Arg(4)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeriveCall)
+    ->RangeMultiplier(10)
+    ->Range(10, 10000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -88,6 +88,33 @@ TEST(QuoteCode, EveryTokenCarriesTheBuilderSpan) {
     }
 }
 
+// Texts lexed when the core is compiled give the tokens the lexer gives: the same text, groups,
+// spacing, and the builder's span on every token.
+void expect_as_lexed(Builder&& fixed, std::string_view text) {
+    TokenStream got = std::move(fixed).finish();
+    TokenStream want = std::move(Builder(Span{3}).code(text)).finish();
+    EXPECT_EQ(token::print(got), token::print(want)) << text;
+    EXPECT_EQ(spacing_of(got), spacing_of(want)) << text;
+    EXPECT_EQ(other_spans(got, 3), std::vector<std::uint32_t>{}) << text;
+}
+
+TEST(QuoteCode, FixedTextsAreTheLexersTokens) {
+#define AS_LEXED(text) expect_as_lexed(std::move(Builder(Span{3}).code<text>()), text)
+    AS_LEXED("impl<'lc, 'lc_inner,");
+    AS_LEXED("::LoanCast<'lc,");
+    AS_LEXED(">>::loan_cast");
+    AS_LEXED("fn loan_cast(this: &'lc Self) -> Self");
+    AS_LEXED("this.clone()");
+    AS_LEXED("x<<=y >>= z");
+    AS_LEXED("f::<>()");
+    AS_LEXED("a&&!b||c");
+    AS_LEXED("+= -= *= /= %= ^= &= |= == != <= >= << ..= ... .. => #!$?@~");
+    AS_LEXED("<'a, 'static>");
+    AS_LEXED("{ a::b(x->[y; z]) }");
+    AS_LEXED("");
+#undef AS_LEXED
+}
+
 // A faulty fixed text is an internal error in every build, and writes nothing.
 TEST(QuoteBuilder, BadTextIsAnInternalError) {
     struct Case {

@@ -48,7 +48,7 @@ TokenStream printed(const syntax::Type& ty) {
 TokenStream conversion_predicate(const TokenStream& produced, const TokenStream& from,
                                  const TokenStream& crate_path) {
     quote::Builder p;
-    p.tokens(produced).punct(":").tokens(crate_path).code("::LoanCast<'lc,").tokens(from).punct(">");
+    p.tokens(produced).punct(":").tokens(crate_path).code<"::LoanCast<'lc,">().tokens(from).punct(">");
     return std::move(p).finish();
 }
 
@@ -173,16 +173,16 @@ TokenStream field_expression(const FieldPlan& plan, const FieldAccess& source,
     quote::Builder b;
     switch (plan.how) {
         case FieldPlan::How::clone:
-            b.tokens(source.tokens).code(".clone()");
+            b.tokens(source.tokens).code<".clone()">();
             break;
         case FieldPlan::How::copy:
             if (source.reference) b.punct("*");
             b.tokens(source.tokens);
             break;
         case FieldPlan::How::convert:
-            b.punct("<").tokens(plan.produced).ident("as").tokens(crate_path).code("::LoanCast<'lc,");
+            b.punct("<").tokens(plan.produced).ident("as").tokens(crate_path).code<"::LoanCast<'lc,">();
             b.tokens(plan.source);
-            b.code(">>::loan_cast").parens([&](quote::Builder& arg) {
+            b.code<">>::loan_cast">().parens([&](quote::Builder& arg) {
                 if (!source.reference) arg.punct("&");
                 arg.tokens(source.tokens);
             });

@@ -246,10 +246,14 @@ Plan copy_through(const syntax::ParsedItem& item, const Params& params, structur
         for (const syntax::WherePredicate& q : item.generics.where_clause->predicates.items)
             plan.predicates.push_back(printed(q));
     }
-    const std::string_view bound = plan.clone ? ": Clone + 'static" : ": Copy + 'static";
     for (const syntax::TypeParam& p : params.types) {
         quote::Builder b;
-        b.tokens(ident_tokens(p.ident)).code(bound);
+        b.tokens(ident_tokens(p.ident));
+        if (plan.clone) {
+            b.code<": Clone + 'static">();
+        } else {
+            b.code<": Copy + 'static">();
+        }
         plan.predicates.push_back(std::move(b).finish());
     }
     return plan;
@@ -384,7 +388,7 @@ Result<Plan> analyze(const syntax::ParsedItem& item, token::SpanTable& spans) {
         p.tokens(ident_tokens(*found.c_side))
             .punct(":")
             .tokens(plan.crate_path)
-            .code("::LoanCast<'lc_inner,");
+            .code<"::LoanCast<'lc_inner,">();
         p.tokens(ident_tokens(own)).punct(">");
         plan.predicates.push_back(std::move(p).finish());
     }

@@ -48,7 +48,7 @@ TokenStream fn_body(const Plan& plan, token::SpanTable& spans) {
         });
     });
     quote::Builder b;
-    b.code("match *this").group_of(token::Delimiter::brace, std::move(arms));
+    b.code<"match *this">().group_of(token::Delimiter::brace, std::move(arms));
     return std::move(b).finish();
 }
 
@@ -57,12 +57,17 @@ TokenStream fn_body(const Plan& plan, token::SpanTable& spans) {
 TokenStream write_impl(const Plan& plan, token::SpanTable& spans) {
     const bool borrowing = plan.kind == Plan::Kind::borrowing;
     quote::Builder b;
-    b.code(borrowing ? "impl<'lc, 'lc_inner," : "impl<'lc,").list(plan.params, ",");
-    b.punct(">").tokens(plan.crate_path).code("::LoanCast<'lc,");
+    if (borrowing) {
+        b.code<"impl<'lc, 'lc_inner,">();
+    } else {
+        b.code<"impl<'lc,">();
+    }
+    b.list(plan.params, ",");
+    b.punct(">").tokens(plan.crate_path).code<"::LoanCast<'lc,">();
     write_type_open(b, plan.name, plan.source);
-    b.code(">> for");
+    b.code<">> for">();
     write_type_open(b, plan.name, plan.produced);
-    b.code("> where");
+    b.code<"> where">();
     if (borrowing) {
         for (const TokenStream& p : plan.predicates) b.tokens(p).punct(",");
     } else {
@@ -70,17 +75,23 @@ TokenStream write_impl(const Plan& plan, token::SpanTable& spans) {
     }
     b.braces([&](quote::Builder& body) {
         if (!borrowing) {
-            body.code("fn loan_cast(this: &'lc Self) -> Self");
-            body.braces([&](quote::Builder& expr) { expr.code(plan.clone ? "this.clone()" : "*this"); });
+            body.code<"fn loan_cast(this: &'lc Self) -> Self">();
+            body.braces([&](quote::Builder& expr) {
+                if (plan.clone) {
+                    expr.code<"this.clone()">();
+                } else {
+                    expr.code<"*this">();
+                }
+            });
             return;
         }
-        body.code("fn loan_cast");
+        body.code<"fn loan_cast">();
         body.parens([&](quote::Builder& sig) {
-            sig.code("this: &'lc");
+            sig.code<"this: &'lc">();
             write_type_open(sig, plan.name, plan.source);
             sig.punct(">");
         });
-        body.code("-> Self");
+        body.code<"-> Self">();
         body.group_of(token::Delimiter::brace, fn_body(plan, spans));
     });
     return std::move(b).finish();

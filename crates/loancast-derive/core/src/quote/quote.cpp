@@ -19,40 +19,6 @@ using token::TokenTree;
 
 namespace {
 
-// Rust's multi-character operators, longest first so the first match is the maximal munch.
-constexpr std::string_view operators[] = {
-    "<<=", ">>=", "...", "..=",                                            //
-    "::",  "->",  "=>",  ">>",  "<<", "==", "!=", "<=", ">=", "&&", "||",  //
-    "+=",  "-=",  "*=",  "/=",  "%=", "^=", "&=", "|=", "..",              //
-};
-
-// Length of the operator that starts `chars`, 1 when none does.
-std::size_t munch(std::string_view chars) {
-    for (std::string_view op : operators) {
-        if (chars.substr(0, op.size()) == op) return op.size();
-    }
-    return 1;
-}
-
-// Spacing of `run` (consecutive punctuation characters that touch) as quote! writes it: every
-// character of an operator but the last joint, the rest alone. A lifetime's apostrophe is
-// always joint to the identifier after it.
-template <class Emit>
-void glue(std::string_view run, Emit&& emit) {
-    std::size_t i = 0;
-    while (i < run.size()) {
-        if (run[i] == '\'') {
-            emit(i, Spacing::joint);
-            ++i;
-            continue;
-        }
-        const std::size_t n = munch(run.substr(i));
-        for (std::size_t k = 0; k + 1 < n; ++k) emit(i + k, Spacing::joint);
-        emit(i + n - 1, Spacing::alone);
-        i += n;
-    }
-}
-
 // Gives every token of `stream` the span `span` and re-glues its punctuation. Nesting is bounded
 // by the lexer's group depth limit.
 void rewrite(TokenStream& stream, Span span) {
@@ -77,15 +43,51 @@ void rewrite(TokenStream& stream, Span span) {
         }
         run.clear();
         for (std::size_t k = i; k < end; ++k) run += stream[k].ch;
-        glue(run, [&](std::size_t k, Spacing s) {
-            stream[i + k].spacing = s;
+        detail::glue(run, [&](std::size_t k, bool joint) {
+            stream[i + k].spacing = joint ? Spacing::joint : Spacing::alone;
             stream[i + k].span = span;
         });
         i = end;
     }
 }
 
+// The pieces from `i` up to the close of the group they are in (or their end) into `out`; the
+// index after what was read. Recursion follows the nesting of a fixed text.
+std::size_t fill(TokenStream& out, std::string_view text, const detail::Piece* p, std::size_t i,
+                 std::size_t n, Span span) {
+    using detail::Piece;
+    while (i < n) {
+        const Piece& piece = p[i++];
+        switch (piece.kind) {
+            case Piece::ident:
+                out.push_back(TokenTree::make_ident(text.substr(piece.start, piece.len), span));
+                break;
+            case Piece::punct:
+                out.push_back(
+                    TokenTree::make_punct(piece.ch, piece.joint ? Spacing::joint : Spacing::alone, span));
+                break;
+            case Piece::open: {
+                const Delimiter d = piece.ch == '('   ? Delimiter::parenthesis
+                                    : piece.ch == '[' ? Delimiter::bracket
+                                                      : Delimiter::brace;
+                TokenTree g = TokenTree::make_group(d, {}, span);
+                i = fill(g.children, text, p, i, n, span);
+                out.push_back(std::move(g));
+                break;
+            }
+            case Piece::close:
+                return i;
+        }
+    }
+    return i;
+}
+
 }  // namespace
+
+Builder& Builder::pieces(std::string_view text, const detail::Piece* p, std::size_t n) {
+    fill(out_, text, p, 0, n, span_);
+    return *this;
+}
 
 // A text the lexer rejects is a fault in the caller's fixed code: an internal error.
 Builder& Builder::code(std::string_view text) {
@@ -120,7 +122,9 @@ Builder& Builder::punct(std::string_view op) {
     LOANCAST_CHECK(valid, "quote::Builder::punct: not punctuation");
     const std::size_t base = out_.size();
     for (char c : op) out_.push_back(TokenTree::make_punct(c, Spacing::alone, span_));
-    glue(op, [&](std::size_t k, Spacing s) { out_[base + k].spacing = s; });
+    detail::glue(op, [&](std::size_t k, bool joint) {
+        out_[base + k].spacing = joint ? Spacing::joint : Spacing::alone;
+    });
     return *this;
 }
 

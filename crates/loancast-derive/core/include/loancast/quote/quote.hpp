@@ -9,8 +9,15 @@
 // `>>`, `..=`, ...): every character of an operator but the last is joint, everything else
 // alone, as quote! writes it, so `,>` is two alone tokens and `>>` one joint pair. `'name` is a
 // lifetime (`'` joint, then the identifier). The text must hold no unbalanced delimiter.
+//
+// The derive's own fixed texts are lexed when the core is compiled, `b.code<"::LoanCast<'lc,">()`,
+// so a derive call pays only for making the tokens. Such a text holds identifiers, lifetimes,
+// punctuation and delimiters; anything else fails to compile.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -18,12 +25,133 @@
 
 namespace loancast::quote {
 
+namespace detail {
+
+// Rust's multi-character operators, longest first so the first match is the maximal munch.
+inline constexpr std::string_view operators[] = {
+    "<<=", ">>=", "...", "..=",                                            //
+    "::",  "->",  "=>",  ">>",  "<<", "==", "!=", "<=", ">=", "&&", "||",  //
+    "+=",  "-=",  "*=",  "/=",  "%=", "^=", "&=", "|=", "..",              //
+};
+
+// Length of the operator that starts `chars`, 1 when none does.
+constexpr std::size_t munch(std::string_view chars) {
+    for (std::string_view op : operators) {
+        if (chars.substr(0, op.size()) == op) return op.size();
+    }
+    return 1;
+}
+
+// Calls `emit(i, joint)` for each character of `run` (punctuation characters that touch), as
+// quote! glues them: every character of an operator but the last joint, the rest alone. A
+// lifetime's apostrophe is always joint to the identifier after it.
+template <class Emit>
+constexpr void glue(std::string_view run, Emit&& emit) {
+    std::size_t i = 0;
+    while (i < run.size()) {
+        if (run[i] == '\'') {
+            emit(i, true);
+            ++i;
+            continue;
+        }
+        const std::size_t n = munch(run.substr(i));
+        for (std::size_t k = 0; k + 1 < n; ++k) emit(i + k, true);
+        emit(i + n - 1, false);
+        i += n;
+    }
+}
+
+// One token of a fixed text.
+struct Piece {
+    enum Kind : std::uint8_t { ident, punct, open, close };
+    Kind kind = ident;
+    char ch = 0;                      // the punctuation or delimiter character
+    bool joint = false;               // punctuation
+    std::uint8_t start = 0, len = 0;  // an identifier's characters in the text
+};
+
+constexpr bool ident_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+constexpr bool fixed_punct(char c) {
+    return std::string_view("=<>!~+-*/%^&|@.,;:#$?'").find(c) != std::string_view::npos;
+}
+
+// Lexes `text` into `out` (when given) and returns the number of pieces. Throwing makes the
+// call no constant expression: a text outside the fixed forms does not compile.
+constexpr std::size_t lex_fixed(std::string_view text, Piece* out) {
+    if (text.size() > 255) throw "a fixed text is at most 255 characters";
+    std::size_t n = 0;
+    int depth = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == ' ' || c == '\n') {
+            ++i;
+        } else if (ident_char(c)) {
+            if (c >= '0' && c <= '9') throw "no literals in a fixed text";
+            std::size_t end = i;
+            while (end < text.size() && ident_char(text[end])) ++end;
+            if (out) out[n] = Piece{Piece::ident, 0, false, std::uint8_t(i), std::uint8_t(end - i)};
+            ++n;
+            i = end;
+        } else if (c == '(' || c == '[' || c == '{') {
+            if (out) out[n] = Piece{Piece::open, c};
+            ++n, ++depth, ++i;
+        } else if (c == ')' || c == ']' || c == '}') {
+            if (--depth < 0) throw "unbalanced delimiter in a fixed text";
+            if (out) out[n] = Piece{Piece::close, c};
+            ++n, ++i;
+        } else if (fixed_punct(c)) {
+            std::size_t end = i;
+            while (end < text.size() && fixed_punct(text[end]) && (end == i || text[end - 1] != '\'')) ++end;
+            glue(text.substr(i, end - i), [&](std::size_t k, bool joint) {
+                if (out) out[n + k] = Piece{Piece::punct, text[i + k], joint};
+            });
+            n += end - i;
+            i = end;
+        } else {
+            throw "a fixed text holds identifiers, lifetimes, punctuation and delimiters";
+        }
+    }
+    if (depth != 0) throw "unbalanced delimiter in a fixed text";
+    return n;
+}
+
+// A string literal as a template argument.
+template <std::size_t N>
+struct Text {
+    char chars[N] = {};
+    consteval Text(const char (&s)[N]) {
+        for (std::size_t i = 0; i < N; ++i) chars[i] = s[i];
+    }
+    constexpr std::string_view view() const { return {chars, N - 1}; }
+};
+
+template <Text T>
+constexpr auto lexed() {
+    std::array<Piece, lex_fixed(T.view(), nullptr)> out{};
+    lex_fixed(T.view(), out.data());
+    return out;
+}
+
+template <Text T>
+inline constexpr auto pieces = lexed<T>();
+
+}  // namespace detail
+
 class Builder {
 public:
     explicit Builder(token::Span span = token::SpanTable::call_site()) : span_(span) {}
 
-    // Tokens read from fixed Rust text, all carrying this builder's span.
+    // Tokens read from Rust text, all carrying this builder's span.
     Builder& code(std::string_view text);
+    // The same for a fixed text, lexed when the core is compiled.
+    template <detail::Text T>
+    Builder& code() {
+        return pieces(T.view(), detail::pieces<T>.data(), detail::pieces<T>.size());
+    }
     Builder& ident(std::string_view text);
     // `'name`, given with its apostrophe.
     Builder& lifetime(std::string_view text);
@@ -85,6 +213,8 @@ public:
     token::TokenStream finish() && { return std::move(out_); }
 
 private:
+    Builder& pieces(std::string_view text, const detail::Piece* p, std::size_t n);
+
     token::Span span_;
     token::TokenStream out_;
 };
