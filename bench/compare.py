@@ -187,7 +187,8 @@ def snapshot(args, src):
         for c in crates:
             shutil.move(os.path.join(tmp, c), os.path.join(src, os.path.basename(c)))
         shutil.rmtree(tmp)
-        source = f"commit {rev}"
+        last = sh(["git", "-C", REPO, "log", "-1", "--format=%h", rev, "--"] + crates).strip()
+        source = f"commit {rev}" + (f" (the crates as of {last})" if last != rev else "")
     for c in ("syn-baseline", "synbase"):
         copy_tree(os.path.join(args.yardstick, c), os.path.join(src, c))
     with open(os.path.join(src, "Cargo.toml"), "w") as fh:
@@ -704,7 +705,7 @@ def summarize(steps, have_perf):
                 mark = ""
                 if t and m in ("instr", "cpu", "wall") and spread(t) > lim:
                     mark = " !"
-                    noisy.append(f"{step['name']} {label} {m}: spread {spread(t) * 100:.0f} %")
+                    noisy.append((step["name"], f"{label} {m} {spread(t) * 100:.0f} %"))
                 cells.append(fmt(t, "instr" if m == "instr" else "s") + mark)
             lines.append(f"| {step['name']} | {label} | " + " | ".join(cells) + " |")
 
@@ -931,7 +932,8 @@ def main():
                    "marked ! above: the machine was busy; "
                    + ("the instruction counts are the figures to go by." if perf
                       else "take the times as rough (no instruction counts here)."), ""]
-        report += [f"- {n}" for n in noisy]
+        for name in dict.fromkeys(n for n, _ in noisy):
+            report.append(f"- {name}: " + ", ".join(x for n, x in noisy if n == name))
     if not perf:
         report += ["", f"Instruction counts are unavailable: {no_perf}."]
     if timing_lines:
