@@ -12,7 +12,7 @@ Result<token::TokenStream> lc_derive(const token::TokenStream& input, token::Spa
     if (!item) return std::move(item.error());
     Result<Plan> plan = analyze(*item, spans);
     if (!plan) return std::move(plan.error());
-    return write_impl(*plan, spans);
+    return write_impl(std::move(*plan), spans);
 }
 
 }  // namespace loancast::derive

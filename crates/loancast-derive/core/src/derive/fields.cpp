@@ -168,23 +168,26 @@ Result<FieldPlan> plan_field(const syntax::Field& field, const Sides& sides,
     return plan;
 }
 
-TokenStream field_expression(const FieldPlan& plan, const FieldAccess& source,
-                             const TokenStream& crate_path) {
+TokenStream field_expression(FieldPlan plan, FieldAccess source, const TokenStream& crate_path) {
     quote::Builder b;
     switch (plan.how) {
         case FieldPlan::How::clone:
-            b.tokens(source.tokens).code<".clone()">();
+            b.tokens(std::move(source.tokens)).code<".clone()">();
             break;
         case FieldPlan::How::copy:
             if (source.reference) b.punct("*");
-            b.tokens(source.tokens);
+            b.tokens(std::move(source.tokens));
             break;
         case FieldPlan::How::convert:
-            b.punct("<").tokens(plan.produced).ident("as").tokens(crate_path).code<"::LoanCast<'lc,">();
-            b.tokens(plan.source);
+            b.punct("<")
+                .tokens(std::move(plan.produced))
+                .ident("as")
+                .tokens(crate_path)
+                .code<"::LoanCast<'lc,">();
+            b.tokens(std::move(plan.source));
             b.code<">>::loan_cast">().parens([&](quote::Builder& arg) {
                 if (!source.reference) arg.punct("&");
-                arg.tokens(source.tokens);
+                arg.tokens(std::move(source.tokens));
             });
             break;
     }

@@ -28,23 +28,24 @@ constexpr std::size_t max_bound_fields = 64;
 
 // The match on `*this`, one arm a variant binding its fields; or for a large struct, the
 // struct built from its fields read in place.
-TokenStream fn_body(const Plan& plan, token::SpanTable& spans) {
+TokenStream fn_body(Plan& plan, token::SpanTable& spans) {
     const structure::Walker& walker = *plan.walker;
-    auto fields_of = [&](const structure::VariantInfo& v) -> const std::vector<FieldPlan>& {
+    // Each field's plan is written once, so its tokens move into the body.
+    auto fields_of = [&](const structure::VariantInfo& v) -> std::vector<FieldPlan>& {
         return plan.fields[static_cast<std::size_t>(&v - walker.variants().data())];
     };
     if (walker.variants().size() == 1 && !walker.variants().front().prefix() &&
         walker.variants().front().bindings().size() > max_bound_fields) {
         const structure::VariantInfo& v = walker.variants().front();
         return v.construct_with([&](const structure::BindingInfo& f) {
-            const FieldAccess place{f.place_in("this", spans), false};
-            return field_expression(fields_of(v)[f.position], place, plan.crate_path);
+            FieldAccess place{f.place_in("this", spans), false};
+            return field_expression(std::move(fields_of(v)[f.position]), std::move(place), plan.crate_path);
         });
     }
     TokenStream arms = walker.match_arms(spans, [&](const structure::VariantInfo& v) {
         return v.construct_with([&](const structure::BindingInfo& f) {
-            const FieldAccess binding{TokenStream{structure::binding_ident(f.position)}, true};
-            return field_expression(fields_of(v)[f.position], binding, plan.crate_path);
+            FieldAccess binding{TokenStream{structure::binding_ident(f.position)}, true};
+            return field_expression(std::move(fields_of(v)[f.position]), std::move(binding), plan.crate_path);
         });
     });
     quote::Builder b;
@@ -54,7 +55,7 @@ TokenStream fn_body(const Plan& plan, token::SpanTable& spans) {
 
 }  // namespace
 
-TokenStream write_impl(const Plan& plan, token::SpanTable& spans) {
+TokenStream write_impl(Plan plan, token::SpanTable& spans) {
     const bool borrowing = plan.kind == Plan::Kind::borrowing;
     quote::Builder b;
     if (borrowing) {
@@ -69,7 +70,7 @@ TokenStream write_impl(const Plan& plan, token::SpanTable& spans) {
     write_type_open(b, plan.name, plan.produced);
     b.code<"> where">();
     if (borrowing) {
-        for (const TokenStream& p : plan.predicates) b.tokens(p).punct(",");
+        for (TokenStream& p : plan.predicates) b.tokens(std::move(p)).punct(",");
     } else {
         b.list(plan.predicates, ",");
     }

@@ -81,14 +81,14 @@ TokenStream VariantInfo::pattern(token::SpanTable& spans) const {
     return std::move(b).finish();
 }
 
-TokenStream VariantInfo::construct(const std::vector<TokenStream>& exprs) const {
+TokenStream VariantInfo::construct(std::vector<TokenStream> exprs) const {
     quote::Builder b;
     b.tokens(path());
     if (kind_ == FieldsKind::unit) return std::move(b).finish();
     b.group(delimiter_of(kind_), [&](quote::Builder& in) {
         for (const BindingInfo& f : bindings_) {
             if (kind_ == FieldsKind::named) in.token(input_ident(*f.ident())).punct(":");
-            if (f.position < exprs.size()) in.tokens(exprs[f.position]);
+            if (f.position < exprs.size()) in.tokens(std::move(exprs[f.position]));
             in.punct(",");
         }
     });

@@ -55,8 +55,7 @@ struct FieldAccess {
 };
 
 // The expression that makes a field of the result from `source`, the trait named through
-// `crate_path`.
-token::TokenStream field_expression(const FieldPlan& plan, const FieldAccess& source,
-                                    const token::TokenStream& crate_path);
+// `crate_path`. The plan's and the access's tokens move into it.
+token::TokenStream field_expression(FieldPlan plan, FieldAccess source, const token::TokenStream& crate_path);
 
 }  // namespace loancast::derive

@@ -8,6 +8,6 @@ namespace loancast::derive {
 
 // Every token written here carries the call-site span; the plan's pieces keep theirs. The
 // bindings of the match patterns get located spans in `spans`.
-token::TokenStream write_impl(const Plan& plan, token::SpanTable& spans);
+token::TokenStream write_impl(Plan plan, token::SpanTable& spans);
 
 }  // namespace loancast::derive
