@@ -117,6 +117,11 @@ Builder& Builder::lifetime(std::string_view text) {
 
 // Text with a character that is no Rust punctuation: an internal error.
 Builder& Builder::punct(std::string_view op) {
+    if (op.size() == 1) {  // most calls: one character, alone
+        LOANCAST_CHECK(token::is_punct_char(op[0]), "quote::Builder::punct: not punctuation");
+        out_.push_back(TokenTree::make_punct(op[0], op[0] == '\'' ? Spacing::joint : Spacing::alone, span_));
+        return *this;
+    }
     bool valid = !op.empty();
     for (char c : op) valid = valid && token::is_punct_char(c);
     LOANCAST_CHECK(valid, "quote::Builder::punct: not punctuation");

@@ -80,11 +80,22 @@ bool is_valid_utf8(std::string_view text) {
 }  // namespace detail
 
 namespace {
+bool ascii_ident_char(char c, bool first) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || (!first && c >= '0' && c <= '9');
+}
+
 bool is_plain_ident(std::string_view text) {
     if (text.empty()) return false;
     std::size_t i = 0;
     bool first = true;
     while (i < text.size()) {
+        // ASCII without decoding: nearly every name is.
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            if (!ascii_ident_char(text[i], first)) return false;
+            first = false;
+            ++i;
+            continue;
+        }
         char32_t c;
         const std::size_t len = detail::decode_utf8(text, i, c);
         if (len == 0) return false;
