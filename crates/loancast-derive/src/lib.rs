@@ -80,8 +80,39 @@ const IDENT: u8 = 1;
 const PUNCT: u8 = 2;
 const LITERAL: u8 = 3;
 const END: u8 = 0xFF;
-// As the core's `token::is_punct_char`.
-const PUNCT_CHARS: &str = "=<>!~+-*/%^&|@.,;:#$?'";
+// As the core's `token::is_punct_char`. The byte tests below are written out: this crate runs
+// unoptimised in every dev build, where each call into `str` or iterator code costs many times
+// the comparison it makes.
+fn is_punct_char(c: u8) -> bool {
+    matches!(
+        c,
+        b'=' | b'<'
+            | b'>'
+            | b'!'
+            | b'~'
+            | b'+'
+            | b'-'
+            | b'*'
+            | b'/'
+            | b'%'
+            | b'^'
+            | b'&'
+            | b'|'
+            | b'@'
+            | b'.'
+            | b','
+            | b';'
+            | b':'
+            | b'#'
+            | b'$'
+            | b'?'
+            | b'\''
+    )
+}
+
+fn starts_with_byte(text: &str, b: u8) -> bool {
+    !text.is_empty() && text.as_bytes()[0] == b
+}
 
 // Frees the core's answer however decoding ends, panics included.
 struct Answer(Buffer);
@@ -159,7 +190,7 @@ impl Request {
                     let n = self.span(ident.span());
                     let text = ident.to_string();
                     self.string(&text);
-                    if text.starts_with('$') {
+                    if starts_with_byte(&text, b'$') {
                         self.dollar.insert(n, ident);
                     }
                 }
@@ -196,11 +227,19 @@ impl<'a> Reader<'a> {
         &self.bytes[self.pos - n..self.pos]
     }
     fn u8(&mut self) -> u8 {
-        self.take(1)[0]
+        if self.pos >= self.bytes.len() {
+            malformed("truncated");
+        }
+        self.pos += 1;
+        self.bytes[self.pos - 1]
     }
     fn u32(&mut self) -> u32 {
-        let b = self.take(4);
-        u32::from_le_bytes([b[0], b[1], b[2], b[3]])
+        if self.bytes.len() - self.pos < 4 {
+            malformed("truncated");
+        }
+        let (b, p) = (self.bytes, self.pos);
+        self.pos += 4;
+        b[p] as u32 | (b[p + 1] as u32) << 8 | (b[p + 2] as u32) << 16 | (b[p + 3] as u32) << 24
     }
     fn bytes(&mut self) -> &'a [u8] {
         let n = self.u32() as usize;
@@ -305,9 +344,9 @@ fn decode(mut r: Reader, spans: &[Span], dollar: &HashMap<u32, Ident>) -> TokenS
             IDENT => {
                 let (span, input) = span_of(&mut r);
                 let text = r.string();
-                if let Some(raw) = text.strip_prefix("r#") {
-                    Ident::new_raw(raw, span).into()
-                } else if text.starts_with('$') {
+                if text.len() > 2 && text.as_bytes()[0] == b'r' && text.as_bytes()[1] == b'#' {
+                    Ident::new_raw(&text[2..], span).into()
+                } else if starts_with_byte(text, b'$') {
                     let found = input.and_then(|n| dollar.get(&n));
                     let mut ident = found
                         .cloned()
@@ -320,16 +359,16 @@ fn decode(mut r: Reader, spans: &[Span], dollar: &HashMap<u32, Ident>) -> TokenS
             }
             PUNCT => {
                 let span = span_of(&mut r).0;
-                let ch = r.u8() as char;
+                let ch = r.u8();
                 let spacing = match r.u8() {
                     0 => Spacing::Alone,
                     1 => Spacing::Joint,
                     _ => malformed("unknown spacing"),
                 };
-                if !PUNCT_CHARS.contains(ch) {
+                if !is_punct_char(ch) {
                     malformed("bad punctuation character");
                 }
-                let mut p = Punct::new(ch, spacing);
+                let mut p = Punct::new(ch as char, spacing);
                 p.set_span(span);
                 p.into()
             }

@@ -1,5 +1,7 @@
 #include "loancast/token/wire.hpp"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "loancast/token/error.hpp"
@@ -58,21 +60,47 @@ private:
     std::size_t left_;
 };
 
+// Writes a buffer of its own through a cursor, growing it by doubling: an answer is written a
+// byte at a time, and in the build cargo makes (-Og) each push_back would be a call.
 class Writer {
 public:
-    explicit Writer(Bytes& out) : out_(out) {}
+    explicit Writer(std::size_t expected) { grow(expected); }
 
-    void u8(std::uint8_t v) { out_.push_back(v); }
+    void u8(std::uint8_t v) { *room(1) = v; }
     void u32(std::uint32_t v) {
-        for (int shift = 0; shift < 32; shift += 8) out_.push_back(static_cast<std::uint8_t>(v >> shift));
+        std::uint8_t* p = room(4);
+        p[0] = static_cast<std::uint8_t>(v);
+        p[1] = static_cast<std::uint8_t>(v >> 8);
+        p[2] = static_cast<std::uint8_t>(v >> 16);
+        p[3] = static_cast<std::uint8_t>(v >> 24);
     }
     void string(std::string_view s) {
         u32(static_cast<std::uint32_t>(s.size()));
-        out_.insert(out_.end(), s.begin(), s.end());
+        if (!s.empty()) std::memcpy(room(s.size()), s.data(), s.size());
+    }
+
+    Bytes finish() && {
+        buf_.resize(static_cast<std::size_t>(cur_ - buf_.data()));
+        return std::move(buf_);
     }
 
 private:
-    Bytes& out_;
+    std::uint8_t* room(std::size_t n) {
+        if (static_cast<std::size_t>(end_ - cur_) < n) grow(n);
+        std::uint8_t* p = cur_;
+        cur_ += n;
+        return p;
+    }
+    void grow(std::size_t n) {
+        const std::size_t used = buf_.empty() ? 0 : static_cast<std::size_t>(cur_ - buf_.data());
+        buf_.resize(std::max(2 * buf_.size(), used + n));
+        cur_ = buf_.data() + used;
+        end_ = buf_.data() + buf_.size();
+    }
+
+    Bytes buf_;
+    std::uint8_t* cur_ = nullptr;
+    std::uint8_t* end_ = nullptr;
 };
 
 // How a stream's span numbers become table spans: a request's number n is table entry
@@ -263,19 +291,17 @@ Bytes encode_request(const SpanTable& spans, const Request& request) {
     for (const SpanEntry& e : spans.entries()) {
         if (e.kind == SpanKind::input && e.a >= count) count = e.a + 1;
     }
-    Bytes out;
-    Writer w(out);
+    Writer w(6 + 16 * request.stream.size());
     w.u8(format_version);
     w.u8(request.kind);
     w.u32(count);
     encode_stream(w, request.stream, SpanNumbers{&spans});
-    return out;
+    return std::move(w).finish();
 }
 
 Bytes encode_response(const SpanTable& spans, const TokenStream& stream) {
-    Bytes out;
-    out.reserve(6 + spans.size() * 9);
-    Writer w(out);
+    // Entries take 9 bytes; a token takes about as many again.
+    Writer w(6 + spans.size() * 9 + 16 * stream.size());
     w.u8(format_version);
     w.u8(status_tokens);
     w.u32(static_cast<std::uint32_t>(spans.size()));
@@ -285,17 +311,15 @@ Bytes encode_response(const SpanTable& spans, const TokenStream& stream) {
         w.u32(e.b);
     }
     encode_stream(w, stream, SpanNumbers{});
-    return out;
+    return std::move(w).finish();
 }
 
 Bytes encode_failure(std::string_view message) {
-    Bytes out;
-    out.reserve(6 + message.size());
-    Writer w(out);
+    Writer w(10 + message.size());
     w.u8(format_version);
     w.u8(status_failure);
     w.string(message);
-    return out;
+    return std::move(w).finish();
 }
 
 Result<Response> decode_response(const std::uint8_t* data, std::size_t len, SpanTable& spans) {

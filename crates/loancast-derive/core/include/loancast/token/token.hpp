@@ -119,7 +119,7 @@ bool is_path_segment_keyword(std::string_view name);
 bool can_be_raw(std::string_view name);
 
 // True for the characters a Rust `Punct` can hold: = < > ! ~ + - * / % ^ & | @ . , ; : # $ ? '
-// (the shim's PUNCT_CHARS mirrors it).
+// (the shim's is_punct_char mirrors it).
 bool is_punct_char(char c);
 
 // Structural equality: kinds, texts, characters, spacing and delimiters; spans are ignored.
