@@ -150,16 +150,24 @@ struct Request {
 
 impl Request {
     fn span(&mut self, span: Span) -> u32 {
-        let n =
-            u32::try_from(self.spans.len()).unwrap_or_else(|_| panic!("loancast: input too large"));
+        if self.spans.len() >= u32::MAX as usize {
+            panic!("loancast: input too large");
+        }
+        let n = self.spans.len() as u32;
         self.spans.push(span);
-        self.bytes.extend_from_slice(&n.to_le_bytes());
+        self.u32(n);
         n
     }
 
+    fn u32(&mut self, n: u32) {
+        self.bytes.push(n as u8);
+        self.bytes.push((n >> 8) as u8);
+        self.bytes.push((n >> 16) as u8);
+        self.bytes.push((n >> 24) as u8);
+    }
+
     fn string(&mut self, s: &str) {
-        self.bytes
-            .extend_from_slice(&(s.len() as u32).to_le_bytes());
+        self.u32(s.len() as u32);
         self.bytes.extend_from_slice(s.as_bytes());
     }
 
