@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <iterator>
 
-#include "loancast/syntax/meta.hpp"
+#include "loancast/syntax/keywords.hpp"
 
 namespace loancast::syntax::parse {
 

@@ -12,17 +12,9 @@
 
 // generics.hpp, not attr.hpp alone: a Path is complete only once TypeParamBound is.
 #include "loancast/syntax/generics.hpp"
+#include "loancast/syntax/keywords.hpp"
 
 namespace loancast::syntax {
-
-// Rust's strict and reserved keywords of edition 2018 and later, and the placeholder `_`:
-// words that never name anything, so never count as identifiers here. Weak keywords (`union`,
-// `macro_rules`, `raw`, `safe`, `'static`) and `gen` (reserved from edition 2024 only) are
-// ordinary identifiers. A raw identifier is never a keyword: its text keeps its `r#`.
-bool is_keyword(std::string_view text);
-// The same, less the keywords that edition 2018 added (`async`, `await`, `dyn`, `try`): what the
-// parser refuses as a name, since derive inputs may come from edition-2015 crates.
-bool is_keyword_in_every_edition(std::string_view text);
 
 // The arguments of a list attribute that hold exactly one identifier and nothing else (no
 // comma): `clone` in `#[loancast(clone)]`, with any delimiter. A keyword is not one.

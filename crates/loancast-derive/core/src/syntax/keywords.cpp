@@ -1,0 +1,85 @@
+#include "loancast/syntax/keywords.hpp"
+
+namespace loancast::syntax {
+
+namespace {
+struct Keyword {
+    std::string_view text;
+    bool from_2018;  // an ordinary identifier in edition 2015
+};
+
+// Rust's strict and reserved keywords, and the placeholder `_`, which the tokens give as an
+// identifier. The one list of them.
+constexpr Keyword keywords[] = {
+    // strict
+    {"as", false},
+    {"async", true},
+    {"await", true},
+    {"break", false},
+    {"const", false},
+    {"continue", false},
+    {"crate", false},
+    {"dyn", true},
+    {"else", false},
+    {"enum", false},
+    {"extern", false},
+    {"false", false},
+    {"fn", false},
+    {"for", false},
+    {"if", false},
+    {"impl", false},
+    {"in", false},
+    {"let", false},
+    {"loop", false},
+    {"match", false},
+    {"mod", false},
+    {"move", false},
+    {"mut", false},
+    {"pub", false},
+    {"ref", false},
+    {"return", false},
+    {"self", false},
+    {"Self", false},
+    {"static", false},
+    {"struct", false},
+    {"super", false},
+    {"trait", false},
+    {"true", false},
+    {"type", false},
+    {"unsafe", false},
+    {"use", false},
+    {"where", false},
+    {"while", false},
+    // reserved
+    {"abstract", false},
+    {"become", false},
+    {"box", false},
+    {"do", false},
+    {"final", false},
+    {"macro", false},
+    {"override", false},
+    {"priv", false},
+    {"try", true},
+    {"typeof", false},
+    {"unsized", false},
+    {"virtual", false},
+    {"yield", false},
+    {"_", false},
+};
+
+const Keyword* find_keyword(std::string_view text) {
+    for (const Keyword& k : keywords) {
+        if (k.text == text) return &k;
+    }
+    return nullptr;
+}
+}  // namespace
+
+bool is_keyword(std::string_view text) { return find_keyword(text) != nullptr; }
+
+bool is_keyword_in_every_edition(std::string_view text) {
+    const Keyword* k = find_keyword(text);
+    return k && !k->from_2018;
+}
+
+}  // namespace loancast::syntax
