@@ -80,10 +80,6 @@ bool is_valid_utf8(std::string_view text) {
 }  // namespace detail
 
 namespace {
-bool ascii_ident_char(char c, bool first) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || (!first && c >= '0' && c <= '9');
-}
-
 bool is_plain_ident(std::string_view text) {
     if (text.empty()) return false;
     std::size_t i = 0;
@@ -91,7 +87,7 @@ bool is_plain_ident(std::string_view text) {
     while (i < text.size()) {
         // ASCII without decoding: nearly every name is.
         if (static_cast<unsigned char>(text[i]) < 0x80) {
-            if (!ascii_ident_char(text[i], first)) return false;
+            if (!is_ascii_ident_char(text[i], first)) return false;
             first = false;
             ++i;
             continue;
@@ -119,10 +115,6 @@ bool is_valid_ident(std::string_view text) {
         return can_be_raw(name) && is_plain_ident(name);
     }
     return is_plain_ident(text);
-}
-
-bool is_punct_char(char c) {
-    return c != '\0' && std::string_view("=<>!~+-*/%^&|@.,;:#$?'").find(c) != std::string_view::npos;
 }
 
 }  // namespace loancast::token

@@ -70,14 +70,6 @@ struct Piece {
     std::uint8_t start = 0, len = 0;  // an identifier's characters in the text
 };
 
-constexpr bool ident_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-constexpr bool fixed_punct(char c) {
-    return std::string_view("=<>!~+-*/%^&|@.,;:#$?'").find(c) != std::string_view::npos;
-}
-
 // Lexes `text` into `out` (when given) and returns the number of pieces. Throwing makes the
 // call no constant expression: a text outside the fixed forms does not compile.
 constexpr std::size_t lex_fixed(std::string_view text, Piece* out) {
@@ -89,10 +81,10 @@ constexpr std::size_t lex_fixed(std::string_view text, Piece* out) {
         const char c = text[i];
         if (c == ' ' || c == '\n') {
             ++i;
-        } else if (ident_char(c)) {
-            if (c >= '0' && c <= '9') throw "no literals in a fixed text";
+        } else if (token::is_ascii_ident_char(c, false)) {
+            if (!token::is_ascii_ident_char(c, true)) throw "no literals in a fixed text";
             std::size_t end = i;
-            while (end < text.size() && ident_char(text[end])) ++end;
+            while (end < text.size() && token::is_ascii_ident_char(text[end], false)) ++end;
             if (out) out[n] = Piece{Piece::ident, 0, false, std::uint8_t(i), std::uint8_t(end - i)};
             ++n;
             i = end;
@@ -103,9 +95,11 @@ constexpr std::size_t lex_fixed(std::string_view text, Piece* out) {
             if (--depth < 0) throw "unbalanced delimiter in a fixed text";
             if (out) out[n] = Piece{Piece::close, c};
             ++n, ++i;
-        } else if (fixed_punct(c)) {
+        } else if (token::is_punct_char(c)) {
             std::size_t end = i;
-            while (end < text.size() && fixed_punct(text[end]) && (end == i || text[end - 1] != '\'')) ++end;
+            while (end < text.size() && token::is_punct_char(text[end]) &&
+                   (end == i || text[end - 1] != '\''))
+                ++end;
             glue(text.substr(i, end - i), [&](std::size_t k, bool joint) {
                 if (out) out[n + k] = Piece{Piece::punct, text[i + k], joint};
             });

@@ -119,8 +119,15 @@ bool is_path_segment_keyword(std::string_view name);
 bool can_be_raw(std::string_view name);
 
 // True for the characters a Rust `Punct` can hold: = < > ! ~ + - * / % ^ & | @ . , ; : # $ ? '
-// (the shim's is_punct_char mirrors it).
-bool is_punct_char(char c);
+// (the shim's is_punct_char mirrors it). Usable at compile time, as the quote builder does.
+constexpr bool is_punct_char(char c) {
+    return c != '\0' && std::string_view("=<>!~+-*/%^&|@.,;:#$?'").find(c) != std::string_view::npos;
+}
+
+// An ASCII character of an identifier, first or later: what nearly every name is made of.
+constexpr bool is_ascii_ident_char(char c, bool first) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || (!first && c >= '0' && c <= '9');
+}
 
 // Structural equality: kinds, texts, characters, spacing and delimiters; spans are ignored.
 bool same_tokens(const TokenStream& a, const TokenStream& b);
