@@ -1,5 +1,8 @@
 #include "loancast/syntax/keywords.hpp"
 
+#include <algorithm>
+#include <array>
+
 namespace loancast::syntax {
 
 namespace {
@@ -67,11 +70,19 @@ constexpr Keyword keywords[] = {
     {"_", false},
 };
 
+// The same list in text order, sorted when the core is compiled: every identifier the parser
+// reads is looked up.
+constexpr auto sorted = [] {
+    std::array<Keyword, std::size(keywords)> a{};
+    std::copy(std::begin(keywords), std::end(keywords), a.begin());
+    std::sort(a.begin(), a.end(), [](const Keyword& x, const Keyword& y) { return x.text < y.text; });
+    return a;
+}();
+
 const Keyword* find_keyword(std::string_view text) {
-    for (const Keyword& k : keywords) {
-        if (k.text == text) return &k;
-    }
-    return nullptr;
+    const auto* k = std::lower_bound(sorted.begin(), sorted.end(), text,
+                                     [](const Keyword& x, std::string_view t) { return x.text < t; });
+    return k != sorted.end() && k->text == text ? k : nullptr;
 }
 }  // namespace
 
