@@ -314,9 +314,11 @@ fn decode(mut r: Reader, spans: &[Span], dollar: &HashMap<u32, Ident>) -> TokenS
         entries.push(entry);
     }
     let span_of = |r: &mut Reader| {
-        *entries
-            .get(r.u32() as usize)
-            .unwrap_or_else(|| malformed("span out of range"))
+        let n = r.u32() as usize;
+        if n >= entries.len() {
+            malformed("span out of range");
+        }
+        entries[n]
     };
 
     let mut open: Vec<(Delimiter, Span, Vec<TokenTree>)> =
