@@ -69,6 +69,11 @@ TokenStream write_impl(Plan plan, token::SpanTable& spans) {
     b.code<">> for">();
     write_type_open(b, plan.name, plan.produced);
     b.code<"> where">();
+    // About a predicate a field: room for them all at once, since growing by doubling would move
+    // every one again.
+    std::size_t predicate_tokens = 0;
+    for (const TokenStream& p : plan.predicates) predicate_tokens += p.size() + 1;
+    b.reserve(predicate_tokens + 1);
     if (borrowing) {
         for (TokenStream& p : plan.predicates) b.tokens(std::move(p)).punct(",");
     } else {

@@ -72,6 +72,7 @@ TokenStream VariantInfo::pattern(token::SpanTable& spans) const {
     b.tokens(path());
     if (kind_ == FieldsKind::unit) return std::move(b).finish();
     b.group(delimiter_of(kind_), [&](quote::Builder& in) {
+        in.reserve(5 * bindings_.size());  // `x: ref __binding_0,`
         for (const BindingInfo& f : bindings_) {
             if (kind_ == FieldsKind::named) in.token(input_ident(*f.ident())).punct(":");
             const Span at = spans.located_at(spans.join(f.first_span, f.last_span));
@@ -86,6 +87,12 @@ TokenStream VariantInfo::construct(std::vector<TokenStream> exprs) const {
     b.tokens(path());
     if (kind_ == FieldsKind::unit) return std::move(b).finish();
     b.group(delimiter_of(kind_), [&](quote::Builder& in) {
+        // The size is known: growing by doubling would move every field's tokens again, and
+        // hold two copies of a large struct's body at once.
+        std::size_t n = 0;
+        for (const BindingInfo& f : bindings_)
+            n += 3 + (f.position < exprs.size() ? exprs[f.position].size() : 0);
+        in.reserve(n);
         for (const BindingInfo& f : bindings_) {
             if (kind_ == FieldsKind::named) in.token(input_ident(*f.ident())).punct(":");
             if (f.position < exprs.size()) in.tokens(std::move(exprs[f.position]));

@@ -205,6 +205,12 @@ public:
         return *this;
     }
 
+    // Room for `n` more tokens, for a caller that knows how many it will write.
+    Builder& reserve(std::size_t n) {
+        out_.reserve(out_.size() + n);
+        return *this;
+    }
+
     token::Span span() const { return span_; }
     token::TokenStream finish() && { return std::move(out_); }
 
