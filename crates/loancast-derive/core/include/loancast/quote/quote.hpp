@@ -75,7 +75,8 @@ struct Piece {
 constexpr std::size_t lex_fixed(std::string_view text, Piece* out) {
     if (text.size() > 255) throw "a fixed text is at most 255 characters";
     std::size_t n = 0;
-    int depth = 0;
+    char closers[256] = {};  // the closing delimiter each open group expects
+    std::size_t depth = 0;
     std::size_t i = 0;
     while (i < text.size()) {
         const char c = text[i];
@@ -90,9 +91,10 @@ constexpr std::size_t lex_fixed(std::string_view text, Piece* out) {
             i = end;
         } else if (c == '(' || c == '[' || c == '{') {
             if (out) out[n] = Piece{Piece::open, c};
-            ++n, ++depth, ++i;
+            closers[depth++] = c == '(' ? ')' : c == '[' ? ']' : '}';
+            ++n, ++i;
         } else if (c == ')' || c == ']' || c == '}') {
-            if (--depth < 0) throw "unbalanced delimiter in a fixed text";
+            if (depth == 0 || closers[--depth] != c) throw "unbalanced delimiter in a fixed text";
             if (out) out[n] = Piece{Piece::close, c};
             ++n, ++i;
         } else if (token::is_punct_char(c)) {
