@@ -33,7 +33,7 @@ apt-get when missing, unless --no-install.
 
 import argparse
 import datetime
-import importlib.util
+import runpy
 import json
 import os
 import random
@@ -528,18 +528,16 @@ def gen_crates(args, src, stress):
 def verify(args, crates, target, n_types):
     """Each hand variant against its derive's real output: both crates expanded by rustc
     (the yardstick's check_hand_matches.py), after dropping the derive's helper attributes."""
-    spec = importlib.util.spec_from_file_location(
-        "check_hand_matches", os.path.join(args.yardstick, "check_hand_matches.py"))
-    chm = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(chm)
+    # Loaded by path, not run as a script: only its expansion function is wanted.
+    expanded = runpy.run_path(os.path.join(args.yardstick, "check_hand_matches.py"))["expanded"]
     os.environ["BENCH_TARGETS"] = target
     helper_attr = re.compile(r"#\[(?:loancast|synbase)\(may_borrow\([^)]*\)\)\]")
     verdicts = {}
     for d in DERIVES:
         for v in ("derive", "hand"):
             os.utime(os.path.join(crates[(d, v)], "src", "lib.rs"))  # so that cargo expands anew
-        a = helper_attr.sub("", chm.expanded(crates[(d, "derive")]))
-        b = helper_attr.sub("", chm.expanded(crates[(d, "hand")]))
+        a = helper_attr.sub("", expanded(crates[(d, "derive")]))
+        b = helper_attr.sub("", expanded(crates[(d, "hand")]))
         impls = a.count("fnloan_cast(" if d == "lc" else "fnsyn_base(")
         if impls != n_types:
             die(f"{NAMES[d]}: the derived crate's expansion holds {impls} impls, not {n_types}")
