@@ -99,9 +99,11 @@ TEST(Wire, RequestRoundTrip) {
 }
 
 TEST(Wire, ResponseRoundTrip) {
+    // The first entries are input spans 0 and 1, as a request leaves them: they go unwritten.
     SpanTable t;
+    const Span i0 = t.input(0), i1 = t.input(1);
     const Span a = t.input(4), b = t.input(9), j = t.join(a, b), l = t.located_at(j),
-               c = SpanTable::call_site();
+               c = SpanTable::call_site(), k = t.join(i1, i0);
     TokenTree group = TokenTree::make_group(
         Delimiter::brace, {TokenTree::make_literal("\"s\"", l), TokenTree::make_ident("r#type", c)}, j);
     group.open = a;
@@ -111,6 +113,8 @@ TEST(Wire, ResponseRoundTrip) {
         {TokenTree::make_ident("x", a), TokenTree::make_punct('-', Spacing::joint, b),
          TokenTree::make_punct('>', Spacing::alone, c)},
         {group, TokenTree::make_group(Delimiter::none, {TokenTree::make_literal("1.5f64", l)}, c)},
+        {TokenTree::make_ident("a", i1), TokenTree::make_punct('#', Spacing::alone, i0),
+         TokenTree::make_group(Delimiter::parenthesis, {TokenTree::make_ident("b", k)}, c)},
     };
     for (const TokenStream& stream : cases) {
         Bytes bytes = encode_response(t, stream);
@@ -168,7 +172,7 @@ struct B {
     }
 };
 
-B request(std::uint32_t count) { return B{}.u8(1).u8(0).u32(count); }
+B request(std::uint32_t count) { return B{}.u8(2).u8(0).u32(count); }
 
 // `depth` nested parenthesis groups, all spans 0.
 B nested(int depth) {
@@ -186,26 +190,27 @@ TEST(Wire, MalformedRequestsAreRejected) {
     const Case cases[] = {
         {B{}, "truncated"},
         {request(0), "truncated"},
-        {B{}.u8(2).u8(0).u32(0).u8(0xFF), "version"},
-        {B{}.u8(1).u8(2).u32(0).u8(0xFF), "request kind"},
-        {request(0).u8(4).u8(0xFF), "token tag"},
+        {B{}.u8(1).u8(0).u32(0).u8(0xFF), "version"},
+        {B{}.u8(2).u8(2).u32(0).u8(0xFF), "request kind"},
+        {request(0).u8(5).u8(0xFF), "token tag"},
+        // Only an answer leaves out call-site spans.
+        {request(0).u8(0x81).str("x").u8(0xFF), "token tag"},
         {request(1).u8(1).u32(1).str("x").u8(0xFF), "span 1 out of range"},
-        {request(0).u8(2).u32(0).u8('+').u8(0).u8(0xFF), "span 0 out of range"},
+        {request(0).u8(2).u32(0).u8('+').u8(0xFF), "span 0 out of range"},
         {request(1000).u8(1).u32(0).str("x").u8(0xFF), "span count"},
         {request(3).u8(0).u8(4).u32(0).u32(1).u32(2).u8(0xFF).u8(0xFF), "delimiter"},
         {request(3).u8(0).u8(0).u32(0).u32(1).u32(2).u8(0xFF), "truncated"},
-        {request(1).u8(2).u32(0).u8('+').u8(2).u8(0xFF), "spacing"},
-        {request(1).u8(2).u32(0).u8('a').u8(0).u8(0xFF), "punctuation"},
-        {request(1).u8(2).u32(0).u8('(').u8(0).u8(0xFF), "punctuation"},
+        {request(1).u8(3).u32(0).u8('a').u8(0xFF), "punctuation"},
+        {request(1).u8(2).u32(0).u8('(').u8(0xFF), "punctuation"},
         {request(1).u8(1).u32(0).str("\xC0\x80").u8(0xFF), "UTF-8"},
-        {request(1).u8(3).u32(0).str("\"\xED\xA0\x80\"").u8(0xFF), "UTF-8"},
+        {request(1).u8(4).u32(0).str("\"\xED\xA0\x80\"").u8(0xFF), "UTF-8"},
         {request(1).u8(1).u32(0).u32(9).u8('x').u8(0xFF), "past the end"},
         {request(1).u8(1).u32(0).str("").u8(0xFF), "empty identifier"},
-        {request(1).u8(3).u32(0).str("").u8(0xFF), "empty literal"},
+        {request(1).u8(4).u32(0).str("").u8(0xFF), "empty literal"},
         {request(1).u8(1).u32(0).str("a|b").u8(0xFF), "invalid identifier"},
         {request(1).u8(1).u32(0).str("$x").u8(0xFF), "invalid identifier"},
-        {request(1).u8(3).u32(0).str("1 2").u8(0xFF), "invalid literal"},
-        {request(1).u8(3).u32(0).str("\"open").u8(0xFF), "invalid literal"},
+        {request(1).u8(4).u32(0).str("1 2").u8(0xFF), "invalid literal"},
+        {request(1).u8(4).u32(0).str("\"open").u8(0xFF), "invalid literal"},
         {request(0).u8(0xFF).u8(0xFF), "trailing"},
     };
     for (const Case& c : cases) {
@@ -239,19 +244,23 @@ TEST(Wire, MalformedRequestsAreRejected) {
 }
 
 TEST(Wire, MalformedResponsesAreRejected) {
-    auto tokens = [](std::uint32_t count) { return B{}.u8(1).u8(0).u32(count); };
+    // Entry 0 is the call site, 1 .. inputs input spans, and `count` entries follow.
+    auto tokens = [](std::uint32_t count, std::uint32_t inputs = 0) {
+        return B{}.u8(2).u8(0).u32(inputs).u32(count);
+    };
     struct Case {
         B bytes;
         const char* error;
     };
     const Case cases[] = {
-        {B{}.u8(1), "truncated"},
+        {B{}.u8(2), "truncated"},
         {B{}.u8(0).u8(0).u32(0).u8(0xFF), "version"},
-        {B{}.u8(1).u8(2), "status"},
-        {B{}.u8(1).u8(1).u32(5).u8('x'), "past the end"},
-        {tokens(1).u8(0).u32(0).u32(0).u8(1).u32(1).str("x").u8(0xFF), "span 1 out of range"},
-        {tokens(2).u8(0).u32(0).u32(0).u8(2).u32(0).u32(1).u8(0xFF), "refers forward"},
-        {tokens(1).u8(3).u32(0).u32(0).u8(0xFF), "refers forward"},
+        {B{}.u8(2).u8(2), "status"},
+        {B{}.u8(2).u8(1).u32(5).u8('x'), "past the end"},
+        {tokens(1).u8(0).u32(0).u32(0).u8(1).u32(2).str("x").u8(0xFF), "span 2 out of range"},
+        {tokens(0, 3).u8(1).u32(4).str("x").u8(0xFF), "span 4 out of range"},
+        {tokens(1).u8(2).u32(0).u32(1).u8(0xFF), "refers forward"},
+        {tokens(1, 2).u8(3).u32(3).u32(0).u8(0xFF), "refers forward"},
         {tokens(1).u8(1).u32(3).u32(5).u8(0xFF), "stray"},
         {tokens(1).u8(4).u32(0).u32(0).u8(0xFF), "unknown kind"},
         {tokens(50).u8(0).u32(0).u32(0).u8(0xFF), "entry count"},

@@ -72,13 +72,16 @@ extern "C" {
     fn loancast_free(buffer: Buffer);
 }
 
-const VERSION: u8 = 1;
+const VERSION: u8 = 2;
 const KIND_DERIVE: u8 = 0;
 const KIND_ECHO: u8 = 1;
 const GROUP: u8 = 0;
 const IDENT: u8 = 1;
-const PUNCT: u8 = 2;
-const LITERAL: u8 = 3;
+const PUNCT_ALONE: u8 = 2;
+const PUNCT_JOINT: u8 = 3;
+const LITERAL: u8 = 4;
+// In an answer: the tree's spans are all the call site, and it has no span fields.
+const CALL_SITE: u8 = 0x80;
 const END: u8 = 0xFF;
 // As the core's `token::is_punct_char`. The byte tests below are written out: this crate runs
 // unoptimised in every dev build, where each call into `str` or iterator code costs many times
@@ -203,12 +206,13 @@ impl Request {
                     }
                 }
                 Some(TokenTree::Punct(p)) => {
-                    self.bytes.push(PUNCT);
+                    self.bytes.push(if p.spacing() == Spacing::Joint {
+                        PUNCT_JOINT
+                    } else {
+                        PUNCT_ALONE
+                    });
                     self.span(p.span());
-                    self.bytes.extend_from_slice(&[
-                        p.as_char() as u8,
-                        (p.spacing() == Spacing::Joint) as u8,
-                    ]);
+                    self.bytes.push(p.as_char() as u8);
                 }
                 Some(TokenTree::Literal(lit)) => {
                     self.bytes.push(LITERAL);
@@ -285,21 +289,31 @@ fn decode(mut r: Reader, spans: &[Span], dollar: &HashMap<u32, Ident>) -> TokenS
         1 => panic!("{}", String::from_utf8_lossy(r.bytes())),
         _ => malformed("unknown status"),
     }
+    // Entry 0 is the call site, entries 1 ..= inputs the input spans, and the rest follow.
+    let inputs = r.u32() as usize;
+    if inputs > spans.len() {
+        malformed("unknown input span");
+    }
     let count = r.u32() as usize;
     if count > r.left() / 9 {
         malformed("too many span entries");
     }
-    // Each entry's span, and its input span number when it is one (to find a `$crate` again).
+    // Each later entry's span, and its input span number when it is one (to find a `$crate`).
     let mut entries: Vec<(Span, Option<u32>)> = Vec::with_capacity(count);
+    let entry = |entries: &Vec<(Span, Option<u32>)>, n: usize| {
+        if n == 0 {
+            (Span::call_site(), None)
+        } else if n <= inputs {
+            (spans[n - 1], Some((n - 1) as u32))
+        } else if n - inputs - 1 < entries.len() {
+            entries[n - inputs - 1]
+        } else {
+            malformed("span out of range")
+        }
+    };
     for _ in 0..count {
         let (kind, a, b) = (r.u8(), r.u32(), r.u32());
-        let earlier = |n: u32| {
-            entries
-                .get(n as usize)
-                .map(|e| e.0)
-                .unwrap_or_else(|| malformed("bad span entry"))
-        };
-        let entry = match kind {
+        let e = match kind {
             0 => (Span::call_site(), None),
             1 => (
                 *spans
@@ -307,52 +321,65 @@ fn decode(mut r: Reader, spans: &[Span], dollar: &HashMap<u32, Ident>) -> TokenS
                     .unwrap_or_else(|| malformed("unknown input span")),
                 Some(a),
             ),
-            2 => (join(earlier(a), earlier(b)), None),
-            3 => (Span::call_site().located_at(earlier(a)), None),
+            2 => (
+                join(entry(&entries, a as usize).0, entry(&entries, b as usize).0),
+                None,
+            ),
+            3 => (
+                Span::call_site().located_at(entry(&entries, a as usize).0),
+                None,
+            ),
             _ => malformed("unknown span entry kind"),
         };
-        entries.push(entry);
+        entries.push(e);
     }
-    let span_of = |r: &mut Reader| {
-        let n = r.u32() as usize;
-        if n >= entries.len() {
-            malformed("span out of range");
-        }
-        entries[n]
-    };
 
     let mut open: Vec<(Delimiter, Span, Vec<TokenTree>)> =
         vec![(Delimiter::None, Span::call_site(), Vec::new())];
     let stream = loop {
-        let tree: TokenTree = match r.u8() {
-            END => {
-                let (delimiter, span, trees) = open.pop().unwrap();
-                let stream: TokenStream = trees.into_iter().collect();
-                match open.last_mut() {
-                    None => break stream,
-                    Some(parent) => {
-                        let mut group = Group::new(delimiter, stream);
-                        group.set_span(span);
-                        parent.2.push(group.into());
-                    }
+        let tag = r.u8();
+        if tag == END {
+            let (delimiter, span, trees) = open.pop().unwrap();
+            let stream: TokenStream = trees.into_iter().collect();
+            match open.last_mut() {
+                None => break stream,
+                Some(parent) => {
+                    let mut group = Group::new(delimiter, stream);
+                    group.set_span(span);
+                    parent.2.push(group.into());
                 }
-                continue;
             }
-            GROUP => {
-                let delimiter = match r.u8() {
-                    0 => Delimiter::Parenthesis,
-                    1 => Delimiter::Brace,
-                    2 => Delimiter::Bracket,
-                    3 => Delimiter::None,
-                    _ => malformed("unknown delimiter"),
-                };
+            continue;
+        }
+        let kind = tag & !CALL_SITE;
+        let delimiter = if kind == GROUP {
+            match r.u8() {
+                0 => Delimiter::Parenthesis,
+                1 => Delimiter::Brace,
+                2 => Delimiter::Bracket,
+                3 => Delimiter::None,
+                _ => malformed("unknown delimiter"),
+            }
+        } else {
+            Delimiter::None
+        };
+        let (span, input) = if tag & CALL_SITE != 0 {
+            (Span::call_site(), None)
+        } else {
+            let e = entry(&entries, r.u32() as usize);
+            if kind == GROUP {
                 // proc_macro sets a group's span as a whole; open and close follow from it.
-                let (span, _open, _close) = (span_of(&mut r), span_of(&mut r), span_of(&mut r));
-                open.push((delimiter, span.0, Vec::new()));
+                entry(&entries, r.u32() as usize);
+                entry(&entries, r.u32() as usize);
+            }
+            e
+        };
+        let tree: TokenTree = match kind {
+            GROUP => {
+                open.push((delimiter, span, Vec::new()));
                 continue;
             }
             IDENT => {
-                let (span, input) = span_of(&mut r);
                 let text = r.string();
                 if text.len() > 2 && text.as_bytes()[0] == b'r' && text.as_bytes()[1] == b'#' {
                     Ident::new_raw(&text[2..], span).into()
@@ -367,23 +394,23 @@ fn decode(mut r: Reader, spans: &[Span], dollar: &HashMap<u32, Ident>) -> TokenS
                     Ident::new(text, span).into()
                 }
             }
-            PUNCT => {
-                let span = span_of(&mut r).0;
+            PUNCT_ALONE | PUNCT_JOINT => {
                 let ch = r.u8();
-                let spacing = match r.u8() {
-                    0 => Spacing::Alone,
-                    1 => Spacing::Joint,
-                    _ => malformed("unknown spacing"),
-                };
                 if !is_punct_char(ch) {
                     malformed("bad punctuation character");
                 }
+                let spacing = if kind == PUNCT_JOINT {
+                    Spacing::Joint
+                } else {
+                    Spacing::Alone
+                };
                 let mut p = Punct::new(ch as char, spacing);
-                p.set_span(span);
+                if tag & CALL_SITE == 0 {
+                    p.set_span(span);
+                }
                 p.into()
             }
             LITERAL => {
-                let span = span_of(&mut r).0;
                 let mut lit: Literal = r
                     .string()
                     .parse()

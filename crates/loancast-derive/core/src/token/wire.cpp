@@ -22,10 +22,14 @@ using token::TokenTree;
 
 namespace {
 
+// A tree's tag: its kind, punctuation with its spacing. In a response, a tree whose every span
+// is the call site (most of what the derive writes) has the call-site flag and no span fields.
 constexpr std::uint8_t tag_group = 0;
 constexpr std::uint8_t tag_ident = 1;
-constexpr std::uint8_t tag_punct = 2;
-constexpr std::uint8_t tag_literal = 3;
+constexpr std::uint8_t tag_punct_alone = 2;
+constexpr std::uint8_t tag_punct_joint = 3;
+constexpr std::uint8_t tag_literal = 4;
+constexpr std::uint8_t tag_call_site = 0x80;
 constexpr std::uint8_t tag_end = 0xFF;
 
 constexpr std::uint8_t status_tokens = 0;
@@ -104,16 +108,26 @@ private:
 };
 
 // How a stream's span numbers become table spans: a request's number n is table entry
-// first + n (n < count), a response's is (*map)[n].
+// first + n (n < count). A response's entry 0 is the call site, entries 1 .. inputs are input
+// spans 0 .. inputs - 1, and the entries after them are (*map)[n - inputs - 1]; an input entry
+// is made in `table` when it is used, so a large `inputs` costs nothing.
 struct SpanMap {
     std::uint32_t first = 0;
     std::uint32_t count = 0;
     const std::vector<Span>* map = nullptr;
+    std::uint32_t inputs = 0;
+    SpanTable* table = nullptr;
 
     bool get(std::uint32_t n, Span& s) const {
         if (map) {
-            if (n >= map->size()) return false;
-            s = (*map)[n];
+            if (n == 0) {
+                s = SpanTable::call_site();
+            } else if (n <= inputs) {
+                s = table->input(n - 1);
+            } else {
+                if (n - inputs - 1 >= map->size()) return false;
+                s = (*map)[n - inputs - 1];
+            }
         } else {
             if (n >= count) return false;
             s = Span{first + n};
@@ -144,20 +158,14 @@ Result<std::string> Reader::string() {
 }
 
 // A request's groups may nest past the limit, which is a compile error; a response's may not.
-enum class Nesting : std::uint8_t { compile_error, malformed };
+// Only a response has call-site trees.
+enum class Direction : std::uint8_t { request, response };
 
 // Decodes a stream iteratively, so no input can drive the stack deeper than the tree it builds.
-Result<TokenStream> decode_stream(Reader& r, const SpanMap& spans, Nesting past_limit,
+Result<TokenStream> decode_stream(Reader& r, const SpanMap& spans, Direction direction,
                                   std::size_t group_limit = token::max_group_depth) {
     TokenStream root;
     std::vector<TokenStream*> open{&root};
-    auto read_span = [&]() -> Result<Span> {
-        std::uint32_t n = 0;
-        Span s;
-        if (!r.u32(n)) return malformed("truncated");
-        if (!spans.get(n, s)) return numbered("span ", n, " out of range");
-        return s;
-    };
     while (!open.empty()) {
         std::uint8_t tag = 0;
         if (!r.u8(tag)) return malformed("truncated");
@@ -165,24 +173,27 @@ Result<TokenStream> decode_stream(Reader& r, const SpanMap& spans, Nesting past_
             open.pop_back();
             continue;
         }
+        const bool call_site = direction == Direction::response && (tag & tag_call_site) != 0;
+        if (call_site) tag = static_cast<std::uint8_t>(tag & ~tag_call_site);
+        if (tag > tag_literal) return numbered("unknown token tag ", tag);
         TokenStream& cur = *open.back();
         TokenTree t;
-        if (tag > tag_literal) return numbered("unknown token tag ", tag);
+        std::uint8_t d = 0;
+        if (tag == tag_group && !r.u8(d)) return malformed("truncated");
+        for (Span* s : {&t.span, &t.open, &t.close}) {
+            if (call_site) break;
+            std::uint32_t n = 0;
+            if (!r.u32(n)) return malformed("truncated");
+            if (!spans.get(n, *s)) return numbered("span ", n, " out of range");
+            if (tag != tag_group) break;
+        }
         if (tag == tag_group) {
-            std::uint8_t d = 0;
-            if (!r.u8(d)) return malformed("truncated");
             if (d > static_cast<std::uint8_t>(Delimiter::none)) return numbered("bad delimiter ", d);
             t.kind = Kind::group;
             t.delimiter = static_cast<Delimiter>(d);
-            for (Span* s : {&t.span, &t.open, &t.close}) {
-                Result<Span> read = read_span();
-                if (!read) return std::move(read.error());
-                *s = *read;
-            }
             // `open` holds the root besides the groups, so its size is the new group's depth.
             if (open.size() > group_limit) {
-                if (past_limit == Nesting::malformed)
-                    return numbered("groups nested deeper than ", group_limit);
+                if (direction == Direction::response) return numbered("groups nested deeper than ", group_limit);
                 // Valid input for rustc: refused at the first group past the limit.
                 CompileError e =
                     CompileError::at(t.open, concat({"nesting is too deep; the limit is ",
@@ -195,18 +206,13 @@ Result<TokenStream> decode_stream(Reader& r, const SpanMap& spans, Nesting past_
             open.push_back(&cur.back().children);
             continue;
         }
-        Result<Span> read = read_span();
-        if (!read) return std::move(read.error());
-        t.span = *read;
-        if (tag == tag_punct) {
-            std::uint8_t ch = 0, spacing = 0;
-            if (!r.u8(ch) || !r.u8(spacing)) return malformed("truncated");
-            if (!token::is_punct_char(static_cast<char>(ch)))
-                return numbered("bad punctuation character ", ch);
-            if (spacing > static_cast<std::uint8_t>(Spacing::joint)) return numbered("bad spacing ", spacing);
+        if (tag == tag_punct_alone || tag == tag_punct_joint) {
+            std::uint8_t ch = 0;
+            if (!r.u8(ch)) return malformed("truncated");
+            if (!token::is_punct_char(static_cast<char>(ch))) return numbered("bad punctuation character ", ch);
             t.kind = Kind::punct;
             t.ch = static_cast<char>(ch);
-            t.spacing = static_cast<Spacing>(spacing);
+            t.spacing = tag == tag_punct_joint ? Spacing::joint : Spacing::alone;
         } else {
             t.kind = tag == tag_ident ? Kind::ident : Kind::literal;
             Result<std::string> text = r.string();
@@ -238,27 +244,44 @@ struct SpanNumbers {
 
 // Token trees nest at most a bounded depth (the decoders cap it), so recursion is bounded too.
 void encode_stream(Writer& w, const TokenStream& stream, SpanNumbers number) {
+    const Span call_site = SpanTable::call_site();
     for (const TokenTree& t : stream) {
+        std::uint8_t tag = tag_group;
         switch (t.kind) {
             case Kind::group:
-                w.u8(tag_group);
-                w.u8(static_cast<std::uint8_t>(t.delimiter));
-                w.u32(number(t.span));
+                break;
+            case Kind::ident:
+                tag = tag_ident;
+                break;
+            case Kind::punct:
+                tag = t.spacing == Spacing::joint ? tag_punct_joint : tag_punct_alone;
+                break;
+            case Kind::literal:
+                tag = tag_literal;
+                break;
+        }
+        // Only a response can name the call site.
+        const bool call_site_only = !number.request && t.span.id == call_site.id &&
+                                    (t.kind != Kind::group || (t.open.id == call_site.id && t.close.id == call_site.id));
+        w.u8(call_site_only ? static_cast<std::uint8_t>(tag | tag_call_site) : tag);
+        if (t.kind == Kind::group) w.u8(static_cast<std::uint8_t>(t.delimiter));
+        if (!call_site_only) {
+            w.u32(number(t.span));
+            if (t.kind == Kind::group) {
                 w.u32(number(t.open));
                 w.u32(number(t.close));
+            }
+        }
+        switch (t.kind) {
+            case Kind::group:
                 encode_stream(w, t.children, number);
                 break;
             case Kind::ident:
             case Kind::literal:
-                w.u8(t.kind == Kind::ident ? tag_ident : tag_literal);
-                w.u32(number(t.span));
                 w.string(t.text);
                 break;
             case Kind::punct:
-                w.u8(tag_punct);
-                w.u32(number(t.span));
                 w.u8(static_cast<std::uint8_t>(t.ch));
-                w.u8(static_cast<std::uint8_t>(t.spacing));
                 break;
         }
     }
@@ -281,7 +304,7 @@ Result<Request> decode_request(const std::uint8_t* data, std::size_t len, SpanTa
     const auto first = static_cast<std::uint32_t>(spans.size());
     for (std::uint32_t k = 0; k < count; ++k) spans.input(k);
     Result<TokenStream> stream =
-        decode_stream(r, SpanMap{first, count, nullptr}, Nesting::compile_error, group_limit);
+        decode_stream(r, SpanMap{first, count}, Direction::request, group_limit);
     if (!stream) return std::move(stream.error());
     return Request{kind, std::move(*stream)};
 }
@@ -300,15 +323,24 @@ Bytes encode_request(const SpanTable& spans, const Request& request) {
 }
 
 Bytes encode_response(const SpanTable& spans, const TokenStream& stream) {
+    // Entries 1 .. inputs, input spans 0 .. inputs - 1 in order (what decode_request makes), go
+    // without saying.
+    const std::vector<SpanEntry>& entries = spans.entries();
+    std::uint32_t inputs = 0;
+    while (inputs + 1 < entries.size() && entries[inputs + 1].kind == SpanKind::input &&
+           entries[inputs + 1].a == inputs)
+        ++inputs;
+    const std::size_t rest = entries.size() - inputs - 1;
     // Entries take 9 bytes; a token takes about as many again.
-    Writer w(6 + spans.size() * 9 + 16 * stream.size());
+    Writer w(10 + rest * 9 + 16 * stream.size());
     w.u8(format_version);
     w.u8(status_tokens);
-    w.u32(static_cast<std::uint32_t>(spans.size()));
-    for (const SpanEntry& e : spans.entries()) {
-        w.u8(static_cast<std::uint8_t>(e.kind));
-        w.u32(e.a);
-        w.u32(e.b);
+    w.u32(inputs);
+    w.u32(static_cast<std::uint32_t>(rest));
+    for (std::size_t i = inputs + 1; i < entries.size(); ++i) {
+        w.u8(static_cast<std::uint8_t>(entries[i].kind));
+        w.u32(entries[i].a);
+        w.u32(entries[i].b);
     }
     encode_stream(w, stream, SpanNumbers{});
     return std::move(w).finish();
@@ -334,22 +366,27 @@ Result<Response> decode_response(const std::uint8_t* data, std::size_t len, Span
         return Response{{}, std::move(*message)};
     }
     if (status != status_tokens) return numbered("unknown status ", status);
-    std::uint32_t count = 0;
-    if (!r.u32(count)) return malformed("truncated");
+    std::uint32_t inputs = 0, count = 0;
+    if (!r.u32(inputs) || !r.u32(count)) return malformed("truncated");
     if (count > r.left() / 9) return numbered("entry count ", count, " exceeds the response");
-    // Response entry i becomes table span map[i]; the table may number them differently.
+    // Entry inputs + 1 + i becomes table span map[i]; the table may number them differently.
     std::vector<Span> map;
     map.reserve(count);
+    const SpanMap spans_of{0, 0, &map, inputs, &spans};
     for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint64_t index = std::uint64_t{inputs} + 1 + i;
         std::uint8_t kind = 0;
         std::uint32_t a = 0, b = 0;
         if (!r.u8(kind) || !r.u32(a) || !r.u32(b)) return malformed("truncated");
         const bool uses_a = kind != static_cast<std::uint8_t>(SpanKind::call_site);
         const bool uses_b = kind == static_cast<std::uint8_t>(SpanKind::join);
-        if ((!uses_a && a != 0) || (!uses_b && b != 0)) return numbered("entry ", i, " has stray fields");
+        if ((!uses_a && a != 0) || (!uses_b && b != 0)) return numbered("entry ", index, " has stray fields");
         const bool refers = kind == static_cast<std::uint8_t>(SpanKind::join) ||
                             kind == static_cast<std::uint8_t>(SpanKind::located);
-        if (refers && (a >= i || b >= i)) return numbered("entry ", i, " refers forward");
+        if (refers && (a >= index || b >= index)) return numbered("entry ", index, " refers forward");
+        Span first, second;
+        if (refers && (!spans_of.get(a, first) || !spans_of.get(b, second)))
+            return numbered("entry ", index, " refers forward");
         switch (kind) {
             case static_cast<std::uint8_t>(SpanKind::call_site):
                 map.push_back(SpanTable::call_site());
@@ -358,16 +395,16 @@ Result<Response> decode_response(const std::uint8_t* data, std::size_t len, Span
                 map.push_back(spans.input(a));
                 break;
             case static_cast<std::uint8_t>(SpanKind::join):
-                map.push_back(spans.join(map[a], map[b]));
+                map.push_back(spans.join(first, second));
                 break;
             case static_cast<std::uint8_t>(SpanKind::located):
-                map.push_back(spans.located_at(map[a]));
+                map.push_back(spans.located_at(first));
                 break;
             default:
-                return numbered("entry ", i, " has unknown kind");
+                return numbered("entry ", index, " has unknown kind");
         }
     }
-    Result<TokenStream> stream = decode_stream(r, SpanMap{0, 0, &map}, Nesting::malformed);
+    Result<TokenStream> stream = decode_stream(r, spans_of, Direction::response);
     if (!stream) return std::move(stream.error());
     return Response{std::move(*stream), std::nullopt};
 }

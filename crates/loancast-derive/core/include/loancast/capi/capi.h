@@ -6,17 +6,21 @@
  * in an optimised build of the core (512 KiB unoptimised); input nested deeper than a few dozen
  * levels is derived on a thread the call makes, with a stack of its own (loancast/capi/stack.hpp).
  *
- * Wire format, version 1. All integers are unsigned little-endian; u32 is 4 bytes.
+ * Wire format, version 2. All integers are unsigned little-endian; u32 is 4 bytes.
  *
- *   request  := u8 version(=1) u8 request_kind u32 input_span_count stream
+ *   request  := u8 version(=2) u8 request_kind u32 input_span_count stream
  *   stream   := tree* u8 END(=0xFF)
- *   tree     := u8 GROUP(=0) u8 delimiter u32 span u32 open u32 close stream
- *             | u8 IDENT(=1) u32 span string        (raw identifiers keep their "r#")
- *             | u8 PUNCT(=2) u32 span u8 char u8 spacing
- *             | u8 LITERAL(=3) u32 span string      (the literal's source text)
+ *   tree     := u8 GROUP(=0) u8 delimiter spans3 stream
+ *             | u8 IDENT(=1) span string              (raw identifiers keep their "r#")
+ *             | u8 PUNCT(=2 alone, =3 joint) span u8 char
+ *             | u8 LITERAL(=4) span string            (the literal's source text)
+ *   spans3   := u32 span u32 open u32 close
+ *   span     := u32
  *   string   := u32 byte_length bytes (UTF-8; never empty for an IDENT or a LITERAL)
- *   delimiter: 0 parenthesis, 1 brace, 2 bracket, 3 none.  spacing: 0 alone, 1 joint.
+ *   delimiter: 0 parenthesis, 1 brace, 2 bracket, 3 none.
  *   char: one of  = < > ! ~ + - * / % ^ & | @ . , ; : # $ ? '  (what a Rust Punct can hold).
+ *   In a response, a tag with the bit 0x80 set marks a tree whose span (a group's span, open
+ *   and close) is the call site: its span fields are left out. A request has no such tree.
  *   The buffer ends with the outermost stream's END. Groups nested deeper than 16384
  *   (loancast::token::max_group_depth) are answered with a compile error.
  *
@@ -30,16 +34,17 @@
  *   numbered as the shim meets them, so input_span_count is at most the number of span fields
  *   in the stream; a larger count is rejected (it would let a bad buffer allocate freely).
  *
- *   response := u8 version(=1) u8 status
- *     status 0 (tokens):  u32 entry_count entry* stream
+ *   response := u8 version(=2) u8 status
+ *     status 0 (tokens):  u32 inputs u32 entry_count entry* stream
  *     status 1 (failure): string message     (the shim panics with it: a failed derive)
  *   entry    := u8 kind u32 a u32 b
  *     kind 0 call site; 1 input span number a; 2 join of entries a and b;
  *     3 resolves at the call site, located at entry a.
- *   Entries refer only to earlier entries, and fields a kind does not use are 0. In a response,
- *   a span is an entry index; a group's span is the one the host gives the whole group (rustc
- *   cannot set open and close separately).
- *   Where the host cannot join spans, a join takes entry a.
+ *   In a response, a span is an entry index. Entry 0 is the call site and entries 1 .. inputs
+ *   are input spans 0 .. inputs-1, unwritten; the entry_count entries written are entries
+ *   inputs+1 onwards. Entries refer only to earlier entries, and fields a kind does not use
+ *   are 0. A group's span is the one the host gives the whole group (rustc cannot set open
+ *   and close separately). Where the host cannot join spans, a join takes entry a.
  */
 #ifndef LOANCAST_CAPI_H
 #define LOANCAST_CAPI_H
@@ -51,7 +56,7 @@
 extern "C" {
 #endif
 
-#define LOANCAST_WIRE_VERSION 1
+#define LOANCAST_WIRE_VERSION 2
 #define LOANCAST_REQUEST_DERIVE 0
 #define LOANCAST_REQUEST_ECHO 1
 

@@ -15,7 +15,7 @@ namespace loancast::wire {
 using Bytes = std::vector<std::uint8_t>;
 
 // The format's version and request kinds (capi.h names them for C, and checks they agree).
-inline constexpr std::uint8_t format_version = 1;
+inline constexpr std::uint8_t format_version = 2;
 inline constexpr std::uint8_t request_derive = 0;
 inline constexpr std::uint8_t request_echo = 1;
 
