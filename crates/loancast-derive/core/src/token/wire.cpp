@@ -193,7 +193,8 @@ Result<TokenStream> decode_stream(Reader& r, const SpanMap& spans, Direction dir
             t.delimiter = static_cast<Delimiter>(d);
             // `open` holds the root besides the groups, so its size is the new group's depth.
             if (open.size() > group_limit) {
-                if (direction == Direction::response) return numbered("groups nested deeper than ", group_limit);
+                if (direction == Direction::response)
+                    return numbered("groups nested deeper than ", group_limit);
                 // Valid input for rustc: refused at the first group past the limit.
                 CompileError e =
                     CompileError::at(t.open, concat({"nesting is too deep; the limit is ",
@@ -209,7 +210,8 @@ Result<TokenStream> decode_stream(Reader& r, const SpanMap& spans, Direction dir
         if (tag == tag_punct_alone || tag == tag_punct_joint) {
             std::uint8_t ch = 0;
             if (!r.u8(ch)) return malformed("truncated");
-            if (!token::is_punct_char(static_cast<char>(ch))) return numbered("bad punctuation character ", ch);
+            if (!token::is_punct_char(static_cast<char>(ch)))
+                return numbered("bad punctuation character ", ch);
             t.kind = Kind::punct;
             t.ch = static_cast<char>(ch);
             t.spacing = tag == tag_punct_joint ? Spacing::joint : Spacing::alone;
@@ -261,8 +263,9 @@ void encode_stream(Writer& w, const TokenStream& stream, SpanNumbers number) {
                 break;
         }
         // Only a response can name the call site.
-        const bool call_site_only = !number.request && t.span.id == call_site.id &&
-                                    (t.kind != Kind::group || (t.open.id == call_site.id && t.close.id == call_site.id));
+        const bool call_site_only =
+            !number.request && t.span.id == call_site.id &&
+            (t.kind != Kind::group || (t.open.id == call_site.id && t.close.id == call_site.id));
         w.u8(call_site_only ? static_cast<std::uint8_t>(tag | tag_call_site) : tag);
         if (t.kind == Kind::group) w.u8(static_cast<std::uint8_t>(t.delimiter));
         if (!call_site_only) {
@@ -303,8 +306,7 @@ Result<Request> decode_request(const std::uint8_t* data, std::size_t len, SpanTa
     if (count > r.left() / 4) return numbered("input span count ", count, " exceeds the request");
     const auto first = static_cast<std::uint32_t>(spans.size());
     for (std::uint32_t k = 0; k < count; ++k) spans.input(k);
-    Result<TokenStream> stream =
-        decode_stream(r, SpanMap{first, count}, Direction::request, group_limit);
+    Result<TokenStream> stream = decode_stream(r, SpanMap{first, count}, Direction::request, group_limit);
     if (!stream) return std::move(stream.error());
     return Request{kind, std::move(*stream)};
 }
