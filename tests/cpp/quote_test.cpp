@@ -98,6 +98,10 @@ void expect_as_lexed(Builder&& fixed, std::string_view text) {
     EXPECT_EQ(other_spans(got, 3), std::vector<std::uint32_t>{}) << text;
 }
 
+// An open delimiter's piece counts the trees of its group, which is then allocated once.
+constexpr auto nested_pieces = detail::pieces<"{ a::b(x->[y; z]) }">;
+static_assert(nested_pieces[0].len == 5 && nested_pieces[5].len == 4 && nested_pieces[9].len == 3);
+
 TEST(QuoteCode, FixedTextsAreTheLexersTokens) {
 #define AS_LEXED(text) expect_as_lexed(std::move(Builder(Span{3}).code<text>()), text)
     AS_LEXED("impl<'lc, 'lc_inner,");

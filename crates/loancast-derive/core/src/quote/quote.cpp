@@ -71,6 +71,7 @@ std::size_t fill(TokenStream& out, std::string_view text, const detail::Piece* p
                                     : piece.ch == '[' ? Delimiter::bracket
                                                       : Delimiter::brace;
                 TokenTree g = TokenTree::make_group(d, {}, span);
+                g.children.reserve(piece.len);
                 i = fill(g.children, text, p, i, n, span);
                 out.push_back(std::move(g));
                 break;

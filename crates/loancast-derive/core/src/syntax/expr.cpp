@@ -418,7 +418,7 @@ struct ExprPrinter {
         token::TokenTree g = open_group(d);
         print_punctuated(items, g.children,
                          [](const Box<Expr>& e, token::TokenStream& o) { print_expr(*e, o); });
-        out.push_back(std::move(g));
+        token::append(out, std::move(g));
     }
     void operator()(const ExprArray& e) { list(e.bracket, e.elems); }
     void operator()(const ExprBinary& e) {
@@ -451,13 +451,13 @@ struct ExprPrinter {
     void operator()(const ExprGroup& e) {
         token::TokenTree g = open_group(e.group);
         print_expr(*e.expr, g.children);
-        out.push_back(std::move(g));
+        token::append(out, std::move(g));
     }
     void operator()(const ExprIndex& e) {
         print_expr(*e.expr, out);
         token::TokenTree g = open_group(e.bracket);
         print_expr(*e.index, g.children);
-        out.push_back(std::move(g));
+        token::append(out, std::move(g));
     }
     void operator()(const ExprLit& e) { out.push_back(e.token); }
     void operator()(const ExprMacro& e) {
@@ -475,7 +475,7 @@ struct ExprPrinter {
     void operator()(const ExprParen& e) {
         token::TokenTree g = open_group(e.paren);
         print_expr(*e.expr, g.children);
-        out.push_back(std::move(g));
+        token::append(out, std::move(g));
     }
     void operator()(const ExprPath& e) { print_qpath(e.qself, e.path, out); }
     void operator()(const ExprRange& e) {
@@ -493,7 +493,7 @@ struct ExprPrinter {
         print_expr(*e.expr, g.children);
         print_punct(e.semi, g.children);
         print_expr(*e.len, g.children);
-        out.push_back(std::move(g));
+        token::append(out, std::move(g));
     }
     void operator()(const ExprTuple& e) { list(e.paren, e.elems); }
     void operator()(const ExprUnary& e) {

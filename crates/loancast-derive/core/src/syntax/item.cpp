@@ -221,7 +221,7 @@ void print_visibility(const Visibility& v, token::TokenStream& out) {
         print_path(v.path, paren.children);
         dst.push_back(std::move(paren));
     }
-    if (v.group) out.push_back(std::move(g));
+    if (v.group) token::append(out, std::move(g));
 }
 
 void print_field(const Field& f, token::TokenStream& out) {
@@ -236,7 +236,7 @@ void print_fields(const Fields& f, token::TokenStream& out) {
     if (f.kind == FieldsKind::unit) return;
     token::TokenTree g = open_group(f.delim);
     print_punctuated(f.fields, g.children, print_field);
-    out.push_back(std::move(g));
+    token::append(out, std::move(g));
 }
 
 void print_variant(const Variant& v, token::TokenStream& out) {
@@ -270,7 +270,7 @@ void print_item(const ParsedItem& item, token::TokenStream& out) {
     if (auto* e = syntax::get_if<DataEnum>(&item.data)) {
         token::TokenTree g = open_group(e->brace);
         print_punctuated(e->variants, g.children, print_variant);
-        out.push_back(std::move(g));
+        token::append(out, std::move(g));
         return;
     }
     print_fields(syntax::get<DataUnion>(item.data).fields, out);

@@ -13,14 +13,16 @@ Lifetime Lifetime::make(std::string_view text, token::Span span) {
     return l;
 }
 
-void print_ident(const Ident& i, TokenStream& out) { out.push_back(TokenTree::make_ident(i.text, i.span)); }
+void print_ident(const Ident& i, TokenStream& out) {
+    token::append(out, TokenTree::make_ident(i.text, i.span));
+}
 
 void print_punct(const Punct& p, TokenStream& out) {
-    out.push_back(TokenTree::make_punct(p.ch, p.spacing, p.span));
+    token::append(out, TokenTree::make_punct(p.ch, p.spacing, p.span));
 }
 
 void print_literal(const Literal& l, TokenStream& out) {
-    out.push_back(TokenTree::make_literal(l.text, l.span));
+    token::append(out, TokenTree::make_literal(l.text, l.span));
 }
 
 void print_colon2(const Colon2& c, TokenStream& out) {
@@ -45,7 +47,7 @@ void print_lifetime(const Lifetime& l, TokenStream& out) {
         TokenTree g = open_group(*l.group);
         print_punct(l.apostrophe, g.children);
         print_ident(l.ident, g.children);
-        out.push_back(std::move(g));
+        token::append(out, std::move(g));
         return;
     }
     print_punct(l.apostrophe, out);

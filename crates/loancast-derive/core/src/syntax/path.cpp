@@ -266,7 +266,7 @@ void print_path_arguments(const PathArguments& a, token::TokenStream& out) {
         token::TokenTree g = open_group(pa->paren);
         print_punctuated(pa->inputs, g.children,
                          [](const Box<Type>& t, token::TokenStream& o) { print_type(*t, o); });
-        out.push_back(std::move(g));
+        token::append(out, std::move(g));
         if (pa->output) print_return_type(*pa->output, out);
     }
 }

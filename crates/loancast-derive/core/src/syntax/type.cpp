@@ -367,7 +367,7 @@ struct TypePrinter {
         print_type(*t.elem, g.children);
         print_punct(t.semi, g.children);
         print_expr(*t.len, g.children);
-        out.push_back(std::move(g));
+        token::append(out, std::move(g));
     }
     void operator()(const TypeBareFn& t) {
         if (t.lifetimes) print_bound_lifetimes(*t.lifetimes, out);
@@ -389,13 +389,13 @@ struct TypePrinter {
             for (const Punct& d : t.variadic->dots) print_punct(d, g.children);
             if (t.variadic_comma) print_punct(*t.variadic_comma, g.children);
         }
-        out.push_back(std::move(g));
+        token::append(out, std::move(g));
         if (t.output) print_return_type(*t.output, out);
     }
     void operator()(const TypeGroup& t) {
         token::TokenTree g = open_group(t.group);
         print_type(*t.elem, g.children);
-        out.push_back(std::move(g));
+        token::append(out, std::move(g));
     }
     void operator()(const TypeImplTrait& t) {
         print_ident(t.impl_kw, out);
@@ -411,7 +411,7 @@ struct TypePrinter {
     void operator()(const TypeParen& t) {
         token::TokenTree g = open_group(t.paren);
         print_type(*t.elem, g.children);
-        out.push_back(std::move(g));
+        token::append(out, std::move(g));
     }
     void operator()(const TypePath& t) { print_qpath(t.qself, t.path, out); }
     void operator()(const TypePtr& t) {
@@ -428,7 +428,7 @@ struct TypePrinter {
     void operator()(const TypeSlice& t) {
         token::TokenTree g = open_group(t.bracket);
         print_type(*t.elem, g.children);
-        out.push_back(std::move(g));
+        token::append(out, std::move(g));
     }
     void operator()(const TypeTraitObject& t) {
         if (t.dyn_kw) print_ident(*t.dyn_kw, out);
@@ -438,7 +438,7 @@ struct TypePrinter {
         token::TokenTree g = open_group(t.paren);
         print_punctuated(t.elems, g.children,
                          [](const Box<Type>& e, token::TokenStream& o) { print_type(*e, o); });
-        out.push_back(std::move(g));
+        token::append(out, std::move(g));
     }
     void operator()(const TypeVerbatim& t) { out.insert(out.end(), t.tokens.begin(), t.tokens.end()); }
 };

@@ -202,7 +202,7 @@ Result<TokenStream> decode_stream(Reader& r, const SpanMap& spans, Direction dir
                 e.too_deep = true;
                 return e;
             }
-            cur.push_back(std::move(t));
+            token::append(cur, std::move(t));
             // Stable: `cur` grows again only after this group's END has popped it.
             open.push_back(&cur.back().children);
             continue;
@@ -226,7 +226,7 @@ Result<TokenStream> decode_stream(Reader& r, const SpanMap& spans, Direction dir
                 return malformed("invalid identifier");
             if (tag == tag_literal && !lexer::is_one_literal(t.text)) return malformed("invalid literal");
         }
-        cur.push_back(std::move(t));
+        token::append(cur, std::move(t));
     }
     if (r.left() != 0) return malformed("trailing bytes after the stream");
     return root;

@@ -67,7 +67,8 @@ struct Piece {
     Kind kind = ident;
     char ch = 0;                      // the punctuation or delimiter character
     bool joint = false;               // punctuation
-    std::uint8_t start = 0, len = 0;  // an identifier's characters in the text
+    std::uint8_t start = 0, len = 0;  // an identifier's characters in the text; an open
+                                      // delimiter's len is the number of trees in its group
 };
 
 // Lexes `text` into `out` (when given) and returns the number of pieces. Throwing makes the
@@ -75,7 +76,9 @@ struct Piece {
 constexpr std::size_t lex_fixed(std::string_view text, Piece* out) {
     if (text.size() > 255) throw "a fixed text is at most 255 characters";
     std::size_t n = 0;
-    char closers[256] = {};  // the closing delimiter each open group expects
+    char closers[256] = {};       // the closing delimiter each open group expects
+    std::size_t opens[256] = {};  // the piece of each open group's delimiter
+    std::size_t trees[256] = {};  // the trees in each open group so far (0: the text's own)
     std::size_t depth = 0;
     std::size_t i = 0;
     while (i < text.size()) {
@@ -87,14 +90,18 @@ constexpr std::size_t lex_fixed(std::string_view text, Piece* out) {
             std::size_t end = i;
             while (end < text.size() && token::is_ascii_ident_char(text[end], false)) ++end;
             if (out) out[n] = Piece{Piece::ident, 0, false, std::uint8_t(i), std::uint8_t(end - i)};
-            ++n;
+            ++n, ++trees[depth];
             i = end;
         } else if (c == '(' || c == '[' || c == '{') {
             if (out) out[n] = Piece{Piece::open, c};
+            ++trees[depth];
             closers[depth++] = c == '(' ? ')' : c == '[' ? ']' : '}';
+            opens[depth] = n, trees[depth] = 0;
             ++n, ++i;
         } else if (c == ')' || c == ']' || c == '}') {
-            if (depth == 0 || closers[--depth] != c) throw "unbalanced delimiter in a fixed text";
+            if (depth == 0 || closers[depth - 1] != c) throw "unbalanced delimiter in a fixed text";
+            if (out) out[opens[depth]].len = std::uint8_t(trees[depth]);
+            --depth;
             if (out) out[n] = Piece{Piece::close, c};
             ++n, ++i;
         } else if (token::is_punct_char(c)) {
@@ -106,6 +113,7 @@ constexpr std::size_t lex_fixed(std::string_view text, Piece* out) {
                 if (out) out[n + k] = Piece{Piece::punct, text[i + k], joint};
             });
             n += end - i;
+            trees[depth] += end - i;
             i = end;
         } else {
             throw "a fixed text holds identifiers, lifetimes, punctuation and delimiters";

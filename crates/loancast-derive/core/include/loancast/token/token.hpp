@@ -95,6 +95,13 @@ struct TokenTree {
     bool is_literal() const { return kind == Kind::literal; }
 };
 
+// Appends `t` to `s`, first giving a stream that holds nothing room for a few trees: streams
+// are mostly built a tree at a time, and growing one from nothing moves each tree several times.
+inline void append(TokenStream& s, TokenTree&& t) {
+    if (s.capacity() == 0) s.reserve(8);
+    s.push_back(std::move(t));
+}
+
 // Canonical text of a stream, used by golden tests and the CLI: one space between tokens, none
 // after a joint punctuation character; a group prints as its delimiters around its contents
 // with no space inside them; a none-delimited group prints its contents only.
