@@ -169,7 +169,11 @@ Result<FieldPlan> plan_field(const syntax::Field& field, const Sides& sides,
 }
 
 TokenStream field_expression(FieldPlan plan, FieldAccess source, const TokenStream& crate_path) {
-    quote::Builder b;
+    // A conversion outgrows a builder's first room; growing would move its tokens again. Its
+    // fixed tokens: `<`, `as`, `::LoanCast<'lc,`, `>>::loan_cast` and the argument's group.
+    const bool convert = plan.how == FieldPlan::How::convert;
+    quote::Builder b(token::SpanTable::call_site(),
+                     convert ? plan.produced.size() + plan.source.size() + crate_path.size() + 15 : 16);
     switch (plan.how) {
         case FieldPlan::How::clone:
             b.tokens(std::move(source.tokens)).code<".clone()">();

@@ -147,9 +147,11 @@ inline constexpr auto pieces = lexed<T>();
 
 class Builder {
 public:
-    // Room for a short stream from the start: most builders write a few tokens, and growing a
-    // stream one doubling at a time moves every token again.
-    explicit Builder(token::Span span = token::SpanTable::call_site()) : span_(span) { out_.reserve(16); }
+    // Room for a short stream from the start, or for `room` tokens: most builders write a few
+    // tokens, and growing a stream one doubling at a time moves every token again.
+    explicit Builder(token::Span span = token::SpanTable::call_site(), std::size_t room = 16) : span_(span) {
+        out_.reserve(room);
+    }
 
     // Tokens read from Rust text, all carrying this builder's span.
     Builder& code(std::string_view text);
