@@ -163,5 +163,33 @@ TEST(Walker, Spans) {
     EXPECT_EQ(binding_ident(3).text, "__binding_3");
 }
 
+// A binding spans its field's tokens after the attributes, whatever invisible groups a macro
+// wrapped them in: the first and last of what the field prints, attributes left out.
+TEST(Walker, BindingsSpanTheFieldAfterItsAttributes) {
+    for (const char* text : {
+             "struct S<'a>($(pub) $(&'a str), #[a] Option<$(u8)>, $($(u8)));",
+             "struct S { #[a] $(pub(crate)) x: $([u8; 4]), y: $(Vec<$(T)>) }",
+             "enum E { V($() u8, $(pub) (u8, $(u16))) }",
+         }) {
+        test::ParsedText in = parsed(text);
+        ASSERT_TRUE(in.item) << text;
+        Result<Walker> w = Walker::create(*in.item);
+        ASSERT_TRUE(w) << text;
+        for (const VariantInfo& v : w->variants()) {
+            for (const BindingInfo& b : v.bindings()) {
+                const syntax::Field& f = *b.field;
+                TokenStream printed;
+                syntax::print_visibility(f.vis, printed);
+                if (f.ident) syntax::print_ident(*f.ident, printed);
+                if (f.colon) syntax::print_punct(*f.colon, printed);
+                syntax::print_type(f.ty, printed);
+                ASSERT_TRUE(token::first_span(printed)) << text;
+                EXPECT_EQ(b.first_span.id, token::first_span(printed)->id) << text << " " << b.position;
+                EXPECT_EQ(b.last_span.id, token::last_span(printed)->id) << text << " " << b.position;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace loancast::structure

@@ -13,16 +13,11 @@ using token::TokenStream;
 using token::TokenTree;
 
 BindingInfo binding_of(const syntax::Field& f, std::size_t position) {
-    TokenStream tokens;  // the field without its attributes
-    syntax::print_visibility(f.vis, tokens);
-    if (f.ident) syntax::print_ident(*f.ident, tokens);
-    if (f.colon) syntax::print_punct(*f.colon, tokens);
-    syntax::print_type(f.ty, tokens);
     BindingInfo b;
     b.field = &f;
     b.position = position;
-    b.first_span = token::first_span(tokens).value_or(token::SpanTable::call_site());
-    b.last_span = token::last_span(tokens).value_or(b.first_span);
+    b.first_span = f.first_span;
+    b.last_span = f.last_span;
     return b;
 }
 

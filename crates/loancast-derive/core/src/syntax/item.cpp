@@ -47,7 +47,10 @@ bool parse_fields(Parser& p, FieldsKind kind, Fields& out) {
     out.fields.seps.reserve(count_items(g));
     return p.in_group(g, [&] {
         return parse_comma_list(p, out.fields, [&](Field& f) {
-            if (!parse_outer_attrs(p, f.attrs) || !parse_visibility(p, f.vis)) return false;
+            if (!parse_outer_attrs(p, f.attrs)) return false;
+            // Every part of a field is taken whole at this level, invisible groups included.
+            const TokenTree* begin = p.state.pos;
+            if (!parse_visibility(p, f.vis)) return false;
             if (kind == FieldsKind::named) {
                 Ident name;
                 Punct colon;
@@ -55,7 +58,10 @@ bool parse_fields(Parser& p, FieldsKind kind, Fields& out) {
                 f.ident = std::move(name);
                 f.colon = colon;
             }
-            return parse_type(p, f.ty);
+            if (!parse_type(p, f.ty)) return false;
+            f.first_span = token::first_span(begin, p.state.pos).value_or(token::SpanTable::call_site());
+            f.last_span = token::last_span(begin, p.state.pos).value_or(f.first_span);
+            return true;
         });
     });
 }

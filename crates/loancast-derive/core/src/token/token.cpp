@@ -19,21 +19,26 @@ Span SpanTable::join(Span first, Span last) {
 Span SpanTable::located_at(Span at) { return push({SpanKind::located, at.id, 0}); }
 
 // Recursion follows group nesting, bounded by max_group_depth.
-std::optional<Span> first_span(const TokenStream& s) {
-    for (const TokenTree& t : s) {
-        if (!t.is_group(Delimiter::none)) return t.is_group() ? t.open : t.span;
-        if (std::optional<Span> inner = first_span(t.children)) return inner;
+std::optional<Span> first_span(const TokenTree* begin, const TokenTree* end) {
+    for (const TokenTree* t = begin; t != end; ++t) {
+        if (!t->is_group(Delimiter::none)) return t->is_group() ? t->open : t->span;
+        if (std::optional<Span> inner = first_span(t->children)) return inner;
     }
     return std::nullopt;
 }
 
-std::optional<Span> last_span(const TokenStream& s) {
-    for (auto it = s.rbegin(); it != s.rend(); ++it) {
-        if (!it->is_group(Delimiter::none)) return it->is_group() ? it->close : it->span;
-        if (std::optional<Span> inner = last_span(it->children)) return inner;
+std::optional<Span> last_span(const TokenTree* begin, const TokenTree* end) {
+    for (const TokenTree* t = end; t != begin;) {
+        --t;
+        if (!t->is_group(Delimiter::none)) return t->is_group() ? t->close : t->span;
+        if (std::optional<Span> inner = last_span(t->children)) return inner;
     }
     return std::nullopt;
 }
+
+std::optional<Span> first_span(const TokenStream& s) { return first_span(s.data(), s.data() + s.size()); }
+
+std::optional<Span> last_span(const TokenStream& s) { return last_span(s.data(), s.data() + s.size()); }
 
 TokenTree TokenTree::make_ident(std::string_view text, Span span) {
     TokenTree t;

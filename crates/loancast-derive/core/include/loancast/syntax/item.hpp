@@ -29,6 +29,9 @@ struct Field {
     std::optional<Ident> ident;  // named fields only
     std::optional<Punct> colon;
     Type ty;
+    // Where the field's tokens after its attributes begin and end (token::first_span and
+    // last_span of them), as the parser met them; the call site in a field made otherwise.
+    token::Span first_span, last_span;
 };
 
 enum class FieldsKind : std::uint8_t { named, unnamed, unit };

@@ -113,6 +113,9 @@ void print_to(const TokenStream& stream, std::string& out);
 // for its contents. Nothing for a stream with no token outside invisible groups.
 std::optional<Span> first_span(const TokenStream& s);
 std::optional<Span> last_span(const TokenStream& s);
+// The same for the trees [begin, end) of a stream.
+std::optional<Span> first_span(const TokenTree* begin, const TokenTree* end);
+std::optional<Span> last_span(const TokenTree* begin, const TokenTree* end);
 
 // True when the text is a Rust identifier: XID_Start or `_` followed by XID_Continue, or a raw
 // identifier `r#name` (which may not be `r#_`, `r#crate`, `r#self`, `r#super`, `r#Self`).
