@@ -41,11 +41,7 @@ std::optional<Span> first_span(const TokenStream& s) { return first_span(s.data(
 std::optional<Span> last_span(const TokenStream& s) { return last_span(s.data(), s.data() + s.size()); }
 
 TokenTree TokenTree::make_ident(std::string_view text, Span span) {
-    TokenTree t;
-    t.kind = Kind::ident;
-    t.text = text;
-    t.span = span;
-    return t;
+    return TokenTree(Kind::ident, text, span);
 }
 
 TokenTree TokenTree::make_punct(char ch, Spacing spacing, Span span) {
@@ -58,11 +54,7 @@ TokenTree TokenTree::make_punct(char ch, Spacing spacing, Span span) {
 }
 
 TokenTree TokenTree::make_literal(std::string_view text, Span span) {
-    TokenTree t;
-    t.kind = Kind::literal;
-    t.text = text;
-    t.span = span;
-    return t;
+    return TokenTree(Kind::literal, text, span);
 }
 
 TokenTree TokenTree::make_group(Delimiter d, TokenStream children, Span span) {

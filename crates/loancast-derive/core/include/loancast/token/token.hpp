@@ -93,6 +93,12 @@ struct TokenTree {
     bool is_group() const { return kind == Kind::group; }
     bool is_group(Delimiter d) const { return kind == Kind::group && delimiter == d; }
     bool is_literal() const { return kind == Kind::literal; }
+
+    TokenTree() = default;
+
+private:
+    // The text made in place: assigning it to a default string does more work for the same.
+    TokenTree(Kind k, std::string_view t, Span s) : kind(k), span(s), text(t) {}
 };
 
 // Appends `t` to `s`, first giving a stream that holds nothing room for a few trees: streams
