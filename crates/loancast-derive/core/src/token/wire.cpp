@@ -83,6 +83,14 @@ public:
         if (!s.empty()) std::memcpy(room(s.size()), s.data(), s.size());
     }
 
+    // Room for at most `n` bytes, written through the pointer it gives; `commit` takes the
+    // pointer past the last byte written. One check a tree instead of one a field.
+    std::uint8_t* reserve(std::size_t n) {
+        if (static_cast<std::size_t>(end_ - cur_) < n) grow(n);
+        return cur_;
+    }
+    void commit(std::uint8_t* p) { cur_ = p; }
+
     Bytes finish() && {
         buf_.resize(static_cast<std::size_t>(cur_ - buf_.data()));
         return std::move(buf_);
@@ -244,6 +252,14 @@ struct SpanNumbers {
     }
 };
 
+std::uint8_t* put_u32(std::uint8_t* p, std::uint32_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+    p[2] = static_cast<std::uint8_t>(v >> 16);
+    p[3] = static_cast<std::uint8_t>(v >> 24);
+    return p + 4;
+}
+
 // Token trees nest at most a bounded depth (the decoders cap it), so recursion is bounded too.
 void encode_stream(Writer& w, const TokenStream& stream, SpanNumbers number) {
     const Span call_site = SpanTable::call_site();
@@ -266,27 +282,27 @@ void encode_stream(Writer& w, const TokenStream& stream, SpanNumbers number) {
         const bool call_site_only =
             !number.request && t.span.id == call_site.id &&
             (t.kind != Kind::group || (t.open.id == call_site.id && t.close.id == call_site.id));
-        w.u8(call_site_only ? static_cast<std::uint8_t>(tag | tag_call_site) : tag);
-        if (t.kind == Kind::group) w.u8(static_cast<std::uint8_t>(t.delimiter));
+        const bool text = t.kind == Kind::ident || t.kind == Kind::literal;
+        // Tag, delimiter, three spans, and a string or a character.
+        std::uint8_t* p = w.reserve(14 + (text ? 4 + t.text.size() : 1));
+        *p++ = call_site_only ? static_cast<std::uint8_t>(tag | tag_call_site) : tag;
+        if (t.kind == Kind::group) *p++ = static_cast<std::uint8_t>(t.delimiter);
         if (!call_site_only) {
-            w.u32(number(t.span));
+            p = put_u32(p, number(t.span));
             if (t.kind == Kind::group) {
-                w.u32(number(t.open));
-                w.u32(number(t.close));
+                p = put_u32(p, number(t.open));
+                p = put_u32(p, number(t.close));
             }
         }
-        switch (t.kind) {
-            case Kind::group:
-                encode_stream(w, t.children, number);
-                break;
-            case Kind::ident:
-            case Kind::literal:
-                w.string(t.text);
-                break;
-            case Kind::punct:
-                w.u8(static_cast<std::uint8_t>(t.ch));
-                break;
+        if (text) {
+            p = put_u32(p, static_cast<std::uint32_t>(t.text.size()));
+            if (!t.text.empty()) std::memcpy(p, t.text.data(), t.text.size());
+            p += t.text.size();
+        } else if (t.kind == Kind::punct) {
+            *p++ = static_cast<std::uint8_t>(t.ch);
         }
+        w.commit(p);
+        if (t.kind == Kind::group) encode_stream(w, t.children, number);
     }
     w.u8(tag_end);
 }
