@@ -15,6 +15,9 @@ both alike:
   incr    a no-change incremental `cargo check` (derived vs hand, for each derive)
   timings one `cargo build --timings` of each derive from clean: where the time goes (a
           single run, an indication, not a figure)
+  profile callgrind over the rustc that checks the derived stress crate: the instructions of
+          the derive's calls and of their parts, the C++ core, the shim and rustc's side of the
+          bridge (valgrind; about 45 s a thousand types; not in the default steps)
 
 before them, untimed: `verify` checks that each hand variant is exactly what its derive
 writes (both expanded by rustc and compared).
@@ -48,7 +51,23 @@ import time
 
 BENCH = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(BENCH)
-ALL_STEPS = ["verify", "clean", "clean2", "check", "build", "incr", "timings"]
+ALL_STEPS = ["verify", "clean", "clean2", "check", "build", "incr", "timings", "profile"]
+DEFAULT_STEPS = ALL_STEPS[:-1]
+# The derive's call and its parts in callgrind's inclusive counts: (what, function name as
+# callgrind_annotate prints it, up to its argument list).
+PROFILE_PARTS = [
+    ("the derive's calls, all of it (the shim's `call`)", "loancast_derive::call"),
+    ("· the shim reading the input (`Request::stream`)", "loancast_derive::Request::stream"),
+    ("· · of which rustc handing over each group's trees",
+     "<proc_macro::TokenStream as core::iter::traits::collect::IntoIterator>::into_iter"),
+    ("· the C++ core (`loancast_call`)", "loancast_call"),
+    ("· · decoding the request", "loancast::wire::decode_request"),
+    ("· · the derive (`lc_derive`)", "loancast::derive::lc_derive"),
+    ("· · encoding the answer", "loancast::(anonymous namespace)::encode"),
+    ("· the shim writing the answer (`decode`)", "loancast_derive::decode"),
+    ("· · of which rustc building each group's stream", "<proc_macro::bridge::Methods>::ts_concat_trees"),
+]
+
 REGISTRY_PKGS = {
     "syn": "librust-syn-dev",
     "quote": "librust-quote-dev",
@@ -794,14 +813,77 @@ def timings(src, target, logdir):
     return out
 
 
+def profile(crate, target, logdir):
+    """Callgrind over the rustc command that `cargo check` runs for `crate`: the derive's parts."""
+    if not shutil.which("valgrind") or not shutil.which("callgrind_annotate"):
+        die("the profile step needs valgrind (apt-get install valgrind)")
+    tdir = os.path.join(target, "profile")
+    env = dict(os.environ, CARGO_INCREMENTAL="0", CARGO_TARGET_DIR=tdir)
+    lib = os.path.join(crate, "src", "lib.rs")
+    # Dependencies first; then the stress crate once more, verbosely, for its rustc command.
+    subprocess.run(["cargo", "check", "-q"], cwd=crate, env=env, check=True, capture_output=True)
+    os.utime(lib)
+    r = subprocess.run(["cargo", "check", "-v"], cwd=crate, env=env, capture_output=True, text=True)
+    if r.returncode != 0:
+        die(f"cargo check -v failed in {crate}:\n{r.stderr[-2000:]}")
+    runs = [m.group(1) for m in re.finditer(r"Running `(.*)`", r.stderr)]
+    if not runs:
+        die("cargo check -v printed no rustc command")
+    argv = shlex.split(runs[-1])
+    # The metadata goes to a scratch folder, and rustc speaks plainly.
+    out_dir = tempfile.mkdtemp(prefix="profile.", dir=target)
+    keep = []
+    skip = False
+    for a in argv:
+        if skip:
+            skip = False
+            continue
+        if a == "--out-dir":
+            keep += [a, out_dir]
+            skip = True
+        elif a.startswith(("--error-format", "--json")):
+            continue
+        else:
+            keep.append(a)
+    out = os.path.join(logdir, "callgrind.rustc.out")
+    subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}"] + keep, cwd=crate,
+                   env=env, check=True, stdin=subprocess.DEVNULL, capture_output=True)
+    shutil.rmtree(out_dir, ignore_errors=True)
+    text = sh(["callgrind_annotate", "--inclusive=yes", "--threshold=100", out])
+    m = re.search(r"([\d,]+) \(100\.0%\)\s+PROGRAM TOTALS", text)
+    total = int(m.group(1).replace(",", "")) if m else None
+    counts = {}
+    for line in text.splitlines():
+        # `N (P%)  FILE:FUNCTION [OBJECT]`, FILE `???` or a path without a colon
+        m = re.match(r"\s*([\d,]+) \(.*?\)\s+(?:\?\?\?|[^\s:]+\.\w+):(.*)", line)
+        if not m:
+            continue
+        n = int(m.group(1).replace(",", ""))
+        name = m.group(2)
+        for _, fn in PROFILE_PARTS:
+            # The first (largest) line of a function is its whole; recursion adds smaller ones.
+            if fn not in counts and (name.startswith(fn + " ") or name.startswith(fn + "(")):
+                counts[fn] = n
+    whole = counts.get(PROFILE_PARTS[0][1])
+    lines = ["Where the derive's instructions go in one `cargo check` of the derived stress crate "
+             f"(callgrind, inclusive counts; rustc's whole run {total / 1e9:.3f} × 10⁹; "
+             f"{os.path.relpath(out, REPO)}):" if total else "Where the derive's instructions go:",
+             "", "| part | instructions, 10⁶ | share of the derive |", "|---|---|---|"]
+    for what, fn in PROFILE_PARTS:
+        n = counts.get(fn)
+        share = f"{100 * n / whole:.1f} %" if n is not None and whole else ""
+        lines.append(f"| {what} | {n / 1e6:.1f} | {share} |" if n is not None else f"| {what} | not found | |")
+    return lines
+
+
 # ------------------------------------------------------------------ main
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--runs", type=int, default=None, help="counted rounds per step (default 7; 1 with --quick)")
     ap.add_argument("--warmup", type=int, default=None, help="uncounted rounds first (default 1; 0 with --quick)")
-    ap.add_argument("--steps", default=",".join(ALL_STEPS),
-                    help=f"comma list out of {','.join(ALL_STEPS)} (default all)")
+    ap.add_argument("--steps", default=",".join(DEFAULT_STEPS),
+                    help=f"comma list out of {','.join(ALL_STEPS)} (default all but profile)")
     ap.add_argument("--quick", action="store_true", help="a fast smoke: 100 types, 1 round, no warm-up")
     ap.add_argument("--n", type=int, default=None, help="types in the stress crate (default 2000)")
     ap.add_argument("--seed", type=int, default=1)
@@ -858,7 +940,7 @@ def main():
 
     runner = Runner(perf, results)
     measured = {}
-    timed = [s for s in steps if s not in ("verify", "timings")]
+    timed = [s for s in steps if s not in ("verify", "timings", "profile")]
 
     def clean_cmd(label, cwd, argv):
         box = {}
@@ -878,7 +960,8 @@ def main():
                 measured[step] = runner.paired(step, pair, args.runs, args.warmup, pin)
 
     verdicts = {}
-    if any(s in steps for s in ("verify", "check", "build", "incr")):
+    profile_lines = []
+    if any(s in steps for s in ("verify", "check", "build", "incr", "profile")):
         log(f"writing the stress crates into {stress}")
         crates, desc = gen_crates(args, src, stress)
         facts.append("stress crate: " + desc)
@@ -908,6 +991,9 @@ def main():
             for c in cmds:
                 runner.once(c, None)
             measured["incr"] = runner.paired("incr", cmds, args.runs, args.warmup)
+        if "profile" in steps:
+            log("profile: callgrind over rustc checking the derived stress crate")
+            profile_lines = profile(crates[("lc", "derive")], target, results)
 
     timing_lines = []
     if "timings" in steps:
@@ -937,6 +1023,8 @@ def main():
     if timing_lines:
         report += ["", "Where the clean build's time goes (one run each, an indication):", "", "```"]
         report += timing_lines + ["```"]
+    if profile_lines:
+        report += [""] + profile_lines
     text = "\n".join(report) + "\n"
     with open(os.path.join(results, "summary.md"), "w") as fh:
         fh.write(text)
