@@ -8,6 +8,9 @@ namespace loancast::syntax {
 Type* box_clone(const Type& t) { return new Type(t); }
 void box_destroy(Type* t) noexcept { delete t; }
 Type* box_make(Type&& t) { return new Type(std::move(t)); }
+BareFn* box_clone(const BareFn& f) { return new BareFn(f); }
+void box_destroy(BareFn* f) noexcept { delete f; }
+BareFn* box_make(BareFn&& f) { return new BareFn(std::move(f)); }
 
 std::string_view type_kind_name(TypeKind k) {
     switch (k) {
@@ -47,7 +50,7 @@ bool finish_bare_trait_object(Parser& p, TraitBound first, Type& out) {
 }
 
 bool parse_bare_fn(Parser& p, std::optional<BoundLifetimes> lifetimes, Type& out) {
-    TypeBareFn f;
+    BareFn f;
     f.lifetimes = std::move(lifetimes);
     if (p.peek_ident("unsafe")) f.unsafe_kw = ident_of(p.bump());
     if (p.peek_ident("extern")) {
@@ -88,7 +91,7 @@ bool parse_bare_fn(Parser& p, std::optional<BoundLifetimes> lifetimes, Type& out
         if (!p.parse_rarrow(r.arrow) || !parse_box_type(p, r.ty, false)) return false;
         f.output = std::move(r);
     }
-    out = std::move(f);
+    out = TypeBareFn{Box<BareFn>(std::move(f))};
     return true;
 }
 
@@ -369,7 +372,8 @@ struct TypePrinter {
         print_expr(*t.len, g.children);
         token::append(out, std::move(g));
     }
-    void operator()(const TypeBareFn& t) {
+    void operator()(const TypeBareFn& bare) {
+        const BareFn& t = *bare.fn;
         if (t.lifetimes) print_bound_lifetimes(*t.lifetimes, out);
         if (t.unsafe_kw) print_ident(*t.unsafe_kw, out);
         if (t.extern_kw) print_ident(*t.extern_kw, out);

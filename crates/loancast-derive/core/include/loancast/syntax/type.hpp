@@ -31,7 +31,9 @@ struct BareVariadic {
     Punct dots[3];
 };
 
-struct TypeBareFn {
+// The parts of a bare function type. TypeBareFn keeps them behind a pointer: the rarest kind is
+// the largest, and held in place it would set the size of every Type.
+struct BareFn {
     std::optional<BoundLifetimes> lifetimes;
     std::optional<Ident> unsafe_kw;
     std::optional<Ident> extern_kw;
@@ -42,6 +44,14 @@ struct TypeBareFn {
     std::optional<BareVariadic> variadic;  // comes after `inputs` (and its trailing comma)
     std::optional<Punct> variadic_comma;   // a comma after the variadic
     std::optional<ReturnType> output;
+};
+
+BareFn* box_clone(const BareFn& f);
+void box_destroy(BareFn* f) noexcept;
+BareFn* box_make(BareFn&& f);
+
+struct TypeBareFn {
+    Box<BareFn> fn;  // never empty in a parsed type
 };
 
 struct TypeGroup {

@@ -118,10 +118,11 @@ bool children(W& w, N& n) {
     if constexpr (is<N, TypeArray>) {
         return w.type(*n.elem) && w.expr(*n.len);
     } else if constexpr (is<N, TypeBareFn>) {
-        if (!detail::optional(w, n.lifetimes)) return false;
-        for (auto& arg : n.inputs.items)
+        auto& f = *n.fn;
+        if (!detail::optional(w, f.lifetimes)) return false;
+        for (auto& arg : f.inputs.items)
             if (!w.type(*arg.ty)) return false;
-        return !n.output || w.type(*n.output->ty);
+        return !f.output || w.type(*f.output->ty);
     } else if constexpr (is<N, TypeGroup> || is<N, TypeParen> || is<N, TypePtr> || is<N, TypeSlice>) {
         return w.type(*n.elem);
     } else if constexpr (is<N, TypeImplTrait> || is<N, TypeTraitObject>) {
