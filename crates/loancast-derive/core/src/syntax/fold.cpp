@@ -4,12 +4,13 @@ namespace loancast::syntax {
 
 namespace {
 
+// The handler's own node, rewritten in place and moved once into the result.
 template <class N>
-Type fold_default(Fold& f, N n) {
+Type fold_default(Fold& f, N& n) {
     f.walk(n);
     return Type(std::move(n));
 }
-Type fold_default(Fold& f, TypePath n) { return f.fold_type_path(std::move(n)); }
+Type fold_default(Fold& f, TypePath& n) { return f.fold_type_path(std::move(n)); }
 
 }  // namespace
 
@@ -43,7 +44,7 @@ Type Fold::fold_type_path(TypePath p) {
 void Fold::walk_type_path(TypePath& p) { walk(p); }
 
 #define LOANCAST_TYPE_KIND(Kind, Node) \
-    Type Fold::fold_##Kind(Node n) { return fold_default(*this, std::move(n)); }
+    Type Fold::fold_##Kind(Node n) { return fold_default(*this, n); }
 #include "loancast/syntax/type_kinds.def"
 #undef LOANCAST_TYPE_KIND
 #define LOANCAST_EXPR_KIND(Kind, Node)   \
