@@ -66,18 +66,21 @@ private:
 
 // Writes a buffer of its own through a cursor, growing it by doubling: an answer is written a
 // byte at a time, and in the build cargo makes (-Og) each push_back would be a call.
+// Little-endian, at `p`; the pointer past it.
+std::uint8_t* put_u32(std::uint8_t* p, std::uint32_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+    p[2] = static_cast<std::uint8_t>(v >> 16);
+    p[3] = static_cast<std::uint8_t>(v >> 24);
+    return p + 4;
+}
+
 class Writer {
 public:
     explicit Writer(std::size_t expected) { grow(expected); }
 
     void u8(std::uint8_t v) { *room(1) = v; }
-    void u32(std::uint32_t v) {
-        std::uint8_t* p = room(4);
-        p[0] = static_cast<std::uint8_t>(v);
-        p[1] = static_cast<std::uint8_t>(v >> 8);
-        p[2] = static_cast<std::uint8_t>(v >> 16);
-        p[3] = static_cast<std::uint8_t>(v >> 24);
-    }
+    void u32(std::uint32_t v) { put_u32(room(4), v); }
     void string(std::string_view s) {
         u32(static_cast<std::uint32_t>(s.size()));
         if (!s.empty()) std::memcpy(room(s.size()), s.data(), s.size());
@@ -251,14 +254,6 @@ struct SpanNumbers {
         return e.kind == SpanKind::input ? e.a : 0xFFFFFFFFu;
     }
 };
-
-std::uint8_t* put_u32(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-    p[2] = static_cast<std::uint8_t>(v >> 16);
-    p[3] = static_cast<std::uint8_t>(v >> 24);
-    return p + 4;
-}
 
 // Token trees nest at most a bounded depth (the decoders cap it), so recursion is bounded too.
 void encode_stream(Writer& w, const TokenStream& stream, SpanNumbers number) {
