@@ -64,8 +64,6 @@ private:
     std::size_t left_;
 };
 
-// Writes a buffer of its own through a cursor, growing it by doubling: an answer is written a
-// byte at a time, and in the build cargo makes (-Og) each push_back would be a call.
 // Little-endian, at `p`; the pointer past it.
 std::uint8_t* put_u32(std::uint8_t* p, std::uint32_t v) {
     p[0] = static_cast<std::uint8_t>(v);
@@ -75,6 +73,8 @@ std::uint8_t* put_u32(std::uint8_t* p, std::uint32_t v) {
     return p + 4;
 }
 
+// Writes a buffer of its own through a cursor, growing it by doubling: an answer is written a
+// byte at a time, and in the build cargo makes (-Og) each push_back would be a call.
 class Writer {
 public:
     explicit Writer(std::size_t expected) { grow(expected); }
