@@ -86,6 +86,7 @@ const END: u8 = 0xFF;
 // As the core's `token::is_punct_char`. The byte tests below are written out: this crate runs
 // unoptimised in every dev build, where each call into `str` or iterator code costs many times
 // the comparison it makes.
+#[inline(always)]
 fn is_punct_char(c: u8) -> bool {
     matches!(
         c,
@@ -113,6 +114,7 @@ fn is_punct_char(c: u8) -> bool {
     )
 }
 
+#[inline(always)]
 fn starts_with_byte(text: &str, b: u8) -> bool {
     !text.is_empty() && text.as_bytes()[0] == b
 }
@@ -128,11 +130,18 @@ impl Drop for Answer {
 
 fn call(kind: u8, input: TokenStream) -> TokenStream {
     let mut req = Request {
-        bytes: vec![VERSION, kind, 0, 0, 0, 0],
+        bytes: Vec::new(),
+        pending: [0; PENDING],
+        n: 0,
         spans: Vec::new(),
         dollar: HashMap::new(),
     };
+    req.room();
+    req.u8(VERSION);
+    req.u8(kind);
+    req.u32(0);
     req.stream(input);
+    req.flush();
     let count = req.spans.len() as u32;
     req.bytes[2..6].copy_from_slice(&count.to_le_bytes());
     let answer = Answer(unsafe { loancast_call(req.bytes.as_ptr(), req.bytes.len()) });
@@ -140,11 +149,19 @@ fn call(kind: u8, input: TokenStream) -> TokenStream {
         panic!("loancast: out of memory");
     }
     let bytes = unsafe { std::slice::from_raw_parts(answer.0.data, answer.0.len) };
-    decode(Reader { bytes, pos: 0 }, &req.spans, &req.dollar)
+    decode(Reader::new(bytes), &req.spans, &req.dollar)
 }
+
+// The request's bytes gather in a small array before they go into the vector: this code runs
+// unoptimised, where writing by index costs no call and every push is one.
+const PENDING: usize = 256;
+// The most bytes one tree writes before its text: a group's tag, delimiter and three spans.
+const MOST: usize = 14;
 
 struct Request {
     bytes: Vec<u8>,
+    pending: [u8; PENDING],
+    n: usize,
     // Span number k of the request is spans[k].
     spans: Vec<Span>,
     // Older rustc cannot make `$crate` with `Ident::new`: such idents are kept by span number.
@@ -152,6 +169,36 @@ struct Request {
 }
 
 impl Request {
+    fn flush(&mut self) {
+        self.bytes.extend_from_slice(&self.pending[..self.n]);
+        self.n = 0;
+    }
+
+    // Room for a tree's bytes before its text, taken before each tree.
+    #[inline(always)]
+    fn room(&mut self) {
+        if self.n > PENDING - MOST {
+            self.flush();
+        }
+    }
+
+    #[inline(always)]
+    fn u8(&mut self, b: u8) {
+        self.pending[self.n] = b;
+        self.n += 1;
+    }
+
+    #[inline(always)]
+    fn u32(&mut self, v: u32) {
+        let n = self.n;
+        self.pending[n] = v as u8;
+        self.pending[n + 1] = (v >> 8) as u8;
+        self.pending[n + 2] = (v >> 16) as u8;
+        self.pending[n + 3] = (v >> 24) as u8;
+        self.n = n + 4;
+    }
+
+    #[inline(always)]
     fn span(&mut self, span: Span) -> u32 {
         if self.spans.len() >= u32::MAX as usize {
             panic!("loancast: input too large");
@@ -162,25 +209,34 @@ impl Request {
         n
     }
 
-    fn u32(&mut self, n: u32) {
-        self.bytes.push(n as u8);
-        self.bytes.push((n >> 8) as u8);
-        self.bytes.push((n >> 16) as u8);
-        self.bytes.push((n >> 24) as u8);
-    }
-
+    // A text's length and bytes: copied by index when they fit, which most names do.
+    #[inline(always)]
     fn string(&mut self, s: &str) {
-        self.u32(s.len() as u32);
-        self.bytes.extend_from_slice(s.as_bytes());
+        let b = s.as_bytes();
+        let len = b.len();
+        self.u32(len as u32);
+        if len > PENDING - self.n {
+            self.flush();
+            self.bytes.extend_from_slice(b);
+            return;
+        }
+        let mut i = 0;
+        while i < len {
+            self.pending[self.n + i] = b[i];
+            i += 1;
+        }
+        self.n += len;
     }
 
     // Walks with a stack of its own, not recursion, however deep the input nests.
     fn stream(&mut self, input: TokenStream) {
         let mut open = vec![input.into_iter()];
         while let Some(trees) = open.last_mut() {
-            match trees.next() {
+            let next = trees.next();
+            self.room();
+            match next {
                 None => {
-                    self.bytes.push(END);
+                    self.u8(END);
                     open.pop();
                 }
                 Some(TokenTree::Group(g)) => {
@@ -190,14 +246,15 @@ impl Request {
                         Delimiter::Bracket => 2,
                         Delimiter::None => 3,
                     };
-                    self.bytes.extend_from_slice(&[GROUP, delimiter]);
+                    self.u8(GROUP);
+                    self.u8(delimiter);
                     self.span(g.span());
                     self.span(g.span_open());
                     self.span(g.span_close());
                     open.push(g.stream().into_iter());
                 }
                 Some(TokenTree::Ident(ident)) => {
-                    self.bytes.push(IDENT);
+                    self.u8(IDENT);
                     let n = self.span(ident.span());
                     let text = ident.to_string();
                     self.string(&text);
@@ -206,16 +263,16 @@ impl Request {
                     }
                 }
                 Some(TokenTree::Punct(p)) => {
-                    self.bytes.push(if p.spacing() == Spacing::Joint {
+                    self.u8(if p.spacing() == Spacing::Joint {
                         PUNCT_JOINT
                     } else {
                         PUNCT_ALONE
                     });
                     self.span(p.span());
-                    self.bytes.push(p.as_char() as u8);
+                    self.u8(p.as_char() as u8);
                 }
                 Some(TokenTree::Literal(lit)) => {
-                    self.bytes.push(LITERAL);
+                    self.u8(LITERAL);
                     self.span(lit.span());
                     self.string(&lit.to_string());
                 }
@@ -224,44 +281,55 @@ impl Request {
     }
 }
 
-// Reads the core's answer, trusting none of it.
+// Reads the core's answer, trusting none of it. The reads are inlined: this code runs
+// unoptimised, where a call costs more than the read it makes, and `len` would be one too.
 struct Reader<'a> {
     bytes: &'a [u8],
     pos: usize,
+    end: usize,
 }
 
 impl<'a> Reader<'a> {
+    fn new(bytes: &'a [u8]) -> Reader<'a> {
+        Reader {
+            bytes,
+            pos: 0,
+            end: bytes.len(),
+        }
+    }
+    #[inline(always)]
     fn take(&mut self, n: usize) -> &'a [u8] {
-        if self.bytes.len() - self.pos < n {
+        if self.end - self.pos < n {
             malformed("truncated");
         }
         self.pos += n;
         &self.bytes[self.pos - n..self.pos]
     }
+    #[inline(always)]
     fn u8(&mut self) -> u8 {
-        if self.pos >= self.bytes.len() {
+        let p = self.pos;
+        if p >= self.end {
             malformed("truncated");
         }
-        self.pos += 1;
-        self.bytes[self.pos - 1]
+        self.pos = p + 1;
+        self.bytes[p]
     }
+    #[inline(always)]
     fn u32(&mut self) -> u32 {
-        if self.bytes.len() - self.pos < 4 {
+        let (b, p) = (self.bytes, self.pos);
+        if self.end - p < 4 {
             malformed("truncated");
         }
-        let (b, p) = (self.bytes, self.pos);
-        self.pos += 4;
+        self.pos = p + 4;
         b[p] as u32 | (b[p + 1] as u32) << 8 | (b[p + 2] as u32) << 16 | (b[p + 3] as u32) << 24
     }
-    fn bytes(&mut self) -> &'a [u8] {
-        let n = self.u32() as usize;
-        self.take(n)
-    }
+    #[inline(always)]
     fn string(&mut self) -> &'a str {
-        std::str::from_utf8(self.bytes()).unwrap_or_else(|_| malformed("a text is not UTF-8"))
+        let n = self.u32() as usize;
+        std::str::from_utf8(self.take(n)).unwrap_or_else(|_| malformed("a text is not UTF-8"))
     }
     fn left(&self) -> usize {
-        self.bytes.len() - self.pos
+        self.end - self.pos
     }
 }
 
@@ -286,7 +354,10 @@ fn decode(mut r: Reader, spans: &[Span], dollar: &HashMap<u32, Ident>) -> TokenS
     }
     match r.u8() {
         0 => {}
-        1 => panic!("{}", String::from_utf8_lossy(r.bytes())),
+        1 => {
+            let n = r.u32() as usize;
+            panic!("{}", String::from_utf8_lossy(r.take(n)))
+        }
         _ => malformed("unknown status"),
     }
     // Entry 0 is the call site, entries 1 ..= inputs the input spans, and the rest follow.
@@ -300,9 +371,10 @@ fn decode(mut r: Reader, spans: &[Span], dollar: &HashMap<u32, Ident>) -> TokenS
     }
     // Each later entry's span, and its input span number when it is one (to find a `$crate`).
     let mut entries: Vec<(Span, Option<u32>)> = Vec::with_capacity(count);
+    let call_site = Span::call_site();
     let entry = |entries: &Vec<(Span, Option<u32>)>, n: usize| {
         if n == 0 {
-            (Span::call_site(), None)
+            (call_site, None)
         } else if n <= inputs {
             (spans[n - 1], Some((n - 1) as u32))
         } else if n - inputs - 1 < entries.len() {
@@ -334,19 +406,21 @@ fn decode(mut r: Reader, spans: &[Span], dollar: &HashMap<u32, Ident>) -> TokenS
         entries.push(e);
     }
 
-    let mut open: Vec<(Delimiter, Span, Vec<TokenTree>)> =
-        vec![(Delimiter::None, Span::call_site(), Vec::new())];
+    // The trees of the group being read; `open` holds each enclosing group's delimiter, span
+    // and trees so far.
+    let mut trees: Vec<TokenTree> = Vec::new();
+    let mut open: Vec<(Delimiter, Span, Vec<TokenTree>)> = Vec::new();
     let stream = loop {
         let tag = r.u8();
         if tag == END {
-            let (delimiter, span, trees) = open.pop().unwrap();
             let stream: TokenStream = trees.into_iter().collect();
-            match open.last_mut() {
+            match open.pop() {
                 None => break stream,
-                Some(parent) => {
+                Some((delimiter, span, parent)) => {
                     let mut group = Group::new(delimiter, stream);
                     group.set_span(span);
-                    parent.2.push(group.into());
+                    trees = parent;
+                    trees.push(TokenTree::Group(group));
                 }
             }
             continue;
@@ -364,7 +438,7 @@ fn decode(mut r: Reader, spans: &[Span], dollar: &HashMap<u32, Ident>) -> TokenS
             Delimiter::None
         };
         let (span, input) = if tag & CALL_SITE != 0 {
-            (Span::call_site(), None)
+            (call_site, None)
         } else {
             let e = entry(&entries, r.u32() as usize);
             if kind == GROUP {
@@ -376,22 +450,22 @@ fn decode(mut r: Reader, spans: &[Span], dollar: &HashMap<u32, Ident>) -> TokenS
         };
         let tree: TokenTree = match kind {
             GROUP => {
-                open.push((delimiter, span, Vec::new()));
+                open.push((delimiter, span, std::mem::take(&mut trees)));
                 continue;
             }
             IDENT => {
                 let text = r.string();
                 if text.len() > 2 && text.as_bytes()[0] == b'r' && text.as_bytes()[1] == b'#' {
-                    Ident::new_raw(&text[2..], span).into()
+                    TokenTree::Ident(Ident::new_raw(&text[2..], span))
                 } else if starts_with_byte(text, b'$') {
                     let found = input.and_then(|n| dollar.get(&n));
                     let mut ident = found
                         .cloned()
                         .unwrap_or_else(|| malformed("a `$` ident not from the input"));
                     ident.set_span(span);
-                    ident.into()
+                    TokenTree::Ident(ident)
                 } else {
-                    Ident::new(text, span).into()
+                    TokenTree::Ident(Ident::new(text, span))
                 }
             }
             PUNCT_ALONE | PUNCT_JOINT => {
@@ -408,7 +482,7 @@ fn decode(mut r: Reader, spans: &[Span], dollar: &HashMap<u32, Ident>) -> TokenS
                 if tag & CALL_SITE == 0 {
                     p.set_span(span);
                 }
-                p.into()
+                TokenTree::Punct(p)
             }
             LITERAL => {
                 let mut lit: Literal = r
@@ -416,11 +490,11 @@ fn decode(mut r: Reader, spans: &[Span], dollar: &HashMap<u32, Ident>) -> TokenS
                     .parse()
                     .unwrap_or_else(|_| malformed("bad literal"));
                 lit.set_span(span);
-                lit.into()
+                TokenTree::Literal(lit)
             }
             _ => malformed("unknown token tag"),
         };
-        open.last_mut().unwrap().2.push(tree);
+        trees.push(tree);
     };
     if r.left() != 0 {
         malformed("trailing bytes");

@@ -80,6 +80,11 @@ fn literals_keep_their_text() {
     assert_eq!(got, want);
     let typed: (u8, i64, f32) = echo!((200u8, -1_000i64, 1.0e-3f32));
     assert_eq!(typed, (200, -1000, 0.001));
+    // Longer than what the shim gathers before it writes: the text is written on its own.
+    let long = echo!(
+        "0123456789abcdefghijklmnopqrstuvwxyz-0123456789abcdefghijklmnopqrstuvwxyz-0123456789abcdefghijklmnopqrstuvwxyz-0123456789abcdefghijklmnopqrstuvwxyz-0123456789abcdefghijklmnopqrstuvwxyz-0123456789abcdefghijklmnopqrstuvwxyz-0123456789abcdefghijklmnopqrstuvwxyz-0123456789abcdefghijklmnopqrstuvwxyz-0123456789abcdefghijklmnopqrstuvwxyz-"
+    );
+    assert_eq!(long, "0123456789abcdefghijklmnopqrstuvwxyz-".repeat(9));
 }
 
 #[test]
