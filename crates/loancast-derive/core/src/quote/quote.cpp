@@ -60,20 +60,21 @@ std::size_t fill(TokenStream& out, std::string_view text, const detail::Piece* p
         const Piece& piece = p[i++];
         switch (piece.kind) {
             case Piece::ident:
-                out.push_back(TokenTree::make_ident(text.substr(piece.start, piece.len), span));
+                token::append_ident(out, text.substr(piece.start, piece.len), span);
                 break;
             case Piece::punct:
-                out.push_back(
-                    TokenTree::make_punct(piece.ch, piece.joint ? Spacing::joint : Spacing::alone, span));
+                token::append_punct(out, piece.ch, piece.joint ? Spacing::joint : Spacing::alone, span);
                 break;
             case Piece::open: {
-                const Delimiter d = piece.ch == '('   ? Delimiter::parenthesis
-                                    : piece.ch == '[' ? Delimiter::bracket
-                                                      : Delimiter::brace;
-                TokenTree g = TokenTree::make_group(d, {}, span);
+                // `out` does not grow while the group's children are filled in.
+                TokenTree& g = token::append_new(out);
+                g.kind = Kind::group;
+                g.delimiter = piece.ch == '('   ? Delimiter::parenthesis
+                              : piece.ch == '[' ? Delimiter::bracket
+                                                : Delimiter::brace;
+                g.span = g.open = g.close = span;
                 g.children.reserve(piece.len);
                 i = fill(g.children, text, p, i, n, span);
-                out.push_back(std::move(g));
                 break;
             }
             case Piece::close:
@@ -104,7 +105,7 @@ Builder& Builder::code(std::string_view text) {
 Builder& Builder::ident(std::string_view text) {
     const bool valid = token::is_valid_ident(text);
     LOANCAST_CHECK(valid, "quote::Builder::ident: not an identifier");
-    out_.push_back(TokenTree::make_ident(text, span_));
+    token::append_ident(out_, text, span_);
     return *this;
 }
 
@@ -112,7 +113,7 @@ Builder& Builder::ident(std::string_view text) {
 Builder& Builder::lifetime(std::string_view text) {
     const bool valid = !text.empty() && text[0] == '\'' && token::is_valid_ident(text.substr(1));
     LOANCAST_CHECK(valid, "quote::Builder::lifetime: expected 'name");
-    out_.push_back(TokenTree::make_punct('\'', Spacing::joint, span_));
+    token::append_punct(out_, '\'', Spacing::joint, span_);
     return ident(text.substr(1));
 }
 
@@ -120,14 +121,14 @@ Builder& Builder::lifetime(std::string_view text) {
 Builder& Builder::punct(std::string_view op) {
     if (op.size() == 1) {  // most calls: one character, alone
         LOANCAST_CHECK(token::is_punct_char(op[0]), "quote::Builder::punct: not punctuation");
-        out_.push_back(TokenTree::make_punct(op[0], op[0] == '\'' ? Spacing::joint : Spacing::alone, span_));
+        token::append_punct(out_, op[0], op[0] == '\'' ? Spacing::joint : Spacing::alone, span_);
         return *this;
     }
     bool valid = !op.empty();
     for (char c : op) valid = valid && token::is_punct_char(c);
     LOANCAST_CHECK(valid, "quote::Builder::punct: not punctuation");
     const std::size_t base = out_.size();
-    for (char c : op) out_.push_back(TokenTree::make_punct(c, Spacing::alone, span_));
+    for (char c : op) token::append_punct(out_, c, Spacing::alone, span_);
     detail::glue(op, [&](std::size_t k, bool joint) {
         out_[base + k].spacing = joint ? Spacing::joint : Spacing::alone;
     });
@@ -135,7 +136,7 @@ Builder& Builder::punct(std::string_view op) {
 }
 
 Builder& Builder::literal(std::string_view source_text) {
-    out_.push_back(TokenTree::make_literal(source_text, span_));
+    token::append_literal(out_, source_text, span_);
     return *this;
 }
 

@@ -13,17 +13,11 @@ Lifetime Lifetime::make(std::string_view text, token::Span span) {
     return l;
 }
 
-void print_ident(const Ident& i, TokenStream& out) {
-    token::append(out, TokenTree::make_ident(i.text, i.span));
-}
+void print_ident(const Ident& i, TokenStream& out) { token::append_ident(out, i.text, i.span); }
 
-void print_punct(const Punct& p, TokenStream& out) {
-    token::append(out, TokenTree::make_punct(p.ch, p.spacing, p.span));
-}
+void print_punct(const Punct& p, TokenStream& out) { token::append_punct(out, p.ch, p.spacing, p.span); }
 
-void print_literal(const Literal& l, TokenStream& out) {
-    token::append(out, TokenTree::make_literal(l.text, l.span));
-}
+void print_literal(const Literal& l, TokenStream& out) { token::append_literal(out, l.text, l.span); }
 
 void print_colon2(const Colon2& c, TokenStream& out) {
     print_punct(c.first, out);

@@ -70,6 +70,11 @@ std::size_t decode_utf8(std::string_view text, std::size_t at, char32_t& out) {
 bool is_valid_utf8(std::string_view text) {
     char32_t c = 0;
     for (std::size_t i = 0; i < text.size();) {
+        // Nearly all of it is ASCII.
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         const std::size_t len = decode_utf8(text, i, c);
         if (len == 0) return false;
         i += len;

@@ -189,6 +189,10 @@ private:
 
     bool check_utf8() {
         for (std::size_t i = i_; i < s_.size();) {
+            if (static_cast<unsigned char>(s_[i]) < 0x80) {  // source is mostly ASCII
+                ++i;
+                continue;
+            }
             char32_t c;
             const std::size_t len = token::detail::decode_utf8(s_, i, c);
             if (len == 0) return fail("stream did not contain valid UTF-8", i, i + 1);

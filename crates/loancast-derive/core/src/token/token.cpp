@@ -66,6 +66,33 @@ TokenTree TokenTree::make_group(Delimiter d, TokenStream children, Span span) {
     return t;
 }
 
+TokenTree& append_new(TokenStream& s) {
+    if (s.capacity() == 0) s.reserve(8);
+    return s.emplace_back();
+}
+
+void append_ident(TokenStream& s, std::string_view text, Span span) {
+    TokenTree& t = append_new(s);
+    t.kind = Kind::ident;
+    t.span = span;
+    t.text.assign(text);
+}
+
+void append_punct(TokenStream& s, char ch, Spacing spacing, Span span) {
+    TokenTree& t = append_new(s);
+    t.kind = Kind::punct;
+    t.ch = ch;
+    t.spacing = spacing;
+    t.span = span;
+}
+
+void append_literal(TokenStream& s, std::string_view text, Span span) {
+    TokenTree& t = append_new(s);
+    t.kind = Kind::literal;
+    t.span = span;
+    t.text.assign(text);
+}
+
 namespace {
 bool same_tree(const TokenTree& a, const TokenTree& b) {
     if (a.kind != b.kind) return false;

@@ -57,7 +57,8 @@ public:
         return true;
     }
 
-    Result<std::string> string();
+    // Reads a string into `out`; the reason it is malformed, if it is.
+    const char* string(std::string& out);
 
 private:
     const std::uint8_t* p_;
@@ -157,15 +158,15 @@ CompileError numbered(const char* what, std::uint64_t n, const char* rest = "") 
     return malformed(concat({what, std::to_string(n), rest}));
 }
 
-Result<std::string> Reader::string() {
+const char* Reader::string(std::string& out) {
     std::uint32_t len = 0;
-    if (!u32(len)) return malformed("truncated");
-    if (len > left_) return malformed("string runs past the end");
-    std::string out(reinterpret_cast<const char*>(p_), len);
+    if (!u32(len)) return "truncated";
+    if (len > left_) return "string runs past the end";
+    out.assign(reinterpret_cast<const char*>(p_), len);
     p_ += len;
     left_ -= len;
-    if (!token::detail::is_valid_utf8(out)) return malformed("string is not valid UTF-8");
-    return out;
+    if (!token::detail::is_valid_utf8(out)) return "string is not valid UTF-8";
+    return nullptr;
 }
 
 // A request's groups may nest past the limit, which is a compile error; a response's may not.
@@ -187,8 +188,8 @@ Result<TokenStream> decode_stream(Reader& r, const SpanMap& spans, Direction dir
         const bool call_site = direction == Direction::response && (tag & tag_call_site) != 0;
         if (call_site) tag = static_cast<std::uint8_t>(tag & ~tag_call_site);
         if (tag > tag_literal) return numbered("unknown token tag ", tag);
-        TokenStream& cur = *open.back();
-        TokenTree t;
+        // Made where it is kept; on an error the whole stream is dropped, unfinished trees too.
+        TokenTree& t = token::append_new(*open.back());
         std::uint8_t d = 0;
         if (tag == tag_group && !r.u8(d)) return malformed("truncated");
         for (Span* s : {&t.span, &t.open, &t.close}) {
@@ -213,9 +214,8 @@ Result<TokenStream> decode_stream(Reader& r, const SpanMap& spans, Direction dir
                 e.too_deep = true;
                 return e;
             }
-            token::append(cur, std::move(t));
-            // Stable: `cur` grows again only after this group's END has popped it.
-            open.push_back(&cur.back().children);
+            // Stable: the stream holding `t` grows again only after this group's END popped it.
+            open.push_back(&t.children);
             continue;
         }
         if (tag == tag_punct_alone || tag == tag_punct_joint) {
@@ -228,16 +228,13 @@ Result<TokenStream> decode_stream(Reader& r, const SpanMap& spans, Direction dir
             t.spacing = tag == tag_punct_joint ? Spacing::joint : Spacing::alone;
         } else {
             t.kind = tag == tag_ident ? Kind::ident : Kind::literal;
-            Result<std::string> text = r.string();
-            if (!text) return std::move(text.error());
-            t.text = std::move(*text);
+            if (const char* bad = r.string(t.text)) return malformed(bad);
             if (t.text.empty()) return malformed(tag == tag_ident ? "empty identifier" : "empty literal");
             // What rustc hands over is always valid; anything else would come back out.
             if (tag == tag_ident && !token::is_valid_ident(t.text) && t.text != "$crate")
                 return malformed("invalid identifier");
             if (tag == tag_literal && !lexer::is_one_literal(t.text)) return malformed("invalid literal");
         }
-        token::append(cur, std::move(t));
     }
     if (r.left() != 0) return malformed("trailing bytes after the stream");
     return root;
@@ -373,10 +370,10 @@ Result<Response> decode_response(const std::uint8_t* data, std::size_t len, Span
     if (!r.u8(version) || !r.u8(status)) return malformed("truncated");
     if (version != format_version) return numbered("unsupported wire version ", version);
     if (status == status_failure) {
-        Result<std::string> message = r.string();
-        if (!message) return std::move(message.error());
+        std::string message;
+        if (const char* bad = r.string(message)) return malformed(bad);
         if (r.left() != 0) return malformed("trailing bytes after the message");
-        return Response{{}, std::move(*message)};
+        return Response{{}, std::move(message)};
     }
     if (status != status_tokens) return numbered("unknown status ", status);
     std::uint32_t inputs = 0, count = 0;

@@ -108,6 +108,13 @@ inline void append(TokenStream& s, TokenTree&& t) {
     s.push_back(std::move(t));
 }
 
+// The same for a tree made where it is stored, which saves moving and destroying a temporary:
+// a default tree to fill in, or a leaf. The reference is valid until `s` grows again.
+TokenTree& append_new(TokenStream& s);
+void append_ident(TokenStream& s, std::string_view text, Span span);
+void append_punct(TokenStream& s, char ch, Spacing spacing, Span span);
+void append_literal(TokenStream& s, std::string_view text, Span span);
+
 // Canonical text of a stream, used by golden tests and the CLI: one space between tokens, none
 // after a joint punctuation character; a group prints as its delimiters around its contents
 // with no space inside them; a none-delimited group prints its contents only.
