@@ -10,6 +10,7 @@ extern crate proc_macro;
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::collections::HashMap;
+use std::fmt::Write;
 
 /// Implements `LoanCast` for the annotated type: from the type to itself for a type without a
 /// lifetime parameter, and from the type at one lifetime to the type at another for a type with
@@ -231,6 +232,8 @@ impl Request {
     // Walks with a stack of its own, not recursion, however deep the input nests.
     fn stream(&mut self, input: TokenStream) {
         let mut open = vec![input.into_iter()];
+        // Each ident's and literal's text, written into one buffer instead of a new string each.
+        let mut text = String::new();
         while let Some(trees) = open.last_mut() {
             let next = trees.next();
             self.room();
@@ -256,7 +259,8 @@ impl Request {
                 Some(TokenTree::Ident(ident)) => {
                     self.u8(IDENT);
                     let n = self.span(ident.span());
-                    let text = ident.to_string();
+                    text.clear();
+                    let _ = write!(text, "{}", ident);
                     self.string(&text);
                     if starts_with_byte(&text, b'$') {
                         self.dollar.insert(n, ident);
@@ -274,7 +278,9 @@ impl Request {
                 Some(TokenTree::Literal(lit)) => {
                     self.u8(LITERAL);
                     self.span(lit.span());
-                    self.string(&lit.to_string());
+                    text.clear();
+                    let _ = write!(text, "{}", lit);
+                    self.string(&text);
                 }
             }
         }
