@@ -24,11 +24,11 @@ Attribute attribute(const std::string& text) {
 }
 
 TEST(Meta, Keywords) {
-    for (const char* k :
-         {"as", "Self", "self", "crate", "dyn", "async", "await", "try", "yield", "typeof", "_"})
+    for (const char* k : {"as", "Self", "self", "crate", "dyn", "async", "await", "try", "yield", "typeof",
+                          "_", "continue", "override", "abstract", "unsized"})
         EXPECT_TRUE(is_keyword(k)) << k;
-    for (const char* k :
-         {"union", "macro_rules", "raw", "safe", "gen", "static_", "r#type", "clone", "'static", ""})
+    for (const char* k : {"union", "macro_rules", "raw", "safe", "gen", "static_", "r#type", "clone",
+                          "'static", "", "selfish", "Se", "é", "asynchronously_long"})
         EXPECT_FALSE(is_keyword(k)) << k;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace loancast::syntax {
 
@@ -79,7 +80,24 @@ constexpr auto sorted = [] {
     return a;
 }();
 
+// For each first character, the lengths of the keywords it starts (bit n for length n): most
+// identifiers are no keyword, and this tells most of them at a glance.
+constexpr auto lengths = [] {
+    std::array<std::uint16_t, 128> a{};
+    for (const Keyword& k : keywords)
+        a[static_cast<unsigned char>(k.text[0])] |= std::uint16_t(1u << k.text.size());
+    return a;
+}();
+static_assert([] {
+    for (const Keyword& k : keywords)
+        if (k.text.size() >= 16 || static_cast<unsigned char>(k.text[0]) >= 128) return false;
+    return true;
+}());
+
 const Keyword* find_keyword(std::string_view text) {
+    if (text.empty() || text.size() >= 16) return nullptr;
+    const auto first = static_cast<unsigned char>(text[0]);
+    if (first >= 128 || !(lengths[first] & (1u << text.size()))) return nullptr;
     const auto* k = std::lower_bound(sorted.begin(), sorted.end(), text,
                                      [](const Keyword& x, std::string_view t) { return x.text < t; });
     return k != sorted.end() && k->text == text ? k : nullptr;

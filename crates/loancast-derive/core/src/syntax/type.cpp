@@ -328,11 +328,14 @@ bool parse_dyn_type(Parser& p, Type& out, bool allow_plus) {
 }
 
 bool parse_ident_type(Parser& p, const std::string& s, Type& out, bool allow_plus) {
-    if (s == "_") return parse_infer_type(p, out);
-    if (s == "fn" || s == "unsafe" || s == "extern") return parse_bare_fn(p, std::nullopt, out);
-    if (s == "for") return parse_for_type(p, out, allow_plus);
-    if (s == "impl") return parse_impl_type(p, out, allow_plus);
-    if (s == "dyn" && dyn_starts_bounds(p)) return parse_dyn_type(p, out, allow_plus);
+    // Most types are paths, whose names start with none of these keywords' letters.
+    if (const char c = s[0]; c == '_' || c == 'f' || c == 'u' || c == 'e' || c == 'i' || c == 'd') {
+        if (s == "_") return parse_infer_type(p, out);
+        if (s == "fn" || s == "unsafe" || s == "extern") return parse_bare_fn(p, std::nullopt, out);
+        if (s == "for") return parse_for_type(p, out, allow_plus);
+        if (s == "impl") return parse_impl_type(p, out, allow_plus);
+        if (s == "dyn" && dyn_starts_bounds(p)) return parse_dyn_type(p, out, allow_plus);
+    }
     if (!p.peek_path_name()) return p.expected("type");
     return parse_path_type(p, out, allow_plus);
 }
