@@ -142,8 +142,10 @@ private:
 
     // The code point at byte `at` (end_of_text past the end); the text is valid UTF-8 by now.
     char32_t at(std::size_t off) const {
+        if (off >= s_.size()) return end_of_text;
+        if (static_cast<unsigned char>(s_[off]) < 0x80) return static_cast<char32_t>(s_[off]);
         char32_t c = end_of_text;
-        if (off < s_.size()) token::detail::decode_utf8(s_, off, c);
+        token::detail::decode_utf8(s_, off, c);
         return c;
     }
 
