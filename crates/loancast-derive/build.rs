@@ -73,6 +73,11 @@ fn main() {
             .flag("-std=c++20")
             .flag("-fvisibility=hidden")
             .flag("-pipe");
+        // g++ collects its garbage over and over while it compiles the core, which needs some
+        // 400 MB: collecting from 256 MB on saves 3 % of the compile for a tenth more memory.
+        if is_gcc(&compiler) {
+            build.flag("--param=ggc-min-heapsize=262144");
+        }
     }
     build.compile("loancast_core");
     if !msvc {
@@ -99,6 +104,21 @@ fn main() {
     if version.contains("nightly") || version.contains("-dev") {
         println!("cargo:rustc-cfg=loancast_nightly");
     }
+}
+
+// g++ itself, asked rather than told by the name: `c++` or `CXX` may be clang.
+fn is_gcc(compiler: &cc::Tool) -> bool {
+    compiler
+        .to_command()
+        .arg("--version")
+        .output()
+        .map(|o| {
+            let text = String::from_utf8_lossy(&o.stdout);
+            o.status.success()
+                && text.contains("Free Software Foundation")
+                && !text.contains("clang")
+        })
+        .unwrap_or(false)
 }
 
 // The runtime that the compiler links by default (libc++ under `-stdlib=libc++` and on Apple
