@@ -66,6 +66,13 @@ TEST(Walker, PatternsConstructionsAndArms) {
         TokenStream arms =
             w->match_arms(in.spans, [](const VariantInfo& v) { return v.construct_with(deref_binding); });
         EXPECT_EQ(token::print(arms), canon(c.arms)) << c.item;
+        // Written in place, the same: the size is only room, so too small a one changes nothing.
+        TokenStream in_place = w->match_arms(in.spans, [](const VariantInfo& v) {
+            return v.construct_in_place(
+                [](const BindingInfo&) { return std::size_t{0}; },
+                [](const BindingInfo& b, quote::Builder& out) { out.tokens(deref_binding(b)); });
+        });
+        EXPECT_EQ(token::print(in_place), canon(c.arms)) << c.item;
     }
 }
 

@@ -168,12 +168,23 @@ Result<FieldPlan> plan_field(const syntax::Field& field, const Sides& sides,
     return plan;
 }
 
-TokenStream field_expression(FieldPlan plan, FieldAccess source, const TokenStream& crate_path) {
-    // A conversion outgrows a builder's first room; growing would move its tokens again. Its
-    // fixed tokens: `<`, `as`, `::LoanCast<'lc,`, `>>::loan_cast` and the argument's group.
-    const bool convert = plan.how == FieldPlan::How::convert;
-    quote::Builder b(token::SpanTable::call_site(),
-                     convert ? plan.produced.size() + plan.source.size() + crate_path.size() + 15 : 16);
+std::size_t field_expression_size(const FieldPlan& plan, std::size_t source_size,
+                                  const TokenStream& crate_path) {
+    // The fixed tokens of a conversion: `<`, `as`, `::LoanCast<'lc,`, `>>::loan_cast` and the
+    // argument's group; of a clone `.clone()`; of a copy at most `*`.
+    switch (plan.how) {
+        case FieldPlan::How::clone:
+            return source_size + 3;
+        case FieldPlan::How::copy:
+            return source_size + 1;
+        case FieldPlan::How::convert:
+            return plan.produced.size() + plan.source.size() + crate_path.size() + 15;
+    }
+    return 0;
+}
+
+void write_field_expression(FieldPlan plan, FieldAccess source, const TokenStream& crate_path,
+                            quote::Builder& b) {
     switch (plan.how) {
         case FieldPlan::How::clone:
             b.tokens(std::move(source.tokens)).code<".clone()">();
@@ -195,6 +206,13 @@ TokenStream field_expression(FieldPlan plan, FieldAccess source, const TokenStre
             });
             break;
     }
+}
+
+TokenStream field_expression(FieldPlan plan, FieldAccess source, const TokenStream& crate_path) {
+    // A conversion outgrows a builder's first room; growing would move its tokens again.
+    quote::Builder b(token::SpanTable::call_site(),
+                     field_expression_size(plan, source.tokens.size(), crate_path));
+    write_field_expression(std::move(plan), std::move(source), crate_path, b);
     return std::move(b).finish();
 }
 

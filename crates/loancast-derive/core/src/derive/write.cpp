@@ -37,16 +37,27 @@ TokenStream fn_body(Plan& plan, token::SpanTable& spans) {
     if (walker.variants().size() == 1 && !walker.variants().front().prefix() &&
         walker.variants().front().bindings().size() > max_bound_fields) {
         const structure::VariantInfo& v = walker.variants().front();
-        return v.construct_with([&](const structure::BindingInfo& f) {
-            FieldAccess place{f.place_in("this", spans), false};
-            return field_expression(std::move(fields_of(v)[f.position]), std::move(place), plan.crate_path);
-        });
+        return v.construct_in_place(
+            [&](const structure::BindingInfo& f) {
+                // `this.x`: three trees.
+                return field_expression_size(fields_of(v)[f.position], 3, plan.crate_path);
+            },
+            [&](const structure::BindingInfo& f, quote::Builder& out) {
+                FieldAccess place{f.place_in("this", spans), false};
+                write_field_expression(std::move(fields_of(v)[f.position]), std::move(place), plan.crate_path,
+                                       out);
+            });
     }
     TokenStream arms = walker.match_arms(spans, [&](const structure::VariantInfo& v) {
-        return v.construct_with([&](const structure::BindingInfo& f) {
-            FieldAccess binding{TokenStream{structure::binding_ident(f.position)}, true};
-            return field_expression(std::move(fields_of(v)[f.position]), std::move(binding), plan.crate_path);
-        });
+        return v.construct_in_place(
+            [&](const structure::BindingInfo& f) {
+                return field_expression_size(fields_of(v)[f.position], 1, plan.crate_path);
+            },
+            [&](const structure::BindingInfo& f, quote::Builder& out) {
+                FieldAccess binding{TokenStream{structure::binding_ident(f.position)}, true};
+                write_field_expression(std::move(fields_of(v)[f.position]), std::move(binding),
+                                       plan.crate_path, out);
+            });
     });
     quote::Builder b;
     b.code<"match *this">().group_of(token::Delimiter::brace, std::move(arms));

@@ -77,6 +77,10 @@ TokenStream VariantInfo::pattern(token::SpanTable& spans) const {
     return std::move(b).finish();
 }
 
+TokenTree VariantInfo::field_name(const BindingInfo& f) { return input_ident(*f.ident()); }
+
+Delimiter VariantInfo::delimiter() const { return delimiter_of(kind_); }
+
 TokenStream VariantInfo::construct(std::vector<TokenStream> exprs) const {
     quote::Builder b;
     b.tokens(path());

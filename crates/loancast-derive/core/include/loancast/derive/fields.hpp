@@ -19,6 +19,7 @@
 
 #include "loancast/derive/plan.hpp"
 #include "loancast/derive/rewrite.hpp"
+#include "loancast/quote/quote.hpp"
 
 namespace loancast::derive {
 
@@ -57,5 +58,11 @@ struct FieldAccess {
 // The expression that makes a field of the result from `source`, the trait named through
 // `crate_path`. The plan's and the access's tokens move into it.
 token::TokenStream field_expression(FieldPlan plan, FieldAccess source, const token::TokenStream& crate_path);
+// The same written at the end of `out`; `field_expression_size` is how many trees it writes
+// for a source of `source_size` trees.
+void write_field_expression(FieldPlan plan, FieldAccess source, const token::TokenStream& crate_path,
+                            quote::Builder& out);
+std::size_t field_expression_size(const FieldPlan& plan, std::size_t source_size,
+                                  const token::TokenStream& crate_path);
 
 }  // namespace loancast::derive

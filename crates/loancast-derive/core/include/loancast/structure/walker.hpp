@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "loancast/quote/quote.hpp"
 #include "loancast/syntax/item.hpp"
 #include "loancast/syntax/variant.hpp"
 #include "loancast/token/error.hpp"
@@ -78,8 +79,31 @@ public:
         for (const BindingInfo& b : bindings_) exprs.push_back(expr(b));
         return construct(std::move(exprs));
     }
+    // As construct_with, each field's expression written by `write(binding, builder)` straight
+    // into the construction, which `size(binding)` (at least the trees written) sizes first:
+    // the expressions' tokens then move once instead of twice.
+    template <class Size, class Write>
+    token::TokenStream construct_in_place(Size&& size, Write&& write) const {
+        quote::Builder b;
+        b.tokens(path());
+        if (kind_ == syntax::FieldsKind::unit) return std::move(b).finish();
+        std::size_t n = 0;
+        for (const BindingInfo& f : bindings_) n += 3 + size(f);
+        quote::Builder in(token::SpanTable::call_site(), n);
+        for (const BindingInfo& f : bindings_) {
+            if (kind_ == syntax::FieldsKind::named) in.token(field_name(f)).punct(":");
+            write(f, in);
+            in.punct(",");
+        }
+        b.group_of(delimiter(), std::move(in).finish());
+        return std::move(b).finish();
+    }
 
 private:
+    // The field's name as the input wrote it, and the delimiter of the variant's fields.
+    static token::TokenTree field_name(const BindingInfo& f);
+    token::Delimiter delimiter() const;
+
     const syntax::Ident* prefix_;
     const syntax::Ident* name_;
     syntax::FieldsKind kind_;
