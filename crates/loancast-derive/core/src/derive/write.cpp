@@ -21,6 +21,13 @@ void write_type_open(quote::Builder& b, const syntax::Ident& name, const TypeArg
     b.list(args.args, ",");
 }
 
+// The trees of a list of streams with a separator after each.
+std::size_t list_size(const std::vector<TokenStream>& items) {
+    std::size_t n = 0;
+    for (const TokenStream& item : items) n += item.size() + 1;
+    return n;
+}
+
 // Past this many fields a struct reads its fields in place instead of binding them in a match:
 // rustc's borrow checker pays for each binding at every point it is live, which grows with the
 // square of the field count (5 GB for 20,000 fields, against 0.5 GB read in place).
@@ -68,7 +75,12 @@ TokenStream fn_body(Plan& plan, token::SpanTable& spans) {
 
 TokenStream write_impl(Plan plan, token::SpanTable& spans) {
     const bool borrowing = plan.kind == Plan::Kind::borrowing;
-    quote::Builder b;
+    // Room for the whole impl but its body's group, the predicates most of it: growing by
+    // doubling would move every tree again. The fixed trees and the two type openings' names,
+    // lifetimes and `<` come to under 32.
+    quote::Builder b(token::SpanTable::call_site(),
+                     32 + list_size(plan.params) + plan.crate_path.size() + list_size(plan.source.args) +
+                         list_size(plan.produced.args) + list_size(plan.predicates));
     if (borrowing) {
         b.code<"impl<'lc, 'lc_inner,">();
     } else {
@@ -80,11 +92,6 @@ TokenStream write_impl(Plan plan, token::SpanTable& spans) {
     b.code<">> for">();
     write_type_open(b, plan.name, plan.produced);
     b.code<"> where">();
-    // About a predicate a field: room for them all at once, since growing by doubling would move
-    // every one again.
-    std::size_t predicate_tokens = 0;
-    for (const TokenStream& p : plan.predicates) predicate_tokens += p.size() + 1;
-    b.reserve(predicate_tokens + 1);
     if (borrowing) {
         for (TokenStream& p : plan.predicates) b.tokens(std::move(p)).punct(",");
     } else {

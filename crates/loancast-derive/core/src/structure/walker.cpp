@@ -55,26 +55,32 @@ VariantInfo::VariantInfo(const syntax::Ident* prefix, const syntax::Ident& name,
         bindings_.push_back(binding_of(fields.fields.items[i], i));
 }
 
+// Paths, patterns and arms are a few trees around one group: written into their stream
+// directly, with no builder's room to make and drop.
 TokenStream VariantInfo::path() const {
-    quote::Builder b;
-    if (prefix_) b.token(input_ident(*prefix_)).punct("::");
-    b.token(input_ident(*name_));
-    return std::move(b).finish();
+    const Span call_site = token::SpanTable::call_site();
+    TokenStream out;
+    if (prefix_) {
+        token::append_ident(out, prefix_->text, prefix_->span);
+        token::append_punct(out, ':', token::Spacing::joint, call_site);
+        token::append_punct(out, ':', token::Spacing::alone, call_site);
+    }
+    token::append_ident(out, name_->text, name_->span);
+    return out;
 }
 
 TokenStream VariantInfo::pattern(token::SpanTable& spans) const {
-    quote::Builder b;
-    b.tokens(path());
-    if (kind_ == FieldsKind::unit) return std::move(b).finish();
-    b.group(delimiter_of(kind_), [&](quote::Builder& in) {
-        in.reserve(5 * bindings_.size());  // `x: ref __binding_0,`
-        for (const BindingInfo& f : bindings_) {
-            if (kind_ == FieldsKind::named) in.token(input_ident(*f.ident())).punct(":");
-            const Span at = spans.located_at(spans.join(f.first_span, f.last_span));
-            in.ident("ref").token(TokenTree::make_ident(f.name(), at)).punct(",");
-        }
-    });
-    return std::move(b).finish();
+    TokenStream out = path();
+    if (kind_ == FieldsKind::unit) return out;
+    quote::Builder in(token::SpanTable::call_site(), 5 * bindings_.size());  // `x: ref __binding_0,`
+    for (const BindingInfo& f : bindings_) {
+        if (kind_ == FieldsKind::named) in.token(input_ident(*f.ident())).punct(":");
+        const Span at = spans.located_at(spans.join(f.first_span, f.last_span));
+        in.ident("ref").token(TokenTree::make_ident(f.name(), at)).punct(",");
+    }
+    token::append(out, TokenTree::make_group(delimiter_of(kind_), std::move(in).finish(),
+                                             token::SpanTable::call_site()));
+    return out;
 }
 
 TokenTree VariantInfo::field_name(const BindingInfo& f) { return input_ident(*f.ident()); }
@@ -121,9 +127,11 @@ Result<Walker> Walker::create(const syntax::ParsedItem& item) {
 }
 
 void Walker::append_arm(TokenStream& out, TokenStream pattern, TokenStream body) {
-    quote::Builder b;
-    b.tokens(std::move(pattern)).punct("=>").group_of(Delimiter::brace, std::move(body));
-    for (TokenTree& t : std::move(b).finish()) out.push_back(std::move(t));
+    const Span call_site = token::SpanTable::call_site();
+    for (TokenTree& t : pattern) token::append(out, std::move(t));
+    token::append_punct(out, '=', token::Spacing::joint, call_site);
+    token::append_punct(out, '>', token::Spacing::alone, call_site);
+    token::append(out, TokenTree::make_group(Delimiter::brace, std::move(body), call_site));
 }
 
 }  // namespace loancast::structure

@@ -84,9 +84,8 @@ public:
     // the expressions' tokens then move once instead of twice.
     template <class Size, class Write>
     token::TokenStream construct_in_place(Size&& size, Write&& write) const {
-        quote::Builder b;
-        b.tokens(path());
-        if (kind_ == syntax::FieldsKind::unit) return std::move(b).finish();
+        token::TokenStream out = path();
+        if (kind_ == syntax::FieldsKind::unit) return out;
         std::size_t n = 0;
         for (const BindingInfo& f : bindings_) n += 3 + size(f);
         quote::Builder in(token::SpanTable::call_site(), n);
@@ -95,8 +94,9 @@ public:
             write(f, in);
             in.punct(",");
         }
-        b.group_of(delimiter(), std::move(in).finish());
-        return std::move(b).finish();
+        token::append(out, token::TokenTree::make_group(delimiter(), std::move(in).finish(),
+                                                        token::SpanTable::call_site()));
+        return out;
     }
 
 private:
