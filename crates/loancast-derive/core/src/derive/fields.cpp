@@ -200,10 +200,16 @@ void write_field_expression(FieldPlan plan, FieldAccess source, const TokenStrea
                 .tokens(crate_path)
                 .code<"::LoanCast<'lc,">();
             b.tokens(std::move(plan.source));
-            b.code<">>::loan_cast">().parens([&](quote::Builder& arg) {
-                if (!source.reference) arg.punct("&");
-                arg.tokens(std::move(source.tokens));
-            });
+            b.code<">>::loan_cast">();
+            // The argument is the source itself, borrowed if it is not a reference.
+            if (!source.reference) {
+                TokenStream arg;
+                arg.reserve(source.tokens.size() + 1);
+                token::append_punct(arg, '&', token::Spacing::alone, token::SpanTable::call_site());
+                for (token::TokenTree& t : source.tokens) arg.push_back(std::move(t));
+                source.tokens = std::move(arg);
+            }
+            b.group_of(token::Delimiter::parenthesis, std::move(source.tokens));
             break;
     }
 }
