@@ -77,7 +77,7 @@ TokenStream write_impl(Plan plan, token::SpanTable& spans) {
     const bool borrowing = plan.kind == Plan::Kind::borrowing;
     // Room for the whole impl but its body's group, the predicates most of it: growing by
     // doubling would move every tree again. The fixed trees and the two type openings' names,
-    // lifetimes and `<` come to under 32.
+    // lifetimes and `<` come to 32 at most.
     quote::Builder b(token::SpanTable::call_site(),
                      32 + list_size(plan.params) + plan.crate_path.size() + list_size(plan.source.args) +
                          list_size(plan.produced.args) + list_size(plan.predicates));
