@@ -88,23 +88,11 @@ TokenTree VariantInfo::field_name(const BindingInfo& f) { return input_ident(*f.
 Delimiter VariantInfo::delimiter() const { return delimiter_of(kind_); }
 
 TokenStream VariantInfo::construct(std::vector<TokenStream> exprs) const {
-    quote::Builder b;
-    b.tokens(path());
-    if (kind_ == FieldsKind::unit) return std::move(b).finish();
-    b.group(delimiter_of(kind_), [&](quote::Builder& in) {
-        // The size is known: growing by doubling would move every field's tokens again, and
-        // hold two copies of a large struct's body at once.
-        std::size_t n = 0;
-        for (const BindingInfo& f : bindings_)
-            n += 3 + (f.position < exprs.size() ? exprs[f.position].size() : 0);
-        in.reserve(n);
-        for (const BindingInfo& f : bindings_) {
-            if (kind_ == FieldsKind::named) in.token(input_ident(*f.ident())).punct(":");
-            if (f.position < exprs.size()) in.tokens(std::move(exprs[f.position]));
-            in.punct(",");
-        }
-    });
-    return std::move(b).finish();
+    const auto has = [&](const BindingInfo& f) { return f.position < exprs.size(); };
+    return construct_in_place([&](const BindingInfo& f) { return has(f) ? exprs[f.position].size() : 0; },
+                              [&](const BindingInfo& f, quote::Builder& in) {
+                                  if (has(f)) in.tokens(std::move(exprs[f.position]));
+                              });
 }
 
 Result<Walker> Walker::create(const syntax::ParsedItem& item) {
