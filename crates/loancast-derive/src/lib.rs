@@ -375,96 +375,136 @@ fn decode(mut r: Reader, spans: &[Span], dollar: &HashMap<u32, Ident>) -> TokenS
     if count > r.left() / 9 {
         malformed("too many span entries");
     }
-    // Each later entry's span, and its input span number when it is one (to find a `$crate`).
-    let mut entries: Vec<(Span, Option<u32>)> = Vec::with_capacity(count);
-    let call_site = Span::call_site();
-    let entry = |entries: &Vec<(Span, Option<u32>)>, n: usize| {
-        if n == 0 {
-            (call_site, None)
-        } else if n <= inputs {
-            (spans[n - 1], Some((n - 1) as u32))
-        } else if n - inputs - 1 < entries.len() {
-            entries[n - inputs - 1]
-        } else {
-            malformed("span out of range")
-        }
+    let mut d = Decoder {
+        r,
+        spans,
+        inputs,
+        entries: Vec::with_capacity(count),
+        dollar,
+        call_site: Span::call_site(),
     };
     for _ in 0..count {
-        let (kind, a, b) = (r.u8(), r.u32(), r.u32());
+        let (kind, a, b) = (d.r.u8(), d.r.u32(), d.r.u32());
         let e = match kind {
-            0 => (Span::call_site(), None),
+            0 => (d.call_site, None),
             1 => (
                 *spans
                     .get(a as usize)
                     .unwrap_or_else(|| malformed("unknown input span")),
                 Some(a),
             ),
-            2 => (
-                join(entry(&entries, a as usize).0, entry(&entries, b as usize).0),
-                None,
-            ),
-            3 => (
-                Span::call_site().located_at(entry(&entries, a as usize).0),
-                None,
-            ),
+            2 => (join(d.entry(a as usize).0, d.entry(b as usize).0), None),
+            3 => (Span::call_site().located_at(d.entry(a as usize).0), None),
             _ => malformed("unknown span entry kind"),
         };
-        entries.push(e);
+        d.entries.push(e);
+    }
+    let stream: TokenStream = Trees {
+        d: &mut d,
+        depth: 0,
+    }
+    .collect();
+    if d.r.left() != 0 {
+        malformed("trailing bytes");
+    }
+    stream
+}
+
+// Groups nested up to this deep are built as proc_macro asks for their trees, one call frame
+// a level; deeper ones, which only a deeply nested input makes, on a stack of our own.
+const LAZY_DEPTH: usize = 32;
+
+struct Decoder<'a> {
+    r: Reader<'a>,
+    spans: &'a [Span],
+    inputs: usize,
+    // Each later entry's span, and its input span number when it is one (to find a `$crate`).
+    entries: Vec<(Span, Option<u32>)>,
+    dollar: &'a HashMap<u32, Ident>,
+    call_site: Span,
+}
+
+// The trees of one stream, decoded as they are collected: no vector of them in between, which
+// would cost a call a tree here, unoptimised.
+struct Trees<'d, 'a> {
+    d: &'d mut Decoder<'a>,
+    depth: usize,
+}
+
+impl Iterator for Trees<'_, '_> {
+    type Item = TokenTree;
+    fn next(&mut self) -> Option<TokenTree> {
+        let tag = self.d.r.u8();
+        if tag == END {
+            return None;
+        }
+        if tag & !CALL_SITE != GROUP {
+            return Some(self.d.leaf(tag));
+        }
+        let (delimiter, span) = self.d.group(tag);
+        let stream = if self.depth < LAZY_DEPTH {
+            Trees {
+                d: &mut *self.d,
+                depth: self.depth + 1,
+            }
+            .collect()
+        } else {
+            self.d.deep()
+        };
+        let mut group = Group::new(delimiter, stream);
+        group.set_span(span);
+        Some(TokenTree::Group(group))
+    }
+}
+
+impl Decoder<'_> {
+    fn entry(&self, n: usize) -> (Span, Option<u32>) {
+        if n == 0 {
+            (self.call_site, None)
+        } else if n <= self.inputs {
+            (self.spans[n - 1], Some((n - 1) as u32))
+        } else if n - self.inputs - 1 < self.entries.len() {
+            self.entries[n - self.inputs - 1]
+        } else {
+            malformed("span out of range")
+        }
     }
 
-    // The trees of the group being read; `open` holds each enclosing group's delimiter, span
-    // and trees so far.
-    let mut trees: Vec<TokenTree> = Vec::new();
-    let mut open: Vec<(Delimiter, Span, Vec<TokenTree>)> = Vec::new();
-    let stream = loop {
-        let tag = r.u8();
-        if tag == END {
-            let stream: TokenStream = trees.into_iter().collect();
-            match open.pop() {
-                None => break stream,
-                Some((delimiter, span, parent)) => {
-                    let mut group = Group::new(delimiter, stream);
-                    group.set_span(span);
-                    trees = parent;
-                    trees.push(TokenTree::Group(group));
-                }
-            }
-            continue;
+    // A group's delimiter and span, after its tag.
+    fn group(&mut self, tag: u8) -> (Delimiter, Span) {
+        let delimiter = match self.r.u8() {
+            0 => Delimiter::Parenthesis,
+            1 => Delimiter::Brace,
+            2 => Delimiter::Bracket,
+            3 => Delimiter::None,
+            _ => malformed("unknown delimiter"),
+        };
+        if tag & CALL_SITE != 0 {
+            return (delimiter, self.call_site);
         }
+        let (n, open, close) = (self.r.u32(), self.r.u32(), self.r.u32());
+        // proc_macro sets a group's span as a whole; open and close, checked, follow from it.
+        self.entry(open as usize);
+        self.entry(close as usize);
+        (delimiter, self.entry(n as usize).0)
+    }
+
+    // An ident, punctuation character or literal, after its tag.
+    fn leaf(&mut self, tag: u8) -> TokenTree {
         let kind = tag & !CALL_SITE;
-        let delimiter = if kind == GROUP {
-            match r.u8() {
-                0 => Delimiter::Parenthesis,
-                1 => Delimiter::Brace,
-                2 => Delimiter::Bracket,
-                3 => Delimiter::None,
-                _ => malformed("unknown delimiter"),
-            }
-        } else {
-            Delimiter::None
-        };
         let (span, input) = if tag & CALL_SITE != 0 {
-            (call_site, None)
+            (self.call_site, None)
         } else {
-            let e = entry(&entries, r.u32() as usize);
-            if kind == GROUP {
-                // proc_macro sets a group's span as a whole; open and close follow from it.
-                entry(&entries, r.u32() as usize);
-                entry(&entries, r.u32() as usize);
-            }
-            e
+            let n = self.r.u32();
+            self.entry(n as usize)
         };
-        let tree: TokenTree = match kind {
-            GROUP => {
-                open.push((delimiter, span, std::mem::take(&mut trees)));
-                continue;
-            }
+        match kind {
             IDENT => {
-                let text = r.string();
+                let text = self.r.string();
                 if text.len() > 2 && text.as_bytes()[0] == b'r' && text.as_bytes()[1] == b'#' {
                     TokenTree::Ident(Ident::new_raw(&text[2..], span))
                 } else if starts_with_byte(text, b'$') {
-                    let found = input.and_then(|n| dollar.get(&n));
+                    let found = input.and_then(|n| self.dollar.get(&n));
                     let mut ident = found
                         .cloned()
                         .unwrap_or_else(|| malformed("a `$` ident not from the input"));
@@ -475,7 +515,7 @@ fn decode(mut r: Reader, spans: &[Span], dollar: &HashMap<u32, Ident>) -> TokenS
                 }
             }
             PUNCT_ALONE | PUNCT_JOINT => {
-                let ch = r.u8();
+                let ch = self.r.u8();
                 if !is_punct_char(ch) {
                     malformed("bad punctuation character");
                 }
@@ -491,7 +531,8 @@ fn decode(mut r: Reader, spans: &[Span], dollar: &HashMap<u32, Ident>) -> TokenS
                 TokenTree::Punct(p)
             }
             LITERAL => {
-                let mut lit: Literal = r
+                let mut lit: Literal = self
+                    .r
                     .string()
                     .parse()
                     .unwrap_or_else(|_| malformed("bad literal"));
@@ -499,11 +540,33 @@ fn decode(mut r: Reader, spans: &[Span], dollar: &HashMap<u32, Ident>) -> TokenS
                 TokenTree::Literal(lit)
             }
             _ => malformed("unknown token tag"),
-        };
-        trees.push(tree);
-    };
-    if r.left() != 0 {
-        malformed("trailing bytes");
+        }
     }
-    stream
+
+    // The rest of a group too deep to recurse into: its trees, each enclosing group's
+    // delimiter, span and trees so far held in `open`.
+    fn deep(&mut self) -> TokenStream {
+        let mut trees: Vec<TokenTree> = Vec::new();
+        let mut open: Vec<(Delimiter, Span, Vec<TokenTree>)> = Vec::new();
+        loop {
+            let tag = self.r.u8();
+            if tag == END {
+                let stream: TokenStream = std::mem::take(&mut trees).into_iter().collect();
+                match open.pop() {
+                    None => return stream,
+                    Some((delimiter, span, parent)) => {
+                        let mut group = Group::new(delimiter, stream);
+                        group.set_span(span);
+                        trees = parent;
+                        trees.push(TokenTree::Group(group));
+                    }
+                }
+            } else if tag & !CALL_SITE == GROUP {
+                let (delimiter, span) = self.group(tag);
+                open.push((delimiter, span, std::mem::take(&mut trees)));
+            } else {
+                trees.push(self.leaf(tag));
+            }
+        }
+    }
 }
