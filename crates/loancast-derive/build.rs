@@ -76,7 +76,7 @@ fn main() {
         // g++ collects its garbage over and over while it compiles the core, which needs some
         // 400 MB: collecting from 256 MB on saves 3 % of the compile for a tenth more memory.
         // `-Og` leaves even a function called once out of line: inlining it saves emitting it,
-        // so the compile takes 5 % less and the derive runs 5 % faster.
+        // so the compile takes 5 % less and the core runs 7 % faster.
         if is_gcc(&compiler) {
             build
                 .flag("--param=ggc-min-heapsize=262144")
