@@ -61,11 +61,11 @@ TokenStream VariantInfo::path() const {
     const Span call_site = token::SpanTable::call_site();
     TokenStream out;
     if (prefix_) {
-        token::append_ident(out, prefix_->text, prefix_->span);
+        syntax::print_ident(*prefix_, out);
         token::append_punct(out, ':', token::Spacing::joint, call_site);
         token::append_punct(out, ':', token::Spacing::alone, call_site);
     }
-    token::append_ident(out, name_->text, name_->span);
+    syntax::print_ident(*name_, out);
     return out;
 }
 
