@@ -119,3 +119,19 @@ where {fn loan_cast (this : & 'lc Holder < 'lc_inner , >) -> Self {match * this 
                 shared : ref __binding_2 ,} => {Holder {held : < Held < 'lc , & 'lc str >as loancast :: LoanCast < 'lc , Held < 'lc , & 'lc str >>> :: loan_cast (__binding_0) ,
                     list : < Vec < Held < 'lc , u32 >>as loancast :: LoanCast < 'lc , Vec < Held < 'lc_inner , u32 >>>> :: loan_cast (__binding_1) ,
                     shared : < Rc <& 'lc str > as loancast :: LoanCast < 'lc , Rc <& 'lc str > >> :: loan_cast (__binding_2) ,}}}}}
+// === the standard collections are element-wise containers by any path: the source's elements at 'lc_inner
+struct Maps<'a, S> { m: HashMap<&'a str, Cow<'a, str>, S>, t: std::collections::BTreeMap<u32, Held<'a, &'a str>>, q: ::std::collections::VecDeque<&'a str>, b: Box<[&'a str]>, h: alloc::collections::BinaryHeap<Option<&'a str>>, r: Rc<BTreeSet<&'a str>> }
+// --- expected
+impl < 'lc , 'lc_inner , S > loancast :: LoanCast < 'lc , Maps < 'lc_inner , S >> for Maps < 'lc , S >
+where HashMap <& 'lc str , Cow < 'lc , str >, S >: loancast :: LoanCast < 'lc , HashMap <& 'lc_inner str , Cow < 'lc_inner , str >, S >> ,
+{fn loan_cast (this : & 'lc Maps < 'lc_inner , S >) -> Self {match * this {Maps {m : ref __binding_0 ,
+                t : ref __binding_1 ,
+                q : ref __binding_2 ,
+                b : ref __binding_3 ,
+                h : ref __binding_4 ,
+                r : ref __binding_5 ,} => {Maps {m : < HashMap <& 'lc str , Cow < 'lc , str >, S >as loancast :: LoanCast < 'lc , HashMap <& 'lc_inner str , Cow < 'lc_inner , str >, S >>> :: loan_cast (__binding_0) ,
+                    t : < std :: collections :: BTreeMap < u32 , Held < 'lc , & 'lc str >>as loancast :: LoanCast < 'lc , std :: collections :: BTreeMap < u32 , Held < 'lc , & 'lc str >>>> :: loan_cast (__binding_1) ,
+                    q : < :: std :: collections :: VecDeque <& 'lc str >as loancast :: LoanCast < 'lc , :: std :: collections :: VecDeque <& 'lc_inner str >>> :: loan_cast (__binding_2) ,
+                    b : < Box < [& 'lc str] >as loancast :: LoanCast < 'lc , Box < [& 'lc_inner str] >>> :: loan_cast (__binding_3) ,
+                    h : < alloc :: collections :: BinaryHeap < Option <& 'lc str >>as loancast :: LoanCast < 'lc , alloc :: collections :: BinaryHeap < Option <& 'lc_inner str >>>> :: loan_cast (__binding_4) ,
+                    r : < Rc < BTreeSet <& 'lc str >> as loancast :: LoanCast < 'lc , Rc < BTreeSet <& 'lc str >> >> :: loan_cast (__binding_5) ,}}}}}

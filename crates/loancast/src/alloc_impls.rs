@@ -2,6 +2,7 @@
 
 use alloc::borrow::{Cow, ToOwned};
 use alloc::boxed::Box;
+use alloc::collections::{BTreeMap, BTreeSet, BinaryHeap, LinkedList, VecDeque};
 use alloc::rc::Rc;
 use alloc::string::String;
 #[cfg(target_has_atomic = "ptr")]
@@ -93,6 +94,68 @@ impl<'lc, T: LoanCast<'lc, C>, C: ?Sized> LoanCast<'lc, Box<C>> for Box<T> {
     #[inline]
     fn loan_cast(this: &'lc Box<C>) -> Self {
         Box::new(T::loan_cast(this))
+    }
+}
+
+/// Builds anew: a new boxed slice whose elements are converted from the
+/// source's, so they borrow if `T` does. (Coherent with the impl for `Box<T>`,
+/// whose `T` is sized.)
+impl<'lc, T: LoanCast<'lc, C>, C> LoanCast<'lc, Box<[C]>> for Box<[T]> {
+    #[inline]
+    fn loan_cast(this: &'lc Box<[C]>) -> Self {
+        this.iter().map(T::loan_cast).collect()
+    }
+}
+
+/// Builds anew: a new deque whose elements are converted from the source's,
+/// in the same order, so they borrow if `T` does.
+impl<'lc, T: LoanCast<'lc, C>, C> LoanCast<'lc, VecDeque<C>> for VecDeque<T> {
+    #[inline]
+    fn loan_cast(this: &'lc VecDeque<C>) -> Self {
+        this.iter().map(T::loan_cast).collect()
+    }
+}
+
+/// Builds anew: a new list whose elements are converted from the source's, in
+/// the same order, so they borrow if `T` does.
+impl<'lc, T: LoanCast<'lc, C>, C> LoanCast<'lc, LinkedList<C>> for LinkedList<T> {
+    #[inline]
+    fn loan_cast(this: &'lc LinkedList<C>) -> Self {
+        this.iter().map(T::loan_cast).collect()
+    }
+}
+
+/// Builds anew: a new map whose keys and values are converted from the
+/// source's, so they borrow if `K` and `V` do. The keys are ordered as `K`
+/// orders them.
+impl<'lc, K, V, KC, VC> LoanCast<'lc, BTreeMap<KC, VC>> for BTreeMap<K, V>
+where
+    K: LoanCast<'lc, KC> + Ord,
+    V: LoanCast<'lc, VC>,
+{
+    #[inline]
+    fn loan_cast(this: &'lc BTreeMap<KC, VC>) -> Self {
+        this.iter()
+            .map(|(k, v)| (K::loan_cast(k), V::loan_cast(v)))
+            .collect()
+    }
+}
+
+/// Builds anew: a new set whose elements are converted from the source's, so
+/// they borrow if `T` does. The elements are ordered as `T` orders them.
+impl<'lc, T: LoanCast<'lc, C> + Ord, C> LoanCast<'lc, BTreeSet<C>> for BTreeSet<T> {
+    #[inline]
+    fn loan_cast(this: &'lc BTreeSet<C>) -> Self {
+        this.iter().map(T::loan_cast).collect()
+    }
+}
+
+/// Builds anew: a new heap whose elements are converted from the source's, so
+/// they borrow if `T` does. The heap is ordered as `T` orders them.
+impl<'lc, T: LoanCast<'lc, C> + Ord, C> LoanCast<'lc, BinaryHeap<C>> for BinaryHeap<T> {
+    #[inline]
+    fn loan_cast(this: &'lc BinaryHeap<C>) -> Self {
+        this.iter().map(T::loan_cast).collect()
     }
 }
 

@@ -22,9 +22,11 @@ syntax::Type self_type_at(const syntax::TypePath& self, const Side& side) {
 bool is_phantom_data(const syntax::TypePath& p) { return last_segment_is(p, "PhantomData"); }
 
 // The standard containers that the trait converts element by element, from a container of
-// other elements: their type arguments may differ between the two sides.
+// other elements: their type arguments may differ between the two sides. Known by the last
+// segment, as a user writes them: `HashMap` and `std::collections::HashMap` are one.
 bool converts_element_wise(const syntax::TypePath& p) {
-    for (std::string_view name : {"Option", "Result", "Vec", "Box"}) {
+    for (std::string_view name : {"Option", "Result", "Vec", "Box", "VecDeque", "LinkedList", "HashMap",
+                                  "HashSet", "BTreeMap", "BTreeSet", "BinaryHeap"}) {
         if (last_segment_is(p, name)) return true;
     }
     return false;

@@ -50,8 +50,10 @@ public:
 //   - the referent of a reference (`&'a [&'a str]`, `&'a Inner<'a>`, `&'a dyn Trait`), which
 //     is reborrowed;
 //   - a path with a type argument that borrows (`Inner<'a, &'a str>`, `Rc<dyn Tr + 'a>`), but
-//     not the containers converted element by element (`Option`, `Result`, `Vec`, `Box`): a
-//     derived impl converts only between equal type arguments, as `Rc` only shares.
+//     not the containers converted element by element (`Option`, `Result`, `Vec`, `Box`,
+//     `VecDeque`, `LinkedList`, `HashMap`, `HashSet`, `BTreeMap`, `BTreeSet`, `BinaryHeap`,
+//     known by the last segment of their path): a derived impl converts only between equal
+//     type arguments, as `Rc` only shares.
 // Inside `PhantomData`, which converts from anything, types stay as they are.
 class ReplaceLifetimeAndTy : public syntax::Fold {
 public:
