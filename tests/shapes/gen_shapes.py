@@ -245,7 +245,7 @@ class Gen:
             kinds += [("bare_param", 6), ("opt_param", 3)]
         if borrow or cloned:
             if params:
-                kinds += [("vec_param", 3), ("box_param", 2)]
+                kinds += [("vec_param", 3), ("box_param", 2), ("coll_param", 3)]
             if plain:
                 kinds += [("vec_static_param", 3)]
             kinds += [("clone_field", 2)]
@@ -253,7 +253,7 @@ class Gen:
             kinds += [
                 ("str_ref", 8), ("bytes", 3), ("cow", 4), ("opt_str", 3), ("tuple", 3),
                 ("arr_str", 3), ("vec_str", 3), ("dyn_ref", 2), ("dyn_sync_ref", 2),
-                ("slice_of_refs", 2), ("ref_opt_ref", 2),
+                ("slice_of_refs", 2), ("ref_opt_ref", 2), ("coll_str", 6),
             ]
             if params:
                 kinds += [("phantom_ref", 3)]
@@ -268,7 +268,7 @@ class Gen:
         if self.types:
             kinds += [("earlier_val", 5)]
             if borrow or cloned:
-                kinds += [("vec_earlier", 3)]
+                kinds += [("vec_earlier", 3), ("coll_earlier", 2)]
             if lt:
                 kinds += [("earlier_ref", 3)]
         if t.mode == "copy":
@@ -298,6 +298,9 @@ class Gen:
             return Field("Vec<%s>" % pick(t.params).name, kind)
         if kind == "box_param":
             return Field("Box<%s>" % pick(t.params).name, kind)
+        if kind == "coll_param":
+            name, ty = pick(PARAM_COLLECTIONS)
+            return Field(ty % pick(t.params).name, "%s:%s" % (kind, name))
         if kind == "vec_static_param":
             p = pick(t.plain())
             p.needs_static = True
@@ -324,6 +327,9 @@ class Gen:
             return Field("&'a (dyn core::fmt::Debug + Sync)", kind)
         if kind == "slice_of_refs":
             return Field("&'a [&'a str]", kind)
+        if kind == "coll_str":
+            name, ty = pick(BORROWING_COLLECTIONS)
+            return Field(ty, "%s:%s" % (kind, name))
         if kind == "ref_opt_ref":
             return Field("Option<&'a Option<&'a str>>", kind)
         if kind == "phantom_ref":
@@ -340,19 +346,23 @@ class Gen:
             return Field("[u8; N]", kind)
         if kind == "arr_const_str":
             return Field("[&'a str; N]", kind)
-        if kind in ("earlier_val", "vec_earlier", "earlier_ref"):
+        if kind in ("earlier_val", "vec_earlier", "coll_earlier", "earlier_ref"):
             e, applied = self.earlier(t, kind)
             if e is None:
                 return None
             t.deps.add(e.name)
-            ty = {"earlier_val": "%s", "vec_earlier": "Vec<%s>", "earlier_ref": "&'a %s"}[kind]
+            ty = {"earlier_val": "%s", "vec_earlier": "Vec<%s>", "earlier_ref": "&'a %s"}.get(kind)
+            if kind == "coll_earlier":
+                # As values and elements only: a derived type has no Ord, Eq or Hash.
+                ty = pick(["std::collections::BTreeMap<u32, %s>", "std::collections::VecDeque<%s>",
+                           "std::collections::HashMap<u8, %s>", "Box<[%s]>"])
             sub = "borrowing" if e.mode == "borrow" else e.mode
             # A field that names no lifetime and no parameter of a borrowing type is copied out
             # of the source, so one that is not Copy must be marked to be cloned, as a user would.
             names = ["'a"] + [p.name for p in t.params]
             copied = t.mode == "borrow" and not any(
                 re.search(r"(?<![\w'])%s(?!\w)" % re.escape(n), applied) for n in names)
-            clone = copied and (kind == "vec_earlier" or e.mode != "copy")
+            clone = copied and (kind in ("vec_earlier", "coll_earlier") or e.mode != "copy")
             return Field(ty % applied, "%s:%s" % (kind, sub), clone=clone)
         raise AssertionError(kind)
 
@@ -458,6 +468,33 @@ class Gen:
             t = self.make(i)
             self.types.append(t)
         return self.types
+
+
+# The standard collections, by name: with elements and keys that borrow, and of a type parameter
+# (which every use function's arguments can be: `u32` and `&str` are Ord and Hash). Written with
+# and without their module path, and a hash map or set with a hasher of its own.
+BORROWING_COLLECTIONS = [
+    ("HashMap", "std::collections::HashMap<&'a str, std::borrow::Cow<'a, str>>"),
+    ("HashMap-hasher", "std::collections::HashMap<u32, &'a str, "
+                       "std::hash::BuildHasherDefault<std::collections::hash_map::DefaultHasher>>"),
+    ("HashSet", "std::collections::HashSet<&'a str>"),
+    ("BTreeMap", "BTreeMap<u32, Option<&'a str>>"),
+    ("BTreeSet", "std::collections::BTreeSet<std::borrow::Cow<'a, str>>"),
+    ("VecDeque", "VecDeque<(&'a str, u32)>"),
+    ("LinkedList", "std::collections::LinkedList<&'a [u8]>"),
+    ("BinaryHeap", "std::collections::BinaryHeap<&'a str>"),
+    ("BoxedSlice", "Box<[&'a str]>"),
+]
+PARAM_COLLECTIONS = [
+    ("HashMap", "std::collections::HashMap<u32, %s>"),
+    ("HashSet", "std::collections::HashSet<%s>"),
+    ("BTreeMap", "BTreeMap<%s, u8>"),
+    ("BTreeSet", "std::collections::BTreeSet<%s>"),
+    ("VecDeque", "VecDeque<%s>"),
+    ("LinkedList", "std::collections::LinkedList<%s>"),
+    ("BinaryHeap", "std::collections::BinaryHeap<%s>"),
+    ("BoxedSlice", "Box<[%s]>"),
+]
 
 
 # Kinds a copied type may hold (all Copy); `earlier_val` is limited to copied types there.
@@ -670,6 +707,7 @@ def main(argv=None):
     em.add("#![allow(dead_code, unused_imports, unused_variables, non_snake_case, clippy::all)]")
     em.add("")
     em.add("use loancast::LoanCast;")
+    em.add("use std::collections::{BTreeMap, VecDeque};")
     em.add("")
     em.add("/// A trait that names a lifetime, for bounds that mention the type's own lifetime.")
     em.add("pub trait Named<'n> {}")

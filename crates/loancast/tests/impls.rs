@@ -260,6 +260,94 @@ fn containers_convert_each_element_in_order() {
 }
 
 #[test]
+fn collections_convert_each_element_and_key() {
+    use std::collections::hash_map::DefaultHasher;
+    use std::collections::{
+        BTreeMap, BTreeSet, BinaryHeap, HashMap, HashSet, LinkedList, VecDeque,
+    };
+    use std::hash::BuildHasherDefault;
+
+    fn strings<C: FromIterator<String>>() -> C {
+        ["b", "c", "a"].iter().map(|s| s.to_string()).collect()
+    }
+    // Each element of the result points into the element of the source it is equal to.
+    fn check<'a>(what: &str, out: impl IntoIterator<Item = &'a str>, src: &[&String]) {
+        let out: Vec<&str> = out.into_iter().collect();
+        assert_eq!(out.len(), src.len(), "{}", what);
+        for o in out {
+            let s = src.iter().find(|s| s.as_str() == o).expect(what);
+            assert_eq!(o.as_ptr(), s.as_ptr(), "{}", what);
+        }
+    }
+
+    let deque: VecDeque<String> = strings();
+    let out: VecDeque<&str> = LoanCast::loan_cast(&deque);
+    assert_eq!(out, ["b", "c", "a"]);
+    check("VecDeque", out, &deque.iter().collect::<Vec<_>>());
+
+    let list: LinkedList<String> = strings();
+    let out: LinkedList<&str> = LoanCast::loan_cast(&list);
+    assert!(out.iter().eq(["b", "c", "a"].iter()));
+    check("LinkedList", out, &list.iter().collect::<Vec<_>>());
+
+    let boxed: Box<[String]> = strings();
+    let out: Box<[&str]> = LoanCast::loan_cast(&boxed);
+    assert_eq!(&*out, ["b", "c", "a"]);
+    check(
+        "Box<[T]>",
+        out.iter().copied(),
+        &boxed.iter().collect::<Vec<_>>(),
+    );
+
+    let set: BTreeSet<String> = strings();
+    let out: BTreeSet<&str> = LoanCast::loan_cast(&set);
+    assert!(out.iter().eq(["a", "b", "c"].iter()));
+    check("BTreeSet", out, &set.iter().collect::<Vec<_>>());
+
+    let heap: BinaryHeap<String> = strings();
+    let out: BinaryHeap<&str> = LoanCast::loan_cast(&heap);
+    assert_eq!(out.peek(), Some(&"c"));
+    check(
+        "BinaryHeap",
+        out.into_sorted_vec(),
+        &heap.iter().collect::<Vec<_>>(),
+    );
+
+    type Fixed = BuildHasherDefault<DefaultHasher>;
+    let set: HashSet<String, Fixed> = strings();
+    let out: HashSet<&str, Fixed> = LoanCast::loan_cast(&set);
+    check("HashSet", out, &set.iter().collect::<Vec<_>>());
+
+    let map: BTreeMap<String, Vec<u8>> =
+        [(String::from("k"), vec![1]), (String::from("j"), vec![])]
+            .into_iter()
+            .collect();
+    let out: BTreeMap<&str, &[u8]> = LoanCast::loan_cast(&map);
+    assert!(out.keys().eq(["j", "k"].iter()));
+    check(
+        "BTreeMap keys",
+        out.keys().copied(),
+        &map.keys().collect::<Vec<_>>(),
+    );
+    assert_eq!(addr(out["k"]), addr(map["k"].as_ptr()));
+
+    let map: HashMap<String, Cow<'static, str>> =
+        [(String::from("k"), Cow::Owned(String::from("v")))]
+            .into_iter()
+            .collect();
+    let out: HashMap<&str, Cow<str>> = LoanCast::loan_cast(&map);
+    check(
+        "HashMap keys",
+        out.keys().copied(),
+        &map.keys().collect::<Vec<_>>(),
+    );
+    assert_eq!(
+        borrowed_addr(out["k"].clone()),
+        Some(addr(map["k"].as_ptr()))
+    );
+}
+
+#[test]
 fn option_and_result_convert_every_variant() {
     let some = Some(String::from("s"));
     let out: Option<&str> = LoanCast::loan_cast(&some);
