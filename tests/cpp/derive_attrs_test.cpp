@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "loancast/derive/attrs.hpp"
@@ -119,6 +120,9 @@ TEST(GetCrateAttr, PathsAreReadAtTheStringsSpan) {
         {"#[loancast(crate = \"::reexport::lc\")]", ":: reexport :: lc", "\"::reexport::lc\""},
         {"#[loancast(crate = r#\"a::b\"#)]", "a :: b", "r#\"a::b\"#"},
         {"#[loancast(crate = \"a\")] #[loancast(clone)] #[loancast(crate = \"b\")]", "b", "\"b\""},
+        // From macro_rules!: a `$l:literal` fragment, or the whole argument as a `$m:meta` one.
+        {"#[loancast(crate = $(\"lc\"))]", "lc", "\"lc\""},
+        {"#[loancast($(crate = $(\"a::b\")))]", "a :: b", "\"a::b\""},
         {"#[serde(crate = \"not a path!\")] #[loancast(crate)] #[loancast(crate = \"x\", clone)]", nullptr,
          nullptr},
         {"", nullptr, nullptr},
@@ -137,10 +141,14 @@ TEST(GetCrateAttr, PathsAreReadAtTheStringsSpan) {
 
 TEST(GetCrateAttr, AStringWithNoPathIsAnErrorAtTheString) {
     const char* strings[] = {"\"not a path!\"", "\"\"",    "\"a::\"", "\"a::b::\"", "\"a\\nb\"", "1",
-                             "\"a b\"",         "\"(a)\"", "\"'a\""};
-    for (const char* lit : strings) {
+                             "\"a b\"",         "\"(a)\"", "\"'a\"",  "$(\"a b\")", "$(1)"};
+    for (const char* written : strings) {
+        // A fragment's group is not part of the literal, nor of where the error points.
+        const std::string_view w = written;
+        const std::string lit(w.substr(0, 2) == "$(" ? w.substr(2, w.size() - 3) : w);
         // The first malformed one counts, whatever follows.
-        const std::string attrs = std::string("#[loancast(crate = ") + lit + ")] #[loancast(crate = \"ok\")]";
+        const std::string attrs =
+            std::string("#[loancast(crate = ") + written + ")] #[loancast(crate = \"ok\")]";
         test::ParsedText in = test::parsed(attrs + " struct S;");
         ASSERT_TRUE(in.item);
         Result<std::optional<token::TokenStream>> r = get_crate_attr(in.item->attrs);

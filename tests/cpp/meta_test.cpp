@@ -1,4 +1,5 @@
-// Attribute-argument readers: one identifier, one nested list, an identifier list; keywords.
+// Attribute-argument readers: one identifier, one nested list, a name and a value, an identifier
+// list; keywords.
 #include "loancast/syntax/meta.hpp"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,39 @@ TEST(Meta, NestedList) {
     std::optional<NestedList> bare = read_nested_list(attribute("#[loancast(may_borrow(T))]"));
     ASSERT_TRUE(bare);
     EXPECT_TRUE(bare->path.is_ident("may_borrow"));
+}
+
+TEST(Meta, NameValue) {
+    struct Case {
+        const char* attr;
+        const char* name;   // nullptr: not a name and a value
+        const char* value;  // the value as printed
+    };
+    const Case cases[] = {
+        {"#[loancast(crate = \"lc\")]", "crate", "\"lc\""},
+        {"#[loancast[key = 1]]", "key", "1"},
+        {"#[loancast(r#type = x)]", "r#type", "x"},
+        {"#[loancast(a = (b, c))]", "a", "(b , c)"},
+        // A `$l:literal` fragment, and a `$m:meta` one: the literal without its group.
+        {"#[loancast(crate = $(\"lc\"))]", "crate", "\"lc\""},
+        {"#[loancast($(crate = $(\"lc\")))]", "crate", "\"lc\""},
+        {"#[loancast(crate = $(a::b))]", nullptr, nullptr},
+        {"#[loancast(crate = \"a\", clone)]", nullptr, nullptr},
+        {"#[loancast(crate = )]", nullptr, nullptr},
+        {"#[loancast(crate == \"a\")]", nullptr, nullptr},
+        {"#[loancast(crate)]", nullptr, nullptr},
+        {"#[loancast(\"a\" = \"b\")]", nullptr, nullptr},
+        {"#[loancast]", nullptr, nullptr},
+        {"#[loancast = \"a\"]", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        Attribute a = attribute(c.attr);
+        std::optional<NameValue> nv = read_name_value(a);
+        ASSERT_EQ(nv.has_value(), c.name != nullptr) << c.attr;
+        if (!nv) continue;
+        EXPECT_EQ(nv->name.text, c.name) << c.attr;
+        EXPECT_EQ(token::print({*nv->value}), c.value) << c.attr;
+    }
 }
 
 TEST(Meta, IdentList) {

@@ -73,10 +73,10 @@ bool is_module_path(const token::TokenStream& t) {
 Result<std::optional<token::TokenStream>> get_crate_attr(const std::vector<syntax::Attribute>& attrs) {
     std::optional<token::TokenStream> out;
     for (const syntax::Attribute& a : attrs) {
-        if (a.meta.kind != syntax::MetaKind::list || !a.meta.path.is_ident("loancast")) continue;
-        const token::TokenStream& args = a.meta.list.children;
-        if (args.size() != 3 || !args[0].is_ident("crate") || !args[1].is_punct('=')) continue;
-        const token::TokenTree& lit = args[2];
+        if (!a.meta.path.is_ident("loancast")) continue;
+        std::optional<syntax::NameValue> nv = syntax::read_name_value(a);
+        if (!nv || nv->name.text != "crate") continue;
+        const token::TokenTree& lit = *nv->value;
         std::optional<std::string_view> text = lit.is_literal() ? string_contents(lit.text) : std::nullopt;
         token::SpanTable spans;
         lexer::SourceMap map;

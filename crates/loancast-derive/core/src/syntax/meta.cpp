@@ -78,6 +78,13 @@ std::optional<NestedList> read_nested_list(const Attribute& attr) {
     return out;
 }
 
+std::optional<NameValue> read_name_value(const Attribute& attr) {
+    if (attr.meta.kind != MetaKind::list) return std::nullopt;
+    std::vector<const TokenTree*> v = flatten(attr.meta.list.children);
+    if (v.size() != 3 || !v[0]->is_ident() || !v[1]->is_punct('=')) return std::nullopt;
+    return NameValue{ident_of(v[0]), v[2]};
+}
+
 std::optional<std::vector<Ident>> read_ident_list(const TokenTree& group) {
     std::vector<const TokenTree*> v = flatten(group.children);
     std::vector<Ident> out;

@@ -48,8 +48,9 @@ inline constexpr std::string_view malformed_crate_message =
     "#[loancast(crate = \"...\")] takes the path of the loancast crate in a string, like so: "
     "`#[loancast(crate = \"my_loancast\")]`";
 
-// `#[loancast(crate = "path")]` among the item's attributes (the last one counts): the path
-// read from the string, every token at the string's span, for the impl to name
+// `#[loancast(crate = "path")]` among the item's attributes (the last one counts; the string
+// may come as a macro's `$l:literal` fragment): the path read from the string, every token at
+// the string's span, for the impl to name
 // `path::LoanCast`. Nothing when there is none; the error malformed_crate_message at the
 // string when it holds no path (`a::b`, `::a`, `crate::a`).
 Result<std::optional<token::TokenStream>> get_crate_attr(const std::vector<syntax::Attribute>& attrs);

@@ -29,6 +29,16 @@ struct NestedList {
 };
 std::optional<NestedList> read_nested_list(const Attribute& attr);
 
+// `crate = "lc"` in `#[loancast(crate = "lc")]`: an identifier (a keyword too: `crate` is
+// one), `=`, then exactly one token tree, and nothing else. `value` points at that tree in
+// `attr`, as written; a literal handed in an invisible group (`$l:literal`) comes without the
+// group.
+struct NameValue {
+    Ident name;
+    const token::TokenTree* value;
+};
+std::optional<NameValue> read_name_value(const Attribute& attr);
+
 // The contents of `group` as identifiers separated by commas, with at most one trailing comma
 // (an empty group gives an empty list). Nothing else may stand there: a keyword, a lifetime,
 // a literal, a missing or doubled comma gives nothing.
