@@ -56,13 +56,50 @@
 //! | `&'lc CStr`, `Cow<'lc, CStr>` | `CString` | borrows | `std` |
 //! | `Vec<T>` | `Vec<C>` | builds anew; elements as `T` from `C` | `alloc` |
 //! | `Box<T>` | `Box<C>` | builds anew; content as `T` from `C` | `alloc` |
+//! | `Box<[T]>`, `VecDeque<T>`, `LinkedList<T>` | `Box<[C]>`, `VecDeque<C>`, `LinkedList<C>` | builds anew; elements as `T` from `C`, in the same order | `alloc` |
+//! | `BTreeSet<T>`, `BinaryHeap<T>`, with `T: Ord` | `BTreeSet<C>`, `BinaryHeap<C>` | builds anew; elements as `T` from `C`, ordered as `T` is | `alloc` |
+//! | `BTreeMap<K, V>`, with `K: Ord` | `BTreeMap<KC, VC>` | builds anew; keys as `K` from `KC`, values as `V` from `VC` | `alloc` |
+//! | `HashMap<K, V, S>`, with `K: Eq + Hash`, `S: BuildHasher + Default` | `HashMap<KC, VC, S>` | builds anew; keys as `K` from `KC`, values as `V` from `VC`; the same hasher type | `std` |
+//! | `HashSet<T, S>`, with `T: Eq + Hash`, `S: BuildHasher + Default` | `HashSet<C, S>` | builds anew; elements as `T` from `C`; the same hasher type | `std` |
 //! | `String` | `String` | builds anew (clone) | `alloc` |
 //! | `Rc<T>`, `Arc<T>` | the same | shares (new handle to the same value) | `alloc` |
 //!
+//! The collections convert as `Vec` does: a new collection of converted
+//! elements, so a map of `String` keys gives a map of `&str` keys that point
+//! into the source's, and a `Cow::Owned` value comes back `Cow::Borrowed`. A
+//! hash map or set keeps its hasher type: the result's `S` is the source's,
+//! and its hasher is a new `S::default()`, as a collected map's is (so `S` must
+//! be `BuildHasher + Default`; a map with a hasher that has no `Default` can be
+//! cloned instead, with `#[loancast(clone)]`).
+//!
+//! ```
+//! # #[cfg(feature = "std")] fn main() {
+//! use loancast::LoanCast;
+//! use std::borrow::Cow;
+//! use std::collections::{BTreeSet, HashMap};
+//!
+//! let mut src: HashMap<String, Cow<'static, str>> = HashMap::new();
+//! src.insert("key".into(), Cow::Owned("value".into()));
+//! let view: HashMap<&str, Cow<str>> = LoanCast::loan_cast(&src);
+//!
+//! let (key, value) = src.iter().next().unwrap();
+//! let (view_key, view_value) = view.iter().next().unwrap();
+//! assert!(core::ptr::eq(view_key.as_ptr(), key.as_ptr()));
+//! assert!(matches!(view_value, Cow::Borrowed(v) if core::ptr::eq(v.as_ptr(), value.as_ptr())));
+//!
+//! let set: BTreeSet<Vec<u8>> = [vec![2], vec![1]].into_iter().collect();
+//! let view: BTreeSet<&[u8]> = LoanCast::loan_cast(&set);
+//! assert!(view.iter().zip(&set).all(|(v, s)| core::ptr::eq(*v, &s[..])));
+//! # }
+//! # #[cfg(not(feature = "std"))] fn main() {}
+//! ```
+//!
 //! # Features
 //!
-//! - `std` (default): impls for std-only types; implies `alloc`.
-//! - `alloc`: impls for `String`, `Vec`, `Box`, `Cow`, `Rc` and `Arc`.
+//! - `std` (default): impls for std-only types (among them `HashMap` and
+//!   `HashSet`); implies `alloc`.
+//! - `alloc`: impls for `String`, `Vec`, `Box`, `Cow`, `Rc`, `Arc` and the
+//!   collections of `alloc::collections`.
 //! - `derive` (default): re-exports `#[derive(LoanCast)]`.
 //!
 //! Without any feature the crate is `no_std` and needs only `core`.
