@@ -64,7 +64,7 @@ TokenStream fn_body(Plan& plan, token::SpanTable& spans) {
             [&](const structure::BindingInfo& f, quote::Builder& out) {
                 FieldPlan& field = fields_of(v)[f.position];
                 // A copy or a clone is located at the field's type, its binding included; a
-                // conversion's binding, which rustc reports nothing at, is the plain one.
+                // conversion is written at the call site, its types keeping the field's spans.
                 FieldAccess binding{TokenStream{structure::binding_ident(f.position)}, true};
                 if (field.how != FieldPlan::How::convert) {
                     binding.at = f.at_type(spans);
