@@ -29,13 +29,16 @@ test::Expansion expanded(const std::string& item) {
 bool at_call_site(Span s) { return s.id == token::SpanTable::call_site().id; }
 
 // The canonical print with `@` before every token that carries an input span; each such token
-// must stand at its own text in the input.
+// must stand at its own text in the input. A token that resolves at the call site but is
+// located in the input is followed by `^` and the input it is located at, in brackets.
 void marked(const test::Expansion& e, const TokenStream& s, std::string& out) {
     bool glued = false;  // after a joint punctuation character
     for (const TokenTree& t : s) {
         if (!out.empty() && !glued && out.back() != '(' && out.back() != '{' && out.back() != '[') out += ' ';
         glued = t.is_punct() && t.spacing == token::Spacing::joint;
-        if (!at_call_site(t.span)) out += '@';
+        const bool located = e.spans.entry(t.span).kind == token::SpanKind::located;
+        const std::string at = located ? "^[" + e.source_of(t.span) + "]" : "";
+        if (!at_call_site(t.span) && !located) out += '@';
         if (t.is_group()) {
             const char* delims = t.delimiter == token::Delimiter::parenthesis ? "()"
                                  : t.delimiter == token::Delimiter::brace     ? "{}"
@@ -43,18 +46,22 @@ void marked(const test::Expansion& e, const TokenStream& s, std::string& out) {
             out += delims[0];
             marked(e, t.children, out);
             out += delims[1];
+            out += at;
             continue;
         }
         TokenStream one{t};
         one.back().spacing = token::Spacing::alone;
         const std::string text = token::print(one);
         out += text;
-        if (!at_call_site(t.span)) {
+        out += at;
+        if (!at_call_site(t.span) && !located) {
             EXPECT_EQ(e.source_of(t.span), text) << "a token copied from elsewhere";
         }
     }
 }
 
+// The copy or clone of the whole value is located at the item's name, where rustc then says
+// the type is not `Copy` (or not `Clone`).
 TEST(DeriveSpans, CopyThroughWritesAtTheCallSiteAndCopiesNamesWithTheirSpans) {
     struct Case {
         const char* item;
@@ -65,10 +72,10 @@ TEST(DeriveSpans, CopyThroughWritesAtTheCallSiteAndCopiesNamesWithTheirSpans) {
          "impl < 'lc , @# @[@allow @(@unused)] @T @: @Debug , @const @N @: @usize , @U > loancast :: "
          "LoanCast < "
          "'lc , @Point < @T , @N , @U >> for @Point < @T , @N , @U > where @T : Copy + 'static , @U : Copy + "
-         "'static {fn loan_cast (this : & 'lc Self) -> Self {* this}}"},
+         "'static {fn loan_cast (this : & 'lc Self) -> Self {*^[Point] this^[Point]}}"},
         {"enum E { A(#[loancast(clone)] String) }",
          "impl < 'lc , > loancast :: LoanCast < 'lc , @E < >> for @E < > where {fn loan_cast (this : & 'lc "
-         "Self) -> Self {this . clone ()}}"},
+         "Self) -> Self {this^[E] .^[E] clone^[E] ()^[E]}}"},
     };
     for (const Case& c : cases) {
         const test::Expansion e = expanded(c.item);
@@ -78,9 +85,40 @@ TEST(DeriveSpans, CopyThroughWritesAtTheCallSiteAndCopiesNamesWithTheirSpans) {
     }
 }
 
+// A copied field's `*B` and a cloned one's `B.clone()` are located at the field's type, so
+// that rustc says there that the type is not `Copy` (or not `Clone`), as derive(Clone) does; a
+// conversion is written at the call site, its types keeping their own spans. The pattern's
+// bindings are located at the whole field.
+TEST(DeriveSpans, CopiesAndClonesAreLocatedAtTheFieldsType) {
+    struct Case {
+        const char* item;
+        const char* arm;
+    };
+    const Case cases[] = {
+        {"struct S<'a> { /// doc\n pub n: Vec<u32>, s: &'a str, #[loancast(clone)] t: Option<String>, }",
+         "{@S {@n : ref __binding_0^[pub n: Vec<u32>] , @s : ref __binding_1^[s: &'a str] , @t : ref "
+         "__binding_2^[t: Option<String>] ,} => {@S {@n : *^[Vec<u32>] __binding_0^[Vec<u32>] , @s : < @& "
+         "'lc "
+         "@str as loancast :: LoanCast < 'lc , @& 'lc_inner @str >> :: loan_cast (__binding_1) , @t : "
+         "__binding_2^[Option<String>] .^[Option<String>] clone^[Option<String>] ()^[Option<String>] ,}}}"},
+        {"enum E<'a> { A(&'a str, (u8, [char; 2])) }",
+         "{@E :: @A (ref __binding_0^[&'a str] , ref __binding_1^[(u8, [char; 2])] ,) => {@E :: @A (< @& 'lc "
+         "@str as loancast :: LoanCast < 'lc , @& 'lc_inner @str >> :: loan_cast (__binding_0) , *^[(u8, "
+         "[char; 2])] __binding_1^[(u8, [char; 2])] ,)}}"},
+    };
+    for (const Case& c : cases) {
+        const test::Expansion e = expanded(c.item);
+        std::string out;
+        marked(e, e.tokens, out);
+        const std::size_t body = out.find("match * this ");
+        ASSERT_NE(body, std::string::npos) << out;
+        EXPECT_EQ(out.substr(body + 13, out.size() - body - 13 - 2), c.arm) << c.item;
+    }
+}
+
 // A struct of more than 64 fields reads each field in place (`&this.f7`) instead of binding
-// it in a match, every token of the read located at the field's declaration; up to 64 fields
-// and in enums, fields are bound.
+// it in a match, every token of the read located at the field's type, as a copy's `*` is; up to
+// 64 fields and in enums, fields are bound.
 TEST(DeriveSpans, LargeStructsReadTheirFieldsInPlace) {
     auto named = [](std::size_t n) {
         std::string item("struct S<'a> {");
@@ -97,7 +135,7 @@ TEST(DeriveSpans, LargeStructsReadTheirFieldsInPlace) {
         for (std::size_t i = 0; i + 2 < s.size(); ++i) {
             if (s[i].is_ident("this") && s[i + 1].is_punct('.') && s[i + 2].is_ident("f7")) {
                 ++reads;
-                for (std::size_t k = i; k < i + 3; ++k) EXPECT_EQ(wide.source_of(s[k].span), "f7: &'a str");
+                for (std::size_t k = i; k < i + 3; ++k) EXPECT_EQ(wide.source_of(s[k].span), "&'a str");
             }
         }
         for (const TokenTree& t : s) {
@@ -110,7 +148,14 @@ TEST(DeriveSpans, LargeStructsReadTheirFieldsInPlace) {
     std::string tuple("struct T<'a>(");
     for (int i = 0; i < 65; ++i) tuple += "u8, ";
     tuple += "#[loancast(clone)] String, &'a str);";
-    const std::string t = token::print(expanded(tuple).tokens);
+    const test::Expansion wide_tuple = expanded(tuple);
+    const std::string t = token::print(wide_tuple.tokens);
+    std::string marks;
+    marked(wide_tuple, wide_tuple.tokens, marks);
+    EXPECT_NE(marks.find("this^[u8] .^[u8] 64^[u8] , this^[String] .^[String] 65^[String] .^[String] "
+                         "clone^[String] ()^[String] ,"),
+              std::string::npos)
+        << marks.substr(0, 300);
     EXPECT_NE(t.find("{T (this . 0 , this . 1 ,"), std::string::npos) << t.substr(0, 300);
     EXPECT_NE(t.find("this . 65 . clone () , < & 'lc str as loancast :: LoanCast < 'lc , & 'lc_inner str >> "
                      ":: loan_cast (& this . 66) ,)"),

@@ -171,7 +171,8 @@ TEST(Walker, Spans) {
 }
 
 // A binding spans its field's tokens after the attributes, whatever invisible groups a macro
-// wrapped them in: the first and last of what the field prints, attributes left out.
+// wrapped them in: the first and last of what the field prints, attributes left out; its type
+// from the first token the type prints to the same last.
 TEST(Walker, BindingsSpanTheFieldAfterItsAttributes) {
     for (const char* text : {
              "struct S<'a>($(pub) $(&'a str), #[a] Option<$(u8)>, $($(u8)));",
@@ -193,6 +194,11 @@ TEST(Walker, BindingsSpanTheFieldAfterItsAttributes) {
                 ASSERT_TRUE(token::first_span(printed)) << text;
                 EXPECT_EQ(b.first_span.id, token::first_span(printed)->id) << text << " " << b.position;
                 EXPECT_EQ(b.last_span.id, token::last_span(printed)->id) << text << " " << b.position;
+                TokenStream ty;
+                syntax::print_type(f.ty, ty);
+                ASSERT_TRUE(token::first_span(ty)) << text;
+                EXPECT_EQ(b.type_first_span.id, token::first_span(ty)->id) << text << " " << b.position;
+                EXPECT_EQ(b.last_span.id, token::last_span(ty)->id) << text << " " << b.position;
             }
         }
     }

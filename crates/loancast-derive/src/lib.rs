@@ -47,7 +47,10 @@ use std::fmt::Write;
 /// * `#[loancast(crate = "path")]` on the type makes the impl name `path::LoanCast` instead of
 ///   `loancast::LoanCast`, for a renamed dependency or a re-export.
 ///
-/// See the documentation of the `loancast` crate for what each kind of field becomes.
+/// See the documentation of the `loancast` crate for what each kind of field becomes, and its
+/// section "When it does not compile" for what each error of a derived impl means and how to
+/// fix it. rustc reports a field that must be `Copy` or `Clone` and is not at the field's type,
+/// and a type without a lifetime that must be at the type's name.
 #[proc_macro_derive(LoanCast, attributes(loancast))]
 pub fn lc_derive(input: TokenStream) -> TokenStream {
     call(KIND_DERIVE, input)

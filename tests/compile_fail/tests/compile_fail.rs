@@ -1,6 +1,11 @@
 //! Compiles every `cases/NAME.rs` as a binary that depends on `loancast` and compares rustc's
-//! errors, one `LINE:COL: error: MESSAGE` line each, with `cases/NAME.stderr`.
-//! `LOANCAST_BLESS=1` rewrites the expected files instead; review them in the diff.
+//! errors, one `LINE:COL: error: MESSAGE` line each (`error[CODE]` for an error with a code),
+//! with `cases/NAME.stderr`. An error with a code is compared by its code and position only:
+//! rustc words those differently from one version to another (1.63 names the derive's
+//! bindings in E0507), while the position is what the derive decides. Every other line, the
+//! derive's own messages among them, is compared whole. `LOANCAST_BLESS=1` rewrites the
+//! expected files instead; review them in the diff. The expected positions hold on stable,
+//! nightly and Debian's rustc 1.63 alike.
 
 use std::fs;
 use std::path::{Path, PathBuf};
@@ -90,7 +95,8 @@ fn parse_diagnostics(text: &str, file: &str) -> Vec<String> {
             pending = None;
             if line.starts_with("error") {
                 if let Some(colon) = line.find(": ") {
-                    pending = Some(line[colon + 2..].to_string());
+                    // `error: MESSAGE` or `error[E0507]: MESSAGE`, kept as `error[E0507]`.
+                    pending = Some(format!("{}: {}", &line[..colon], &line[colon + 2..]));
                 }
             }
             continue;
@@ -101,7 +107,7 @@ fn parse_diagnostics(text: &str, file: &str) -> Vec<String> {
                 let needle = format!("{}:", file);
                 if let Some(pos) = location.find(&needle) {
                     let here = location[pos + needle.len()..].to_string();
-                    lines.push(format!("{}: error: {}", here, message));
+                    lines.push(format!("{}: {}", here, message));
                     at = Some(here);
                 }
             }
@@ -112,6 +118,43 @@ fn parse_diagnostics(text: &str, file: &str) -> Vec<String> {
         }
     }
     lines
+}
+
+/// What of a report is compared: `LINE:COL: error[CODE]` of an error with a code, every other
+/// line whole.
+fn compared(report: &str) -> Vec<&str> {
+    report
+        .lines()
+        .map(|line| match (line.find(": error["), line.find("]: ")) {
+            (Some(_), Some(end)) => &line[..end + 1],
+            _ => line,
+        })
+        .collect()
+}
+
+#[test]
+fn coded_errors_are_compared_by_code_and_position() {
+    let expected = "11:16: error[E0507]: cannot move out of a shared reference\n7:10: error: lifetime may not live long enough\n";
+    assert_eq!(
+        compared(expected),
+        compared("11:16: error[E0507]: cannot move out of `*__binding_1` which is behind a shared reference\n7:10: error: lifetime may not live long enough\n")
+    );
+    assert_ne!(
+        compared(expected),
+        compared("11:15: error[E0507]: cannot move out of a shared reference\n7:10: error: lifetime may not live long enough\n")
+    );
+    assert_ne!(
+        compared(expected),
+        compared("11:16: error[E0382]: cannot move out of a shared reference\n7:10: error: lifetime may not live long enough\n")
+    );
+    assert_ne!(
+        compared(expected),
+        compared("11:16: error[E0507]: cannot move out of a shared reference\n7:10: error: lifetime may not live\n")
+    );
+    assert_ne!(
+        compared(expected),
+        compared("11:16: error[E0507]: cannot move out of a shared reference\n")
+    );
 }
 
 #[test]
@@ -136,7 +179,7 @@ fn cases_fail_with_the_expected_errors() {
             continue;
         }
         let expected = fs::read_to_string(&expected_path).unwrap_or_default();
-        if expected != actual {
+        if compared(&expected) != compared(&actual) {
             failures.push(format!(
                 "{}:\n--- expected\n{}--- actual\n{}",
                 case.display(),

@@ -187,10 +187,12 @@ void write_field_expression(FieldPlan plan, FieldAccess source, const TokenStrea
                             quote::Builder& b) {
     switch (plan.how) {
         case FieldPlan::How::clone:
-            b.tokens(std::move(source.tokens)).code<".clone()">();
+            b.tokens(std::move(source.tokens)).spanned(source.at, [](quote::Builder& at) {
+                at.code<".clone()">();
+            });
             break;
         case FieldPlan::How::copy:
-            if (source.reference) b.punct("*");
+            if (source.reference) b.spanned(source.at, [](quote::Builder& at) { at.punct("*"); });
             b.tokens(std::move(source.tokens));
             break;
         case FieldPlan::How::convert:

@@ -50,7 +50,8 @@ TokenStream fn_body(Plan& plan, token::SpanTable& spans) {
                 return field_expression_size(fields_of(v)[f.position], 3, plan.crate_path);
             },
             [&](const structure::BindingInfo& f, quote::Builder& out) {
-                FieldAccess place{f.place_in("this", spans), false};
+                const token::Span at = f.at_type(spans);
+                FieldAccess place{f.place_in("this", at), false, at};
                 write_field_expression(std::move(fields_of(v)[f.position]), std::move(place), plan.crate_path,
                                        out);
             });
@@ -61,9 +62,15 @@ TokenStream fn_body(Plan& plan, token::SpanTable& spans) {
                 return field_expression_size(fields_of(v)[f.position], 1, plan.crate_path);
             },
             [&](const structure::BindingInfo& f, quote::Builder& out) {
+                FieldPlan& field = fields_of(v)[f.position];
+                // A copy or a clone is located at the field's type, its binding included; a
+                // conversion is written at the call site, its types keeping the field's spans.
                 FieldAccess binding{TokenStream{structure::binding_ident(f.position)}, true};
-                write_field_expression(std::move(fields_of(v)[f.position]), std::move(binding),
-                                       plan.crate_path, out);
+                if (field.how != FieldPlan::How::convert) {
+                    binding.at = f.at_type(spans);
+                    binding.tokens.front() = structure::located_binding_ident(f.position, binding.at);
+                }
+                write_field_expression(std::move(field), std::move(binding), plan.crate_path, out);
             });
     });
     quote::Builder b;
@@ -100,12 +107,16 @@ TokenStream write_impl(Plan plan, token::SpanTable& spans) {
     b.braces([&](quote::Builder& body) {
         if (!borrowing) {
             body.code<"fn loan_cast(this: &'lc Self) -> Self">();
+            // Located at the item's name, which rustc then reports a type that is not `Copy`
+            // (or not `Clone`) at; `this` still names the parameter.
             body.braces([&](quote::Builder& expr) {
-                if (plan.clone) {
-                    expr.code<"this.clone()">();
-                } else {
-                    expr.code<"*this">();
-                }
+                expr.spanned(spans.located_at(plan.name.span), [&](quote::Builder& at) {
+                    if (plan.clone) {
+                        at.code<"this.clone()">();
+                    } else {
+                        at.code<"*this">();
+                    }
+                });
             });
             return;
         }

@@ -17,6 +17,7 @@ BindingInfo binding_of(const syntax::Field& f, std::size_t position) {
     b.field = &f;
     b.position = position;
     b.first_span = f.first_span;
+    b.type_first_span = f.type_first_span;
     b.last_span = f.last_span;
     return b;
 }
@@ -35,8 +36,15 @@ TokenTree binding_ident(std::size_t position) {
     return TokenTree::make_ident(binding_name(position), token::SpanTable::call_site());
 }
 
-TokenStream BindingInfo::place_in(std::string_view base, token::SpanTable& spans) const {
-    const Span at = spans.located_at(spans.join(first_span, last_span));
+TokenTree located_binding_ident(std::size_t position, Span at) {
+    return TokenTree::make_ident(binding_name(position), at);
+}
+
+Span BindingInfo::at_type(token::SpanTable& spans) const {
+    return spans.located_at(spans.join(type_first_span, last_span));
+}
+
+TokenStream BindingInfo::place_in(std::string_view base, Span at) const {
     TokenStream out;
     out.push_back(TokenTree::make_ident(base, at));
     out.push_back(TokenTree::make_punct('.', token::Spacing::alone, at));

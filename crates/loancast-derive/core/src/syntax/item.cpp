@@ -58,9 +58,11 @@ bool parse_fields(Parser& p, FieldsKind kind, Fields& out) {
                 f.ident = std::move(name);
                 f.colon = colon;
             }
+            const TokenTree* type_begin = p.state.pos;
             if (!parse_type(p, f.ty)) return false;
             f.first_span = token::first_span(begin, p.state.pos).value_or(token::SpanTable::call_site());
             f.last_span = token::last_span(begin, p.state.pos).value_or(f.first_span);
+            f.type_first_span = token::first_span(type_begin, p.state.pos).value_or(f.last_span);
             return true;
         });
     });

@@ -50,9 +50,13 @@ Result<FieldPlan> plan_field(const syntax::Field& field, const Sides& sides,
 // How a field of the source is reached: a binding of a match arm (a reference), or the field
 // itself (`this.x`), which a large struct reads in place so that no binding lives across the
 // others (rustc's borrow checker pays for every binding at every point it is live).
+// A copy's `*` and a clone's `.clone()` carry `at`: the field's type (BindingInfo::at_type)
+// where a copy or clone is written, so that rustc reports a field that is not `Copy` or not
+// `Clone` there.
 struct FieldAccess {
     token::TokenStream tokens;
     bool reference = true;
+    token::Span at = token::SpanTable::call_site();
 };
 
 // The expression that makes a field of the result from `source`, the trait named through

@@ -6,8 +6,10 @@
 
 namespace loancast::derive {
 
-// Every token written here carries the call-site span; the plan's pieces keep theirs. The
-// bindings of the match patterns get located spans in `spans`.
+// Every token written here resolves at the call site; the plan's pieces keep their spans. In
+// `spans` the bindings of the match patterns get spans located at their fields, a copied or
+// cloned field's `*B` or `B.clone()` at the field's type, and a copy-through's `*this` or
+// `this.clone()` at the item's name, so that rustc reports what the user must change there.
 token::TokenStream write_impl(Plan plan, token::SpanTable& spans);
 
 }  // namespace loancast::derive

@@ -194,6 +194,16 @@ public:
     }
     Builder& group_of(token::Delimiter d, token::TokenStream contents);
 
+    // What `body` writes carries `at` instead of this builder's span, which then comes back.
+    template <class F>
+    Builder& spanned(token::Span at, F&& body) {
+        const token::Span own = span_;
+        span_ = at;
+        std::forward<F>(body)(*this);
+        span_ = own;
+        return *this;
+    }
+
     // Streams of `items` with the operator `sep` between them, none after the last.
     template <class Range>
     Builder& list(const Range& items, std::string_view sep) {

@@ -14,7 +14,8 @@
 // visibility, name or type) to its type's last token, so that a diagnostic about the binding
 // points at the field's declaration and not at its doc comment; a host that cannot join spans
 // takes the first. A binding written in an expression (binding_ident) is a plain call-site
-// identifier, so it names the binding the pattern made.
+// identifier, so it names the binding the pattern made; located_binding_ident is the same
+// binding located elsewhere (at_type), for an expression rustc reports errors in.
 //
 // The walker points into the parsed item it was created from, which must outlive it.
 #pragma once
@@ -35,22 +36,30 @@ namespace loancast::structure {
 std::string binding_name(std::size_t position);
 // The identifier `__binding_<position>` with the call-site span, as expressions use it.
 token::TokenTree binding_ident(std::size_t position);
+// The same resolving at the call site but located at `at` (a located span).
+token::TokenTree located_binding_ident(std::size_t position, token::Span at);
 
 // One field of a variant and its binding.
 struct BindingInfo {
     const syntax::Field* field = nullptr;
     std::size_t position = 0;  // 0-based place in the variant's fields
-    // The field's first token after its attributes and its last token (see above).
+    // The field's first token after its attributes, its type's first token, and its last
+    // token (see above).
     token::Span first_span;
+    token::Span type_first_span;
     token::Span last_span;
 
     const std::vector<syntax::Attribute>& attrs() const { return field->attrs; }
     const syntax::Ident* ident() const { return field->ident ? &*field->ident : nullptr; }  // named only
     const syntax::Type& type() const { return field->ty; }
     std::string name() const { return binding_name(position); }
-    // `base.x` or `base.0`: the field itself, read in place where a struct needs no match.
-    // Located at the field as a binding is, the whole expression resolving at the call site.
-    token::TokenStream place_in(std::string_view base, token::SpanTable& spans) const;
+    // A span that resolves at the call site, located at the field's type (its first token
+    // where the host cannot join spans): what rustc reports an error of the field's copy or
+    // clone at, as `derive(Clone)` reports one at the field's type.
+    token::Span at_type(token::SpanTable& spans) const;
+    // `base.x` or `base.0`: the field itself, read in place where a struct needs no match,
+    // every token with the span `at` (at_type's, which resolves at the call site).
+    token::TokenStream place_in(std::string_view base, token::Span at) const;
 };
 
 class VariantInfo {

@@ -31,7 +31,8 @@ struct Field {
     Type ty;
     // Where the field's tokens after its attributes begin and end (token::first_span and
     // last_span of them), as the parser met them; the call site in a field made otherwise.
-    token::Span first_span, last_span;
+    // Its type runs from type_first_span to last_span.
+    token::Span first_span, last_span, type_first_span;
 };
 
 enum class FieldsKind : std::uint8_t { named, unnamed, unit };
