@@ -18,6 +18,9 @@
 static_assert(loancast::wire::format_version == LOANCAST_WIRE_VERSION);
 static_assert(loancast::wire::request_derive == LOANCAST_REQUEST_DERIVE);
 static_assert(loancast::wire::request_echo == LOANCAST_REQUEST_ECHO);
+// The largest reservation holds the deepest input the limits let through.
+static_assert(loancast::stack_for(loancast::token::max_group_depth + loancast::syntax::max_nesting) <
+              loancast::deep_stack_bytes);
 
 namespace loancast {
 namespace {
@@ -43,27 +46,27 @@ void echo(TokenStream& stream, SpanTable& spans) {
 }
 
 // A call first runs on the caller's stack with the shallow limit for both groups and nesting;
-// input nested deeper is done again with the full limits on a thread of its own (stack.hpp).
+// input nested deeper is done again with the full limits on a thread of its own (stack.hpp),
+// or, where no such thread can be made, on the caller's stack with the limits it holds.
 struct Call {
     const std::uint8_t* request;
     std::size_t len;
-    bool shallow = true;
+    std::size_t groups = shallow_depth;
+    std::size_t nesting = shallow_depth;
     bool too_deep = false;  // the shallow run met deeper nesting
     loancast_buffer out{nullptr, 0};
 };
 
 // The bytes of the reply to `result`; an error past a shallow limit has the call done again.
 wire::Bytes encode(Call& call, const SpanTable& spans, Result<TokenStream> result) {
-    if (!result && result.error().too_deep) call.too_deep = call.shallow;
+    if (!result && result.error().too_deep) call.too_deep = call.nesting == shallow_depth;
     const Reply reply = reply_of(std::move(result));
     return reply.failure ? wire::encode_failure(*reply.failure) : wire::encode_response(spans, reply.tokens);
 }
 
 wire::Bytes answer(Call& call) {
-    const std::size_t groups = call.shallow ? shallow_depth : token::max_group_depth;
-    const std::size_t nesting = call.shallow ? shallow_depth : syntax::max_nesting;
     SpanTable spans;
-    Result<wire::Request> req = wire::decode_request(call.request, call.len, spans, groups);
+    Result<wire::Request> req = wire::decode_request(call.request, call.len, spans, call.groups);
     if (!req && req.error().fails_derive) {
         // Only a faulty shim sends a malformed buffer.
         return wire::encode_failure(
@@ -74,7 +77,36 @@ wire::Bytes answer(Call& call) {
         echo(req->stream, spans);
         return wire::encode_response(spans, req->stream);
     }
-    return encode(call, spans, derive::lc_derive(req->stream, spans, nesting));
+    return encode(call, spans, derive::lc_derive(req->stream, spans, call.nesting));
+}
+
+// The trees of a request's stream, read without building them: every level of nesting, of
+// groups or of syntax, takes at least one tree, so this bounds how deep the call recurses. A
+// malformed buffer counts what it holds; the decoder refuses it.
+std::size_t trees_in(const std::uint8_t* data, std::size_t len) {
+    constexpr std::size_t header = 6;  // version, kind, input_span_count
+    std::size_t trees = 0;
+    std::size_t i = header;
+    while (i < len) {
+        const std::uint8_t tag = data[i++];
+        if (tag == 0xFF) continue;  // END
+        ++trees;
+        if (tag == 0) {
+            i += 13;  // delimiter, span, open, close
+        } else if (tag == 2 || tag == 3) {
+            i += 5;  // span, char
+        } else if (len - i >= 8) {
+            // An ident or a literal: span, length, bytes.
+            std::uint32_t n = 0;
+            for (int b = 3; b >= 0; --b) n = n << 8 | data[i + 4 + static_cast<std::size_t>(b)];
+            i += 8;
+            if (len - i < n) break;
+            i += n;
+        } else {
+            break;
+        }
+    }
+    return trees;
 }
 
 wire::Bytes answer_call(void* call) { return answer(*static_cast<Call*>(call)); }
@@ -167,10 +199,23 @@ extern "C" loancast_buffer loancast_call(const uint8_t* request, size_t len) {
     loancast::Call call{request, len};
     loancast_buffer out = loancast::guarded_call(loancast::answer_call, &call);
     if (!call.too_deep) return out;
+    call.groups = loancast::token::max_group_depth;
+    call.nesting = loancast::syntax::max_nesting;
+    const std::size_t trees = loancast::trees_in(request, len);
+    if (!loancast::run_on_own_stack(loancast::stack_for(trees), loancast::answer_deep, &call)) {
+        // No thread for it (memory is tight): here, where the stack left may hold it. Where it
+        // cannot, groups and syntax share the levels it holds, and deeper input is refused.
+        const std::size_t room = loancast::levels_within(loancast::stack_left());
+        if (room < trees) {
+            const std::size_t levels = room / 2;
+            if (levels <= loancast::shallow_depth) return out;
+            if (levels < call.groups) call.groups = levels;
+            if (levels < call.nesting) call.nesting = levels;
+        }
+        loancast_free(out);
+        return loancast::guarded_call(loancast::answer_call, &call);
+    }
     loancast_free(out);
-    call.shallow = false;
-    if (!loancast::run_on_own_stack(loancast::deep_stack_bytes, loancast::answer_deep, &call))
-        return loancast::failure("loancast: out of memory");
     return call.out;
 }
 
