@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Deep input under an address-space limit (`ulimit -v`): rustc checks a crate whose derived item
 # nests 600 parentheses deep, and loancast-expand expands an item 3,000 deep, at each limit. Each
-# either succeeds or answers with a clean error: never an abort, never a signal.
+# either succeeds or answers with a clean error: never an abort, never a signal. Last, at a limit
+# that leaves no room for a deep stack, loancast-expand must refuse an item 16,000 deep as too
+# deep for the stack it has, rather than overflow it. (At 400 MB rustc itself cannot load the
+# standard library's metadata, with `derive(Clone)` alike: an error, and a clean one.)
 #
 #   tests/ulimit/run.sh [LOANCAST_EXPAND]    (default build/bin/loancast-expand)
 #
@@ -37,8 +40,10 @@ loancast = { path = "$root/crates/loancast", features = ["derive"] }
 
 [workspace]
 TOML
-{ echo "use loancast::LoanCast;"; echo "#[derive(LoanCast)]"; nested 600; } >"$out/crate/src/lib.rs"
+{ echo "#![allow(unused_parens, dead_code)]"; echo "use loancast::LoanCast;"; echo "#[derive(LoanCast)]"
+  nested 600; } >"$out/crate/src/lib.rs"
 nested 3000 >"$out/deep.rs"
+nested 16000 >"$out/deeper.rs"
 rm -f "$out/crate/Cargo.lock"
 # Built once without a limit (compiling the core takes more memory than the limits leave).
 "$CARGO" check --quiet --manifest-path "$out/crate/Cargo.toml"
@@ -73,4 +78,14 @@ for kb in $limits; do
   echo "ulimit -v $kb: loancast-expand, 3000 deep: $v"
   case "$v" in FAILED*) failed=1; sed -n '1,20p' "$out/expand-$kb.log" ;; esac
 done
+
+status=0
+(ulimit -v 100000; exec "$expand" "$out/deeper.rs") >/dev/null 2>"$out/expand-tight.log" || status=$?
+if [ "$status" -eq 1 ] && grep -q '^error: nesting is too deep; the limit is [0-9]* nested groups' "$out/expand-tight.log"; then
+  echo "ulimit -v 100000: loancast-expand, 16000 deep: $(head -n1 "$out/expand-tight.log")"
+else
+  echo "ulimit -v 100000: loancast-expand, 16000 deep: FAILED (status $status)"
+  sed -n '1,5p' "$out/expand-tight.log" | cut -c1-200
+  failed=1
+fi
 exit "$failed"

@@ -14,8 +14,10 @@ namespace loancast {
 inline constexpr std::size_t shallow_depth = 24;
 
 // The stack one level of nesting (a group, or a level of syntax) takes at most in this build of
-// the core, and what a call takes besides: the worst of the shapes tests/cpp/stack_test.cpp
-// measures, with a margin. Sanitised and unoptimised frames are several times larger.
+// the core, and a floor for what a call takes besides. Measured on the worst shape, nested
+// parentheses, where each level is one tree: 3.0 KiB with g++ -Og as cargo builds the core,
+// 2.9 KiB at -O3, 6.9 KiB with clang -Og; unoptimised 10.6 KiB (g++) and 12.7 KiB (clang);
+// 22.5 KiB under ASan, 6.9 KiB under TSan. tests/cpp/stack_test.cpp holds each build to these.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define LOANCAST_SANITIZED_FRAMES 1
 #elif defined(__has_feature)
@@ -26,11 +28,14 @@ inline constexpr std::size_t shallow_depth = 24;
 #if defined(LOANCAST_SANITIZED_FRAMES)
 inline constexpr std::size_t stack_per_level = 28 * 1024;
 inline constexpr std::size_t stack_floor = 4096 * 1024;
-#elif defined(__OPTIMIZE__)
-inline constexpr std::size_t stack_per_level = 4 * 1024;
+#elif !defined(__OPTIMIZE__)
+inline constexpr std::size_t stack_per_level = 16 * 1024;
+inline constexpr std::size_t stack_floor = 1024 * 1024;
+#elif defined(__clang__)
+inline constexpr std::size_t stack_per_level = 10 * 1024;
 inline constexpr std::size_t stack_floor = 1024 * 1024;
 #else
-inline constexpr std::size_t stack_per_level = 16 * 1024;
+inline constexpr std::size_t stack_per_level = 4 * 1024;
 inline constexpr std::size_t stack_floor = 1024 * 1024;
 #endif
 
