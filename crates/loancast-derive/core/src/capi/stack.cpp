@@ -46,10 +46,10 @@ std::size_t left_above(std::uintptr_t low) noexcept {
 
 std::size_t stack_left() noexcept {
 #if defined(_WIN32)
-    ULONG_PTR low = 0;
-    ULONG_PTR high = 0;
-    GetCurrentThreadStackLimits(&low, &high);
-    return left_above(low);
+    // The stack is one reservation: its base is the lowest address the stack may grow to.
+    MEMORY_BASIC_INFORMATION region{};
+    if (VirtualQuery(&region, &region, sizeof region) == 0) return 0;
+    return left_above(reinterpret_cast<std::uintptr_t>(region.AllocationBase));
 #elif defined(__APPLE__)
     const auto top = reinterpret_cast<std::uintptr_t>(pthread_get_stackaddr_np(pthread_self()));
     return left_above(top - pthread_get_stacksize_np(pthread_self()));
@@ -62,6 +62,7 @@ std::size_t stack_left() noexcept {
     const bool known =
         pthread_attr_getstack(&attr, &low, &size) == 0 && pthread_attr_getguardsize(&attr, &guard) == 0;
     pthread_attr_destroy(&attr);
+    // glibc leaves the guard out of the stack it reports, other libraries may not.
     return known ? left_above(reinterpret_cast<std::uintptr_t>(low) + guard) : 0;
 #else
     return 0;
