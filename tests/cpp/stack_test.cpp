@@ -7,6 +7,7 @@
 #include "loancast/capi/stack.hpp"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -249,11 +251,11 @@ TEST(Stack, NestingPastTheLimitIsACompileErrorNamingIt) {
     EXPECT_EQ(first_message(run), "\"nesting is too deep; the limit is 16384 levels\"");
 }
 
-#if defined(__linux__) && !defined(LOANCAST_SANITIZED_FRAMES)
+#if defined(__GLIBC__) && !defined(LOANCAST_SANITIZED_FRAMES)
 // Where no thread can be made for deep input, the call runs it on the caller's stack with the
-// limits lowered to what that stack holds. A child process, its address space limited so that
-// no deep stack can be reserved, calls on a thread of 8 MiB (sanitisers need an address space
-// no limit allows).
+// limits lowered to what that stack holds. A child process calls on a thread of 8 MiB, its
+// address space limited so that no thread's stack fits in what is left, its heap grown
+// beforehand (sanitisers need an address space no limit allows).
 struct Limited {
     std::vector<wire::Bytes> requests;
     std::vector<test::Answer> answers;
@@ -270,9 +272,11 @@ std::size_t address_space_used() {
 
 void* call_limited(void* arg) {
     auto* run = static_cast<Limited*>(arg);
+    void* volatile heap = std::malloc(64 << 20);  // volatile: the pair is not left out
+    std::free(heap);
     rlimit limit{};
     getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = address_space_used() + (8 << 20);
+    limit.rlim_cur = address_space_used() + stack_floor / 2;
     if (setrlimit(RLIMIT_AS, &limit) != 0) return nullptr;
     for (const wire::Bytes& request : run->requests) run->answers.push_back(test::call(request));
     return nullptr;
@@ -289,7 +293,8 @@ std::size_t refused_at(const test::Answer& run) {
 TEST(Stack, WithNoThreadForItDeepInputRunsOnTheCallersStackWithinWhatItHolds) {
     const Shape& parens = shapes[9];
     ASSERT_STREQ(parens.name, "parentheses");
-    const std::size_t depths[] = {30, 600, 5000};
+    // The first two fit on 8 MiB in any build, with the full limits; the last in none.
+    const std::size_t depths[] = {30, 200, 5000};
     Limited run;
     for (std::size_t n : depths) run.requests.push_back(test::derive_request(nested(parens, n)));
     constexpr std::size_t caller = 8 << 20;
@@ -297,6 +302,10 @@ TEST(Stack, WithNoThreadForItDeepInputRunsOnTheCallersStackWithinWhatItHolds) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        // Every block from one heap, grown before the limit and kept.
+        mallopt(M_ARENA_MAX, 1);
+        mallopt(M_MMAP_MAX, 0);
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
         pthread_attr_t attr;
         pthread_attr_init(&attr);
         pthread_attr_setstacksize(&attr, caller);
@@ -308,13 +317,9 @@ TEST(Stack, WithNoThreadForItDeepInputRunsOnTheCallersStackWithinWhatItHolds) {
         for (std::size_t i = 0; i < run.answers.size(); ++i) {
             const test::Answer& a = run.answers[i];
             const std::size_t limit = refused_at(a);
-            // Derived, or refused past a limit the stack holds; the deepest cannot fit.
             const bool derived = a.error.empty() && !a.failed && !is_compile_error(a);
             const bool refused = limit > shallow_depth && limit <= most;
-            const bool expected = depths[i] == 30     ? derived
-                                  : depths[i] == 5000 ? refused
-                                                      : derived || refused;
-            if (!expected) {
+            if (depths[i] == 5000 ? !refused : !derived) {
                 std::fprintf(stderr, "%zu deep: %s%s\n", depths[i], a.failure.c_str(),
                              first_message(a).c_str());
                 status = 1;
