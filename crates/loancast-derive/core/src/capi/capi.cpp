@@ -46,20 +46,20 @@ void echo(TokenStream& stream, SpanTable& spans) {
 }
 
 // A call first runs on the caller's stack with the shallow limit for both groups and nesting;
-// input nested deeper is done again with the full limits on a thread of its own (stack.hpp),
-// or, where no such thread can be made, on the caller's stack with the limits it holds.
+// input nested deeper is done again on a thread of its own (stack.hpp), or, where no such
+// thread can be made, on the caller's stack with the limits it holds.
 struct Call {
     const std::uint8_t* request;
     std::size_t len;
     std::size_t groups = shallow_depth;
     std::size_t nesting = shallow_depth;
-    bool too_deep = false;  // the shallow run met deeper nesting
+    bool too_deep = false;  // the run met nesting past limits lowered below the full ones
     loancast_buffer out{nullptr, 0};
 };
 
-// The bytes of the reply to `result`; an error past a shallow limit has the call done again.
+// The bytes of the reply to `result`; an error past a lowered limit has the call done again.
 wire::Bytes encode(Call& call, const SpanTable& spans, Result<TokenStream> result) {
-    if (!result && result.error().too_deep) call.too_deep = call.nesting == shallow_depth;
+    if (!result && result.error().too_deep) call.too_deep = call.nesting < syntax::max_nesting;
     const Reply reply = reply_of(std::move(result));
     return reply.failure ? wire::encode_failure(*reply.failure) : wire::encode_response(spans, reply.tokens);
 }
@@ -195,28 +195,54 @@ loancast_buffer loancast::guarded_call(AnswerFn answer, void* context) noexcept 
     return failure("loancast: out of memory");
 }
 
+namespace loancast {
+namespace {
+
+// The limits for input of `trees` trees on a stack that holds `room` levels: the full ones
+// where the input cannot nest deeper, else groups and syntax sharing the room.
+void set_limits(Call& call, std::size_t trees, std::size_t room) {
+    const std::size_t levels = room < trees ? room / 2 : syntax::max_nesting;
+    call.groups = levels < token::max_group_depth ? levels : token::max_group_depth;
+    call.nesting = levels < syntax::max_nesting ? levels : syntax::max_nesting;
+}
+
+// Deep input is first done on a stack of this size, which input a few hundred levels deep fits;
+// only deeper input has the stack its trees need reserved, so that a large item nested a little
+// past the shallow limit reserves little. Where no thread can be made, the caller's stack.
+loancast_buffer answer_deep_input(Call& call, loancast_buffer shallow) {
+    constexpr std::size_t first_stack = std::size_t{8} << 20;
+    const std::size_t trees = trees_in(call.request, call.len);
+    const std::size_t need = stack_for(trees);
+    loancast_buffer best = shallow;
+    std::size_t best_nesting = call.nesting;
+    // Each stack in turn (0 is the caller's) while the answer is a refusal at limits lowered for
+    // the stack before, skipping a stack that holds no more than that one.
+    for (const std::size_t stack : {need < first_stack ? need : first_stack, need, std::size_t{0}}) {
+        const bool here = stack == 0;
+        set_limits(call, trees, levels_within(here ? stack_left() : stack));
+        if (call.nesting <= best_nesting) continue;
+        call.too_deep = false;
+        if (here) {
+            call.out = guarded_call(answer_call, &call);
+        } else if (!run_on_own_stack(stack, answer_deep, &call)) {
+            continue;
+        }
+        loancast_free(best);
+        best = call.out;
+        best_nesting = call.nesting;
+        if (!call.too_deep) break;
+    }
+    return best;
+}
+
+}  // namespace
+}  // namespace loancast
+
 extern "C" loancast_buffer loancast_call(const uint8_t* request, size_t len) {
     loancast::Call call{request, len};
     loancast_buffer out = loancast::guarded_call(loancast::answer_call, &call);
     if (!call.too_deep) return out;
-    call.groups = loancast::token::max_group_depth;
-    call.nesting = loancast::syntax::max_nesting;
-    const std::size_t trees = loancast::trees_in(request, len);
-    if (!loancast::run_on_own_stack(loancast::stack_for(trees), loancast::answer_deep, &call)) {
-        // No thread for it (memory is tight): here, where the stack left may hold it. Where it
-        // cannot, groups and syntax share the levels it holds, and deeper input is refused.
-        const std::size_t room = loancast::levels_within(loancast::stack_left());
-        if (room < trees) {
-            const std::size_t levels = room / 2;
-            if (levels <= loancast::shallow_depth) return out;
-            if (levels < call.groups) call.groups = levels;
-            if (levels < call.nesting) call.nesting = levels;
-        }
-        loancast_free(out);
-        return loancast::guarded_call(loancast::answer_call, &call);
-    }
-    loancast_free(out);
-    return call.out;
+    return loancast::answer_deep_input(call, out);
 }
 
 extern "C" void loancast_free(loancast_buffer buffer) { std::free(buffer.data); }
