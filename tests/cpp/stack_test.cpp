@@ -7,12 +7,22 @@
 #include "loancast/capi/stack.hpp"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <pthread.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "loancast/capi/answer.hpp"
 #include "loancast/capi/capi.h"
+#include "loancast/derive/derive.hpp"
 #include "loancast/syntax/node.hpp"
 #include "loancast/token/wire.hpp"
 #include "support.hpp"
@@ -149,6 +159,75 @@ TEST(Stack, TheDeepestInputAllowedIsDerived) {
     }
 }
 
+// The work a call does for deep input, with the full limits: the request decoded, derived, and
+// the reply encoded, each destroyed as it goes.
+void deep_stage(void* arg) noexcept {
+    const auto* request = static_cast<const wire::Bytes*>(arg);
+    token::SpanTable spans;
+    Result<wire::Request> req = wire::decode_request(request->data(), request->size(), spans);
+    if (!req) return;
+    const Reply reply = reply_of(derive::lc_derive(req->stream, spans));
+    if (!reply.failure) (void)wire::encode_response(spans, reply.tokens);
+}
+
+// The bytes of a stack of `size` that `work(context)` touches: the thread's stack is mapped
+// here, and its pages that became resident are counted from the top down to the lowest.
+std::size_t stack_touched(std::size_t size, void (*work)(void*), void* context) {
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    void* map = mmap(nullptr, size + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    EXPECT_NE(map, MAP_FAILED);
+    if (map == MAP_FAILED) return 0;
+    auto* low = static_cast<unsigned char*>(map) + page;
+    mprotect(map, page, PROT_NONE);  // a guard page: an overflow faults, as on any thread
+#if defined(MADV_NOHUGEPAGE)
+    madvise(low, size, MADV_NOHUGEPAGE);  // so that a touched page is a page
+#endif
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstack(&attr, low, size);
+    struct Work {
+        void (*work)(void*);
+        void* context;
+        static void* run(void* w) {
+            static_cast<Work*>(w)->work(static_cast<Work*>(w)->context);
+            return nullptr;
+        }
+    } w{work, context};
+    pthread_t thread;
+    EXPECT_EQ(pthread_create(&thread, &attr, Work::run, &w), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    std::vector<unsigned char> resident((size + page - 1) / page);
+    mincore(low, size, resident.data());
+    std::size_t first = 0;
+    while (first < resident.size() && !(resident[first] & 1)) ++first;
+    munmap(map, size + page);
+    return (resident.size() - first) * page;
+}
+
+std::size_t trees(const token::TokenStream& s) {
+    std::size_t n = s.size();
+    for (const token::TokenTree& t : s) {
+        if (t.is_group()) n += trees(t.children);
+    }
+    return n;
+}
+
+// The call sizes its thread by the trees of the input (stack_for): what each shape touches,
+// deep input derived with the full limits, stays within that.
+TEST(Stack, DeepInputTouchesNoMoreThanTheStackItsTreesAreGiven) {
+    for (const Shape& s : shapes) {
+        for (std::size_t n : {std::size_t{30}, std::size_t{400}, std::size_t{3000}}) {
+            const std::string text = nested(s, n);
+            const std::size_t count = trees(test::lex(text).tokens);
+            const wire::Bytes request = test::derive_request(text);
+            const std::size_t touched =
+                stack_touched(deep_stack_bytes, deep_stage, const_cast<wire::Bytes*>(&request));
+            EXPECT_LE(touched, stack_for(count)) << s.name << ' ' << n << ": " << count << " trees";
+        }
+    }
+}
+
 // Groups past their limit are refused by the decoder (capi_test) and the lexer (lexer_test).
 TEST(Stack, NestingPastTheLimitIsACompileErrorNamingIt) {
     const std::size_t n = syntax::max_nesting + 10;
@@ -171,6 +250,89 @@ TEST(Stack, NestingPastTheLimitIsACompileErrorNamingIt) {
     const test::Answer run = derive_on_small_stack("struct T<'a> { a: &'a [u8; " + len + "] }");
     EXPECT_EQ(first_message(run), "\"nesting is too deep; the limit is 16384 levels\"");
 }
+
+#if defined(__GLIBC__) && !defined(LOANCAST_SANITIZED_FRAMES)
+// Where no thread can be made for deep input, the call runs it on the caller's stack with the
+// limits lowered to what that stack holds. A child process calls on a thread of 8 MiB, its
+// address space limited so that no thread's stack fits in what is left, its heap grown
+// beforehand (sanitisers need an address space no limit allows).
+struct Limited {
+    std::vector<wire::Bytes> requests;
+    std::vector<test::Answer> answers;
+};
+
+std::size_t address_space_used() {
+    unsigned long pages = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+void* call_limited(void* arg) {
+    auto* run = static_cast<Limited*>(arg);
+    void* volatile heap = std::malloc(64 << 20);  // volatile: the pair is not left out
+    std::free(heap);
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = address_space_used() + stack_floor / 2;
+    if (setrlimit(RLIMIT_AS, &limit) != 0) return nullptr;
+    for (const wire::Bytes& request : run->requests) run->answers.push_back(test::call(request));
+    return nullptr;
+}
+
+// The limit a refusal names, or 0 for any other answer.
+std::size_t refused_at(const test::Answer& run) {
+    const std::string prefix = "\"nesting is too deep; the limit is ";
+    const std::string message = first_message(run);
+    if (message.rfind(prefix, 0) != 0) return 0;
+    return std::stoul(message.substr(prefix.size()));
+}
+
+TEST(Stack, WithNoThreadForItDeepInputRunsOnTheCallersStackWithinWhatItHolds) {
+    const Shape& parens = shapes[9];
+    ASSERT_STREQ(parens.name, "parentheses");
+    // The first two fit on 8 MiB in any build, with the full limits; the last in none.
+    const std::size_t depths[] = {30, 200, 5000};
+    Limited run;
+    for (std::size_t n : depths) run.requests.push_back(test::derive_request(nested(parens, n)));
+    constexpr std::size_t caller = 8 << 20;
+    const std::size_t most = levels_within(caller) / 2;  // each of groups and syntax
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Every block from one heap, grown before the limit and kept.
+        mallopt(M_ARENA_MAX, 1);
+        mallopt(M_MMAP_MAX, 0);
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        pthread_attr_t attr;
+        pthread_attr_init(&attr);
+        pthread_attr_setstacksize(&attr, caller);
+        pthread_t thread;
+        if (pthread_create(&thread, &attr, call_limited, &run) != 0) _exit(3);
+        pthread_join(thread, nullptr);
+        if (run.answers.size() != std::size(depths)) _exit(4);
+        int status = 0;
+        for (std::size_t i = 0; i < run.answers.size(); ++i) {
+            const test::Answer& a = run.answers[i];
+            const std::size_t limit = refused_at(a);
+            const bool derived = a.error.empty() && !a.failed && !is_compile_error(a);
+            const bool refused = limit > shallow_depth && limit <= most;
+            if (depths[i] == 5000 ? !refused : !derived) {
+                std::fprintf(stderr, "%zu deep: %s%s\n", depths[i], a.failure.c_str(),
+                             first_message(a).c_str());
+                status = 1;
+            }
+        }
+        _exit(status);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+#endif
 
 }  // namespace
 }  // namespace loancast

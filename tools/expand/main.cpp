@@ -11,6 +11,7 @@
 // (reported as rustc reports it), 2 a usage or I/O error.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -70,9 +71,16 @@ std::optional<Input> read_input(const std::string& path) {
     return in;
 }
 
+// How deep the input may nest: the core's limits, or lower ones that the stack holds.
+struct Limits {
+    std::size_t groups = token::max_group_depth;
+    std::size_t nesting = syntax::max_nesting;
+};
+
 // The text of one input, lexed, with what is needed to report positions.
 struct Lexed {
     const Input& in;
+    Limits limits;
     token::SpanTable spans;
     lexer::SourceMap map;
     token::TokenStream tokens;
@@ -87,7 +95,7 @@ void report(const Lexed& l, const CompileError& e) {
 
 // Lexes the input, or reports why it cannot and returns false.
 bool lex_input(Lexed& l) {
-    Result<token::TokenStream> lexed = lexer::lex(l.in.text, l.spans, l.map);
+    Result<token::TokenStream> lexed = lexer::lex(l.in.text, l.spans, l.map, l.limits.groups);
     if (!lexed) {
         report(l, lexed.error());
         return false;
@@ -138,17 +146,17 @@ std::optional<std::string> rustfmt(const std::string& rustfmt_path, const std::s
 // Each item expanded on its own, as rustc hands the derive one item at a time: its output in
 // canonical form (or formatted), its compile errors reported at their start span, a failed
 // derive as rustc would name it.
-int run_expand(const Input& in, bool pretty) {
+int run_expand(const Input& in, const Limits& limits, bool pretty) {
     std::optional<std::string> formatter;
     if (pretty) {
         formatter = find_on_path("rustfmt");
         if (!formatter) std::cerr << "note: rustfmt is not on PATH; printing the canonical form\n";
     }
-    Lexed l{in, {}, {}, {}};
+    Lexed l{in, limits, {}, {}, {}};
     if (!lex_input(l)) return 1;
     int status = 0;
     for (const token::TokenStream& item_tokens : expand::split_items(std::move(l.tokens))) {
-        Result<token::TokenStream> out = derive::lc_derive(item_tokens, l.spans);
+        Result<token::TokenStream> out = derive::lc_derive(item_tokens, l.spans, limits.nesting);
         if (!out && out.error().fails_derive) {
             std::cerr << "error: derive panicked: " << failure_message(out.error()) << '\n';
             status = 1;
@@ -172,22 +180,22 @@ int run_expand(const Input& in, bool pretty) {
     return status;
 }
 
-int run_expand_canonical(const Input& in) { return run_expand(in, false); }
-int run_expand_pretty(const Input& in) { return run_expand(in, true); }
+int run_expand_canonical(const Input& in, const Limits& limits) { return run_expand(in, limits, false); }
+int run_expand_pretty(const Input& in, const Limits& limits) { return run_expand(in, limits, true); }
 
-int run_tokens(const Input& in) {
-    Lexed l{in, {}, {}, {}};
+int run_tokens(const Input& in, const Limits& limits) {
+    Lexed l{in, limits, {}, {}, {}};
     if (!lex_input(l)) return 1;
     std::cout << token::print(l.tokens) << '\n';
     return 0;
 }
 
-int run_echo(const Input& in) {
-    Lexed l{in, {}, {}, {}};
+int run_echo(const Input& in, const Limits& limits) {
+    Lexed l{in, limits, {}, {}, {}};
     if (!lex_input(l)) return 1;
     int status = 0;
     for (const token::TokenStream& item_tokens : expand::split_items(std::move(l.tokens))) {
-        Result<syntax::ParsedItem> item = syntax::parse_item(item_tokens, l.spans);
+        Result<syntax::ParsedItem> item = syntax::parse_item(item_tokens, l.spans, limits.nesting);
         if (!item) {
             report(l, item.error());
             status = 1;
@@ -202,12 +210,13 @@ int run_echo(const Input& in) {
 
 struct Mode {
     std::string_view flag;
-    int (*run)(const Input&);
+    int (*run)(const Input&, const Limits&);
 };
 
 struct Run {
     const Mode* mode;
     const Input* in;
+    Limits limits;
     int status = 1;
 };
 
@@ -215,7 +224,7 @@ struct Run {
 void run_mode(void* r) noexcept {
     auto* run = static_cast<Run*>(r);
     try {
-        run->status = run->mode->run(*run->in);
+        run->status = run->mode->run(*run->in, run->limits);
     } catch (const std::bad_alloc&) {
         std::cerr << "error: loancast: out of memory\n";
     } catch (const std::exception& e) {
@@ -250,9 +259,17 @@ int main(int argc, char** argv) {
         std::cerr << "error: cannot read " << path << '\n';
         return 2;
     }
-    // On a stack sized for the deepest input the core accepts, as the C ABI does for deep input;
-    // where memory is too tight to reserve one, here (shallow input needs little).
-    Run run{mode, &*in};
-    if (!loancast::run_on_own_stack(loancast::deep_stack_bytes, run_mode, &run)) run_mode(&run);
+    // As the C ABI does for deep input: on a stack sized for what the text can need (it nests
+    // no deeper than it has bytes); where memory is too tight to reserve one, here, with the
+    // limits lowered to what this stack holds, groups and syntax sharing it.
+    Run run{mode, &*in, {}};
+    const std::size_t need = in->text.size();
+    if (!loancast::run_on_own_stack(loancast::stack_for(need), run_mode, &run)) {
+        const std::size_t room = loancast::levels_within(loancast::stack_left());
+        // Shallow input needs little: a call of the C ABI takes no more of its caller's stack.
+        const std::size_t levels = std::max(room / 2, loancast::shallow_depth);
+        if (room < need) run.limits = Limits{levels, levels};
+        run_mode(&run);
+    }
     return run.status;
 }

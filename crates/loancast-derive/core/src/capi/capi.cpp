@@ -18,6 +18,9 @@
 static_assert(loancast::wire::format_version == LOANCAST_WIRE_VERSION);
 static_assert(loancast::wire::request_derive == LOANCAST_REQUEST_DERIVE);
 static_assert(loancast::wire::request_echo == LOANCAST_REQUEST_ECHO);
+// The largest reservation holds the deepest input the limits let through.
+static_assert(loancast::stack_for(loancast::token::max_group_depth + loancast::syntax::max_nesting) <
+              loancast::deep_stack_bytes);
 
 namespace loancast {
 namespace {
@@ -43,27 +46,27 @@ void echo(TokenStream& stream, SpanTable& spans) {
 }
 
 // A call first runs on the caller's stack with the shallow limit for both groups and nesting;
-// input nested deeper is done again with the full limits on a thread of its own (stack.hpp).
+// input nested deeper is done again on a thread of its own (stack.hpp), or, where no such
+// thread can be made, on the caller's stack with the limits it holds.
 struct Call {
     const std::uint8_t* request;
     std::size_t len;
-    bool shallow = true;
-    bool too_deep = false;  // the shallow run met deeper nesting
+    std::size_t groups = shallow_depth;
+    std::size_t nesting = shallow_depth;
+    bool too_deep = false;  // the run met nesting past limits lowered below the full ones
     loancast_buffer out{nullptr, 0};
 };
 
-// The bytes of the reply to `result`; an error past a shallow limit has the call done again.
+// The bytes of the reply to `result`; an error past a lowered limit has the call done again.
 wire::Bytes encode(Call& call, const SpanTable& spans, Result<TokenStream> result) {
-    if (!result && result.error().too_deep) call.too_deep = call.shallow;
+    if (!result && result.error().too_deep) call.too_deep = call.nesting < syntax::max_nesting;
     const Reply reply = reply_of(std::move(result));
     return reply.failure ? wire::encode_failure(*reply.failure) : wire::encode_response(spans, reply.tokens);
 }
 
 wire::Bytes answer(Call& call) {
-    const std::size_t groups = call.shallow ? shallow_depth : token::max_group_depth;
-    const std::size_t nesting = call.shallow ? shallow_depth : syntax::max_nesting;
     SpanTable spans;
-    Result<wire::Request> req = wire::decode_request(call.request, call.len, spans, groups);
+    Result<wire::Request> req = wire::decode_request(call.request, call.len, spans, call.groups);
     if (!req && req.error().fails_derive) {
         // Only a faulty shim sends a malformed buffer.
         return wire::encode_failure(
@@ -74,7 +77,36 @@ wire::Bytes answer(Call& call) {
         echo(req->stream, spans);
         return wire::encode_response(spans, req->stream);
     }
-    return encode(call, spans, derive::lc_derive(req->stream, spans, nesting));
+    return encode(call, spans, derive::lc_derive(req->stream, spans, call.nesting));
+}
+
+// The trees of a request's stream, read without building them: every level of nesting, of
+// groups or of syntax, takes at least one tree, so this bounds how deep the call recurses. A
+// malformed buffer counts what it holds; the decoder refuses it.
+std::size_t trees_in(const std::uint8_t* data, std::size_t len) {
+    constexpr std::size_t header = 6;  // version, kind, input_span_count
+    std::size_t trees = 0;
+    std::size_t i = header;
+    while (i < len) {
+        const std::uint8_t tag = data[i++];
+        if (tag == 0xFF) continue;  // END
+        ++trees;
+        if (tag == 0) {
+            i += 13;  // delimiter, span, open, close
+        } else if (tag == 2 || tag == 3) {
+            i += 5;  // span, char
+        } else if (len - i >= 8) {
+            // An ident or a literal: span, length, bytes.
+            std::uint32_t n = 0;
+            for (int b = 3; b >= 0; --b) n = n << 8 | data[i + 4 + static_cast<std::size_t>(b)];
+            i += 8;
+            if (len - i < n) break;
+            i += n;
+        } else {
+            break;
+        }
+    }
+    return trees;
 }
 
 wire::Bytes answer_call(void* call) { return answer(*static_cast<Call*>(call)); }
@@ -163,15 +195,54 @@ loancast_buffer loancast::guarded_call(AnswerFn answer, void* context) noexcept 
     return failure("loancast: out of memory");
 }
 
+namespace loancast {
+namespace {
+
+// The limits for input of `trees` trees on a stack that holds `room` levels: the full ones
+// where the input cannot nest deeper, else groups and syntax sharing the room.
+void set_limits(Call& call, std::size_t trees, std::size_t room) {
+    const std::size_t levels = room < trees ? room / 2 : syntax::max_nesting;
+    call.groups = levels < token::max_group_depth ? levels : token::max_group_depth;
+    call.nesting = levels < syntax::max_nesting ? levels : syntax::max_nesting;
+}
+
+// Deep input is first done on a stack of this size, which input a few hundred levels deep fits;
+// only deeper input has the stack its trees need reserved, so that a large item nested a little
+// past the shallow limit reserves little. Where no thread can be made, the caller's stack.
+loancast_buffer answer_deep_input(Call& call, loancast_buffer shallow) {
+    constexpr std::size_t first_stack = std::size_t{8} << 20;
+    const std::size_t trees = trees_in(call.request, call.len);
+    const std::size_t need = stack_for(trees);
+    loancast_buffer best = shallow;
+    std::size_t best_nesting = call.nesting;
+    // Each stack in turn (0 is the caller's) while the answer is a refusal at limits lowered for
+    // the stack before, skipping a stack that holds no more than that one.
+    for (const std::size_t stack : {need < first_stack ? need : first_stack, need, std::size_t{0}}) {
+        const bool here = stack == 0;
+        set_limits(call, trees, levels_within(here ? stack_left() : stack));
+        if (call.nesting <= best_nesting) continue;
+        call.too_deep = false;
+        if (here) {
+            call.out = guarded_call(answer_call, &call);
+        } else if (!run_on_own_stack(stack, answer_deep, &call)) {
+            continue;
+        }
+        loancast_free(best);
+        best = call.out;
+        best_nesting = call.nesting;
+        if (!call.too_deep) break;
+    }
+    return best;
+}
+
+}  // namespace
+}  // namespace loancast
+
 extern "C" loancast_buffer loancast_call(const uint8_t* request, size_t len) {
     loancast::Call call{request, len};
     loancast_buffer out = loancast::guarded_call(loancast::answer_call, &call);
     if (!call.too_deep) return out;
-    loancast_free(out);
-    call.shallow = false;
-    if (!loancast::run_on_own_stack(loancast::deep_stack_bytes, loancast::answer_deep, &call))
-        return loancast::failure("loancast: out of memory");
-    return call.out;
+    return loancast::answer_deep_input(call, out);
 }
 
 extern "C" void loancast_free(loancast_buffer buffer) { std::free(buffer.data); }

@@ -9,6 +9,8 @@
 #include <pthread.h>
 #endif
 
+#include <cstdint>
+
 namespace loancast {
 namespace {
 
@@ -31,7 +33,41 @@ void* thread_main(void* arg) {
 }
 #endif
 
+// Room kept free below the caller's frame: signal handlers, the guard area, the system's own use.
+constexpr std::size_t stack_margin = 64 * 1024;
+
+std::size_t left_above(std::uintptr_t low) noexcept {
+    int here = 0;
+    const auto sp = reinterpret_cast<std::uintptr_t>(&here);
+    return sp > low + stack_margin ? sp - low - stack_margin : 0;
+}
+
 }  // namespace
+
+std::size_t stack_left() noexcept {
+#if defined(_WIN32)
+    // The stack is one reservation: its base is the lowest address the stack may grow to.
+    MEMORY_BASIC_INFORMATION region{};
+    if (VirtualQuery(&region, &region, sizeof region) == 0) return 0;
+    return left_above(reinterpret_cast<std::uintptr_t>(region.AllocationBase));
+#elif defined(__APPLE__)
+    const auto top = reinterpret_cast<std::uintptr_t>(pthread_get_stackaddr_np(pthread_self()));
+    return left_above(top - pthread_get_stacksize_np(pthread_self()));
+#elif defined(__GLIBC__) || defined(__BIONIC__)
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0) return 0;
+    void* low = nullptr;
+    std::size_t size = 0;
+    std::size_t guard = 0;
+    const bool known =
+        pthread_attr_getstack(&attr, &low, &size) == 0 && pthread_attr_getguardsize(&attr, &guard) == 0;
+    pthread_attr_destroy(&attr);
+    // glibc leaves the guard out of the stack it reports, other libraries may not.
+    return known ? left_above(reinterpret_cast<std::uintptr_t>(low) + guard) : 0;
+#else
+    return 0;
+#endif
+}
 
 bool run_on_own_stack(std::size_t bytes, void (*work)(void*), void* context) noexcept {
     Work w{work, context};

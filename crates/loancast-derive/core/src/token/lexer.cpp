@@ -100,7 +100,8 @@ struct Frame {
 
 class Lexer {
 public:
-    Lexer(std::string_view text, SpanTable& spans, SourceMap& map) : s_(text), spans_(spans), map_(map) {}
+    Lexer(std::string_view text, SpanTable& spans, SourceMap& map, std::size_t group_limit)
+        : s_(text), spans_(spans), map_(map), group_limit_(group_limit) {}
 
     Result<TokenStream> run() {
         if (s_.size() >= std::numeric_limits<std::uint32_t>::max()) {
@@ -124,6 +125,7 @@ private:
     std::string_view s_;
     SpanTable& spans_;
     SourceMap& map_;
+    std::size_t group_limit_;
     std::size_t origin_ = 0;  // first byte after a byte order mark
     std::size_t i_ = 0;
     // Line/column cursor: positions are asked for in increasing order, so counting is linear.
@@ -363,10 +365,10 @@ private:
 
     bool open(Delimiter d) {
         const std::size_t lo = i_;
-        if (stack_.size() >= token::max_group_depth) {
-            return fail("nesting is too deep; the limit is " + std::to_string(token::max_group_depth) +
-                            " nested groups",
-                        lo, lo + 1);
+        if (stack_.size() >= group_limit_) {
+            return fail(
+                "nesting is too deep; the limit is " + std::to_string(group_limit_) + " nested groups", lo,
+                lo + 1);
         }
         const Span sp = span(lo, lo + 1);
         stack_.push_back(Frame{d, sp, map_.positions.back(), {}});
@@ -795,8 +797,8 @@ std::optional<SourcePos> edge(const SpanTable& spans, const SourceMap& map, Span
 
 }  // namespace
 
-Result<TokenStream> lex(std::string_view text, SpanTable& spans, SourceMap& map) {
-    return Lexer(text, spans, map).run();
+Result<TokenStream> lex(std::string_view text, SpanTable& spans, SourceMap& map, std::size_t group_limit) {
+    return Lexer(text, spans, map, group_limit).run();
 }
 
 bool is_one_literal(std::string_view text) {

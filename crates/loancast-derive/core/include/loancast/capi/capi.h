@@ -4,7 +4,9 @@
  * core, out-of-memory included, comes back as a failure message. The core keeps no state between
  * calls, so calls may come from any thread. A call uses at most 192 KiB of the caller's stack
  * in an optimised build of the core (512 KiB unoptimised); input nested deeper than a few dozen
- * levels is derived on a thread the call makes, with a stack of its own (loancast/capi/stack.hpp).
+ * levels is derived on a thread the call makes, with a stack sized to the input
+ * (loancast/capi/stack.hpp), or where no thread can be made, on the caller's stack within the
+ * depth what is left of it holds.
  *
  * Wire format, version 2. All integers are unsigned little-endian; u32 is 4 bytes.
  *

@@ -30,8 +30,9 @@ struct SourceMap {
 
 // Lexes `text`, recording each token's position in `map` and its span in `spans`. A text that is
 // no valid token stream gives an error at an input span whose position (`resolve`) is the
-// offending part of the text, as rustc would point at it.
-Result<token::TokenStream> lex(std::string_view text, token::SpanTable& spans, SourceMap& map);
+// offending part of the text, as rustc would point at it. Groups nest at most `group_limit` deep.
+Result<token::TokenStream> lex(std::string_view text, token::SpanTable& spans, SourceMap& map,
+                               std::size_t group_limit = token::max_group_depth);
 
 // True when `text` is the text of one literal token, as a proc-macro `Literal` holds it (a
 // negative number included).
