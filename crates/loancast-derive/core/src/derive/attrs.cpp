@@ -102,7 +102,7 @@ MayBorrowTable build_may_borrow_table(std::vector<syntax::TypeParam>& params, co
     MayBorrowTable table;
     for (syntax::TypeParam& p : params) {
         const bool may_borrow =
-            has_attr(p.attrs, "may_borrow") || listed.count(std::string(name_key(p.ident.text))) != 0;
+            has_attr(p.attrs, "may_borrow") || listed.count(name_key(p.ident.text)) != 0;
         if (!may_borrow) {
             table.insert(p.ident.text, std::nullopt);
             continue;

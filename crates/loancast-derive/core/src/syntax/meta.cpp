@@ -1,7 +1,5 @@
 #include "loancast/syntax/meta.hpp"
 
-#include <algorithm>
-#include <iterator>
 #include <utility>
 
 namespace loancast::syntax {

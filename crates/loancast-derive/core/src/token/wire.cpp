@@ -1,6 +1,5 @@
 #include "loancast/token/wire.hpp"
 
-#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -109,7 +108,7 @@ private:
     }
     void grow(std::size_t n) {
         const std::size_t used = buf_.empty() ? 0 : static_cast<std::size_t>(cur_ - buf_.data());
-        buf_.resize(std::max(2 * buf_.size(), used + n));
+        buf_.resize(2 * buf_.size() > used + n ? 2 * buf_.size() : used + n);
         cur_ = buf_.data() + used;
         end_ = buf_.data() + buf_.size();
     }

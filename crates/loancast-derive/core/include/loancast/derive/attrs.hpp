@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <initializer_list>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "loancast/scope/scope.hpp"
@@ -34,8 +34,31 @@ inline constexpr std::string_view malformed_may_borrow_message =
 // identifier, not a keyword, whose text is `word`.
 bool has_attr(const std::vector<syntax::Attribute>& attrs, std::string_view word);
 
-// Name keys of the listed parameters.
-using MayBorrowSet = std::unordered_set<std::string>;
+// Name keys of the listed parameters, each once, in the order first listed.
+class MayBorrowSet {
+public:
+    MayBorrowSet() = default;
+    MayBorrowSet(std::initializer_list<std::string_view> names) {
+        for (std::string_view n : names) emplace(n);
+    }
+    template <class It>
+    MayBorrowSet(It first, It last) {
+        for (; first != last; ++first) emplace(std::string_view(*first));
+    }
+
+    void emplace(std::string_view name) {
+        bool added = false;
+        names_.insert(name, added);
+    }
+    std::size_t count(std::string_view name) const { return names_.find(name) != scope::NameIndex::npos; }
+    std::size_t size() const { return names_.size(); }
+    bool empty() const { return names_.empty(); }
+    std::vector<std::string>::const_iterator begin() const { return names_.keys().begin(); }
+    std::vector<std::string>::const_iterator end() const { return names_.keys().end(); }
+
+private:
+    scope::NameIndex names_;
+};
 
 // The names of every `#[x(may_borrow(...))]` list among `attrs`, or at the first malformed one
 // the error malformed_may_borrow_message over the whole attribute (its `#` joined with its
