@@ -101,8 +101,7 @@ bool is_maybe_sized(const syntax::TypeParamBound& b) {
 MayBorrowTable build_may_borrow_table(std::vector<syntax::TypeParam>& params, const MayBorrowSet& listed) {
     MayBorrowTable table;
     for (syntax::TypeParam& p : params) {
-        const bool may_borrow =
-            has_attr(p.attrs, "may_borrow") || listed.count(name_key(p.ident.text)) != 0;
+        const bool may_borrow = has_attr(p.attrs, "may_borrow") || listed.count(name_key(p.ident.text)) != 0;
         if (!may_borrow) {
             table.insert(p.ident.text, std::nullopt);
             continue;
