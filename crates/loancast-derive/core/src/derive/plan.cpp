@@ -35,7 +35,7 @@ bool kept_on_impl_param(const syntax::Attribute& a) {
     return false;
 }
 
-void print_kept_attrs(const std::vector<syntax::Attribute>& attrs, TokenStream& out) {
+void print_kept_attrs(const syntax::List<syntax::Attribute>& attrs, TokenStream& out) {
     for (const syntax::Attribute& a : attrs) {
         if (kept_on_impl_param(a)) syntax::print_attribute(a, out);
     }

@@ -76,9 +76,9 @@ std::optional<NestedList> read_nested_list(const Attribute& attr) {
     return out;
 }
 
-std::optional<std::vector<Ident>> read_ident_list(const TokenTree& group) {
+std::optional<List<Ident>> read_ident_list(const TokenTree& group) {
     std::vector<const TokenTree*> v = flatten(group.children);
-    std::vector<Ident> out;
+    List<Ident> out;
     for (std::size_t i = 0; i < v.size(); i += 2) {
         if (!is_name(v[i])) return std::nullopt;
         out.push_back(ident_of(v[i]));

@@ -32,7 +32,7 @@ inline constexpr std::string_view malformed_may_borrow_message =
 
 // True at the first list attribute (any path, any delimiter) whose arguments are exactly one
 // identifier, not a keyword, whose text is `word`.
-bool has_attr(const std::vector<syntax::Attribute>& attrs, std::string_view word);
+bool has_attr(const syntax::List<syntax::Attribute>& attrs, std::string_view word);
 
 // Name keys of the listed parameters, each once, in the order first listed.
 class MayBorrowSet {
@@ -63,7 +63,7 @@ private:
 // The names of every `#[x(may_borrow(...))]` list among `attrs`, or at the first malformed one
 // the error malformed_may_borrow_message over the whole attribute (its `#` joined with its
 // bracket group).
-Result<MayBorrowSet> get_may_borrow_attr(const std::vector<syntax::Attribute>& attrs,
+Result<MayBorrowSet> get_may_borrow_attr(const syntax::List<syntax::Attribute>& attrs,
                                          token::SpanTable& spans);
 
 // The text of the error for a `crate = "..."` that holds no path.
@@ -75,7 +75,7 @@ inline constexpr std::string_view malformed_crate_message =
 // read from the string, every token at the string's span, for the impl to name
 // `path::LoanCast`. Nothing when there is none; the error malformed_crate_message at the
 // string when it holds no path (`a::b`, `::a`, `crate::a`).
-Result<std::optional<token::TokenStream>> get_crate_attr(const std::vector<syntax::Attribute>& attrs);
+Result<std::optional<token::TokenStream>> get_crate_attr(const syntax::List<syntax::Attribute>& attrs);
 
 // The C-side name of a may-borrow parameter: its name followed by "LCParamC", with the span of
 // the name. A raw name loses its `r#` (`r#type` gives `typeLCParamC`): the suffix makes it an

@@ -44,7 +44,7 @@ struct BindingInfo {
     token::Span first_span;
     token::Span last_span;
 
-    const std::vector<syntax::Attribute>& attrs() const { return field->attrs; }
+    const syntax::List<syntax::Attribute>& attrs() const { return field->attrs; }
     const syntax::Ident* ident() const { return field->ident ? &*field->ident : nullptr; }  // named only
     const syntax::Type& type() const { return field->ty; }
     std::string name() const { return binding_name(position); }
