@@ -9,7 +9,7 @@ namespace {
 
 void* allocate(std::size_t n, const ElementOps& ops) {
     if (n > SIZE_MAX / ops.size) throw std::bad_alloc();
-    return ::operator new(n * ops.size);
+    return ::operator new(n* ops.size);
 }
 
 char* at(void* data, std::size_t i, const ElementOps& ops) { return static_cast<char*>(data) + i * ops.size; }

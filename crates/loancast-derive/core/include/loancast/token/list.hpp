@@ -163,6 +163,15 @@ public:
         ops().destroy(data_, size_);
         size_ = 0;
     }
+    // Default elements added, or the last ones dropped, to make `n`.
+    void resize(std::size_t n) {
+        if (n < size_) {
+            erase(begin() + n, end());
+            return;
+        }
+        reserve(n);
+        while (size_ < n) emplace_back();
+    }
     void pop_back() noexcept {
         --size_;
         data()[size_].~T();
@@ -189,6 +198,25 @@ public:
         const auto at = static_cast<std::size_t>(pos - data());
         void* gap = open_gap(at, 1, ops());
         ::new (gap) T(std::move(v));
+        return data() + at;
+    }
+    // The elements become copies of the run [first, last), which may be part of this list.
+    void assign(const T* first, const T* last) {
+        List run(first, last);
+        *this = std::move(run);
+    }
+    // A copy of the run [first, last), which may be part of this list.
+    T* insert(const T* pos, const T* first, const T* last) {
+        const auto at = static_cast<std::size_t>(pos - data());
+        if (at == size_ && !(first >= begin() && first < end())) {
+            reserve(size_ + static_cast<std::size_t>(last - first));
+            for (; first != last; ++first) emplace_back(*first);
+        } else {
+            List run(first, last);
+            void* gap = open_gap(at, run.size_, ops());
+            ops().relocate(gap, run.data_, run.size_);
+            run.size_ = 0;
+        }
         return data() + at;
     }
     T* erase(const T* pos) { return erase(pos, pos + 1); }

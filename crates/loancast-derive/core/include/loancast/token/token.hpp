@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "loancast/token/list.hpp"
+
 namespace loancast::token {
 
 // Deepest group nesting the decoder and the lexer accept, above what rustc parses. Everything
@@ -62,7 +64,7 @@ enum class Spacing : std::uint8_t { alone = 0, joint = 1 };
 enum class Kind : std::uint8_t { group = 0, ident = 1, punct = 2, literal = 3 };
 
 struct TokenTree;
-using TokenStream = std::vector<TokenTree>;
+using TokenStream = List<TokenTree>;
 
 // One token tree. A value: copying it copies the whole subtree.
 //  group:   delimiter, span (whole group), open/close (delimiter spans), children
