@@ -42,7 +42,9 @@ std::size_t NameIndex::insert(std::string_view name, bool& added) {
 }
 
 void NameIndex::grow() {
-    slots_.assign(slots_.empty() ? 16 : 2 * slots_.size(), 0);
+    const std::size_t slots = slots_.empty() ? 16 : 2 * slots_.size();
+    slots_.clear();
+    slots_.resize(slots);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t k = 0; k < keys_.size(); ++k) {
         std::size_t i = hash(keys_[k]) & mask;

@@ -53,8 +53,8 @@ public:
     std::size_t count(std::string_view name) const { return names_.find(name) != scope::NameIndex::npos; }
     std::size_t size() const { return names_.size(); }
     bool empty() const { return names_.empty(); }
-    std::vector<std::string>::const_iterator begin() const { return names_.keys().begin(); }
-    std::vector<std::string>::const_iterator end() const { return names_.keys().end(); }
+    const std::string* begin() const { return names_.keys().begin(); }
+    const std::string* end() const { return names_.keys().end(); }
 
 private:
     scope::NameIndex names_;

@@ -32,13 +32,13 @@ public:
 
     std::size_t size() const { return keys_.size(); }
     bool empty() const { return keys_.empty(); }
-    const std::vector<std::string>& keys() const { return keys_; }
+    const token::List<std::string>& keys() const { return keys_; }
 
 private:
     void grow();
 
-    std::vector<std::string> keys_;
-    std::vector<std::uint32_t> slots_;  // a position plus one; 0 is a free slot
+    token::List<std::string> keys_;
+    token::List<std::uint32_t> slots_;  // a position plus one; 0 is a free slot
 };
 
 // What the table says of a name met in a field type.
@@ -67,7 +67,7 @@ public:
 
 private:
     NameIndex names_;
-    std::vector<std::optional<syntax::Ident>> c_sides_;  // by position in names_
+    token::List<std::optional<syntax::Ident>> c_sides_;  // by position in names_
 };
 
 struct Scope {

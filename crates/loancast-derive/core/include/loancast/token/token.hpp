@@ -51,12 +51,12 @@ public:
     Span located_at(Span at);
 
     const SpanEntry& entry(Span s) const { return entries_[s.id]; }
-    const std::vector<SpanEntry>& entries() const { return entries_; }
+    const token::List<SpanEntry>& entries() const { return entries_; }
     std::size_t size() const { return entries_.size(); }
 
 private:
     Span push(SpanEntry e);
-    std::vector<SpanEntry> entries_;
+    token::List<SpanEntry> entries_;
 };
 
 enum class Delimiter : std::uint8_t { parenthesis = 0, brace = 1, bracket = 2, none = 3 };
