@@ -14,6 +14,7 @@ use std::process::Command;
 use std::sync::atomic::{AtomicBool, AtomicUsize, Ordering};
 use std::sync::Mutex;
 use std::thread;
+use std::time::Instant;
 
 fn main() {
     let manifest = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").unwrap());
@@ -150,8 +151,9 @@ fn parse_units(text: &str) -> Result<Vec<Vec<&str>>, String> {
     Ok(units)
 }
 
-// Cargo's `-j`: the build script counts as one job, and the compiles it runs at once stay
-// within the limit, so `-j1` compiles one unit at a time.
+// Cargo's `-j`: at most that many compiles at once, so `-j1` compiles one unit at a time.
+// Cargo's jobserver would share the limit with the jobs cargo runs meanwhile, but cc's client
+// for it (its `parallel` feature) costs more on the critical path than it saves.
 fn job_limit() -> usize {
     env::var("NUM_JOBS")
         .ok()
@@ -200,16 +202,23 @@ fn compile_unit(compiler: &cc::Tool, src: &Path, obj: &Path) -> Result<(), Strin
     cmd.arg("-c").arg(src);
     fix_env_for_apple(&mut cmd);
     let shown = format!("{:?}", cmd);
+    let start = Instant::now();
     let output = cmd
         .output()
         .map_err(|e| format!("cannot run {}: {}", compiler.path().display(), e))?;
     // One write per unit, so that units compiled at once do not interleave their lines. As cc
     // does, what the compiler says is passed on as cargo warnings (cl names its source on
-    // stdout; that is not passed on).
+    // stdout; that is not passed on). The time shows whether the units are still even
+    // (`cargo build -vv` prints it).
     let mut report = format!("running: {}\n", shown);
     for line in String::from_utf8_lossy(&output.stderr).lines() {
         report += &format!("cargo:warning={}\n", line);
     }
+    report += &format!(
+        "{} compiled in {:.1} s\n",
+        src.display(),
+        start.elapsed().as_secs_f64()
+    );
     print!("{}", report);
     if output.status.success() {
         Ok(())
