@@ -207,9 +207,8 @@ fn compile_unit(compiler: &cc::Tool, src: &Path, obj: &Path) -> Result<(), Strin
         .output()
         .map_err(|e| format!("cannot run {}: {}", compiler.path().display(), e))?;
     // One write per unit, so that units compiled at once do not interleave their lines. As cc
-    // does, what the compiler says is passed on as cargo warnings (cl names its source on
-    // stdout; that is not passed on). The time shows whether the units are still even
-    // (`cargo build -vv` prints it).
+    // does, what the compiler says on stderr is passed on as cargo warnings. The time shows
+    // whether the units are still even (`cargo build -vv` prints it).
     let mut report = format!("running: {}\n", shown);
     for line in String::from_utf8_lossy(&output.stderr).lines() {
         report += &format!("cargo:warning={}\n", line);
@@ -223,8 +222,8 @@ fn compile_unit(compiler: &cc::Tool, src: &Path, obj: &Path) -> Result<(), Strin
     if output.status.success() {
         Ok(())
     } else {
+        // cl writes its errors on stdout.
         eprint!("{}", String::from_utf8_lossy(&output.stdout));
-        eprint!("{}", String::from_utf8_lossy(&output.stderr));
         Err(format!("{} failed ({})", shown, output.status))
     }
 }
