@@ -158,7 +158,7 @@ TEST(Meta, IdentList) {
         Attribute a = attribute(std::string("#[x(may_borrow") + c.group + ")]");
         std::optional<NestedList> n = read_nested_list(a);
         ASSERT_TRUE(n) << c.group;
-        std::optional<std::vector<Ident>> list = read_ident_list(n->group);
+        std::optional<List<Ident>> list = read_ident_list(n->group);
         ASSERT_EQ(list.has_value(), c.ok) << c.group;
         if (!list) continue;
         std::vector<std::string> texts;

@@ -13,7 +13,7 @@ syntax::Ident c_side_name(const syntax::Ident& param) {
     return syntax::Ident{std::move(text), param.span};
 }
 
-bool has_attr(const std::vector<syntax::Attribute>& attrs, std::string_view word) {
+bool has_attr(const syntax::List<syntax::Attribute>& attrs, std::string_view word) {
     for (const syntax::Attribute& a : attrs) {
         std::optional<syntax::Ident> only = syntax::read_single_ident(a);
         if (only && only->text == word) return true;
@@ -21,13 +21,13 @@ bool has_attr(const std::vector<syntax::Attribute>& attrs, std::string_view word
     return false;
 }
 
-Result<MayBorrowSet> get_may_borrow_attr(const std::vector<syntax::Attribute>& attrs,
+Result<MayBorrowSet> get_may_borrow_attr(const syntax::List<syntax::Attribute>& attrs,
                                          token::SpanTable& spans) {
     MayBorrowSet out;
     for (const syntax::Attribute& a : attrs) {
         std::optional<syntax::NestedList> nested = syntax::read_nested_list(a);
         if (!nested || !nested->path.is_ident("may_borrow")) continue;
-        std::optional<std::vector<syntax::Ident>> names = syntax::read_ident_list(nested->group);
+        std::optional<syntax::List<syntax::Ident>> names = syntax::read_ident_list(nested->group);
         if (!names) {
             return CompileError::at(spans.join(a.pound.span, a.bracket.span),
                                     std::string(malformed_may_borrow_message));
@@ -70,7 +70,7 @@ bool is_module_path(const token::TokenStream& t) {
 
 }  // namespace
 
-Result<std::optional<token::TokenStream>> get_crate_attr(const std::vector<syntax::Attribute>& attrs) {
+Result<std::optional<token::TokenStream>> get_crate_attr(const syntax::List<syntax::Attribute>& attrs) {
     std::optional<token::TokenStream> out;
     for (const syntax::Attribute& a : attrs) {
         if (!a.meta.path.is_ident("loancast")) continue;
@@ -101,8 +101,7 @@ bool is_maybe_sized(const syntax::TypeParamBound& b) {
 MayBorrowTable build_may_borrow_table(std::vector<syntax::TypeParam>& params, const MayBorrowSet& listed) {
     MayBorrowTable table;
     for (syntax::TypeParam& p : params) {
-        const bool may_borrow =
-            has_attr(p.attrs, "may_borrow") || listed.count(std::string(name_key(p.ident.text))) != 0;
+        const bool may_borrow = has_attr(p.attrs, "may_borrow") || listed.count(name_key(p.ident.text)) != 0;
         if (!may_borrow) {
             table.insert(p.ident.text, std::nullopt);
             continue;

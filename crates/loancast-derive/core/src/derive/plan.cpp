@@ -35,7 +35,7 @@ bool kept_on_impl_param(const syntax::Attribute& a) {
     return false;
 }
 
-void print_kept_attrs(const std::vector<syntax::Attribute>& attrs, TokenStream& out) {
+void print_kept_attrs(const syntax::List<syntax::Attribute>& attrs, TokenStream& out) {
     for (const syntax::Attribute& a : attrs) {
         if (kept_on_impl_param(a)) syntax::print_attribute(a, out);
     }
@@ -187,7 +187,7 @@ struct Generic {
 
 struct Params {
     std::vector<syntax::TypeParam> types;
-    std::vector<Generic> order;
+    token::List<Generic> order;
 };
 
 Params impl_params(const syntax::Generics& g) {
@@ -312,7 +312,7 @@ Result<Plan> analyze(const syntax::ParsedItem& item, token::SpanTable& spans) {
         plan.produced.lifetime = "'lc";
         plan.source.lifetime = "'lc_inner";
     }
-    std::vector<syntax::TypeParam> c_side;  // the source's own parameters, after the item's
+    token::List<syntax::TypeParam> c_side;  // the source's own parameters, after the item's
     for (const Generic& g : params.order) {
         const syntax::Ident& name = param_name(params, g);
         plan.produced.args.push_back(ident_tokens(name));
@@ -371,7 +371,7 @@ Result<Plan> analyze(const syntax::ParsedItem& item, token::SpanTable& spans) {
     // Field by field; every field's predicates come before the C-side parameters' ones.
     const Sides sides{scope, produced, source, plan.crate_path};
     for (const structure::VariantInfo& v : walker->variants()) {
-        std::vector<FieldPlan>& fields = plan.fields.emplace_back();
+        token::List<FieldPlan>& fields = plan.fields.emplace_back();
         for (const structure::BindingInfo& f : v.bindings()) {
             Result<FieldPlan> field = plan_field(*f.field, sides, plan.predicates);
             if (!field) return std::move(field.error());

@@ -38,7 +38,7 @@ constexpr std::size_t max_bound_fields = 64;
 TokenStream fn_body(Plan& plan, token::SpanTable& spans) {
     const structure::Walker& walker = *plan.walker;
     // Each field's plan is written once, so its tokens move into the body.
-    auto fields_of = [&](const structure::VariantInfo& v) -> std::vector<FieldPlan>& {
+    auto fields_of = [&](const structure::VariantInfo& v) -> token::List<FieldPlan>& {
         return plan.fields[static_cast<std::size_t>(&v - walker.variants().data())];
     };
     if (walker.variants().size() == 1 && !walker.variants().front().prefix() &&

@@ -164,8 +164,7 @@ Builder& Builder::tokens(TokenStream&& stream) {
     if (out_.empty()) {
         out_ = std::move(stream);
     } else {
-        out_.insert(out_.end(), std::make_move_iterator(stream.begin()),
-                    std::make_move_iterator(stream.end()));
+        for (TokenTree& t : stream) out_.push_back(std::move(t));
     }
     return *this;
 }

@@ -65,7 +65,7 @@ bool parse_meta(Parser& p, const TokenTree& bracket, Meta& m) {
 
 }  // namespace
 
-bool parse_outer_attrs(Parser& p, std::vector<Attribute>& out) {
+bool parse_outer_attrs(Parser& p, List<Attribute>& out) {
     while (p.peek_punct('#')) {
         Attribute a;
         a.pound = punct_of(p.bump());
@@ -119,7 +119,7 @@ void print_attribute(const Attribute& a, token::TokenStream& out) {
     out.push_back(std::move(g));
 }
 
-void print_attributes(const std::vector<Attribute>& attrs, token::TokenStream& out) {
+void print_attributes(const List<Attribute>& attrs, token::TokenStream& out) {
     for (const Attribute& a : attrs) print_attribute(a, out);
 }
 

@@ -146,7 +146,7 @@ bool parse_generics(Parser& p, Generics& out) {
     if (!p.peek_punct('<')) return true;
     out.lt = punct_of(p.bump());
     const bool ok = parse_angle_list(p, out.params, [&](GenericParam& gp) {
-        std::vector<Attribute> attrs;
+        List<Attribute> attrs;
         if (!parse_outer_attrs(p, attrs)) return false;
         if (p.peek_lifetime()) {
             LifetimeParam lp;

@@ -1,6 +1,5 @@
 #include "loancast/syntax/keywords.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -75,8 +74,12 @@ constexpr Keyword keywords[] = {
 // reads is looked up.
 constexpr auto sorted = [] {
     std::array<Keyword, std::size(keywords)> a{};
-    std::copy(std::begin(keywords), std::end(keywords), a.begin());
-    std::sort(a.begin(), a.end(), [](const Keyword& x, const Keyword& y) { return x.text < y.text; });
+    // Insertion sort: a few dozen keywords, once, by the compiler.
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        std::size_t j = i;
+        for (; j > 0 && keywords[i].text < a[j - 1].text; --j) a[j] = a[j - 1];
+        a[j] = keywords[i];
+    }
     return a;
 }();
 
@@ -98,9 +101,17 @@ const Keyword* find_keyword(std::string_view text) {
     if (text.empty() || text.size() >= 16) return nullptr;
     const auto first = static_cast<unsigned char>(text[0]);
     if (first >= 128 || !(lengths[first] & (1u << text.size()))) return nullptr;
-    const auto* k = std::lower_bound(sorted.begin(), sorted.end(), text,
-                                     [](const Keyword& x, std::string_view t) { return x.text < t; });
-    return k != sorted.end() && k->text == text ? k : nullptr;
+    std::size_t lo = 0;
+    std::size_t hi = sorted.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (sorted[mid].text < text) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return lo < sorted.size() && sorted[lo].text == text ? &sorted[lo] : nullptr;
 }
 }  // namespace
 

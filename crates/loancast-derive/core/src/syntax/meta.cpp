@@ -1,7 +1,5 @@
 #include "loancast/syntax/meta.hpp"
 
-#include <algorithm>
-#include <iterator>
 #include <utility>
 
 namespace loancast::syntax {
@@ -14,9 +12,9 @@ using token::TokenTree;
 
 // The leaves of `s` with invisible groups opened, in order. An explicit stack keeps the
 // descent off the call stack whatever the nesting.
-std::vector<const TokenTree*> flatten(const TokenStream& s) {
-    std::vector<const TokenTree*> out;
-    std::vector<std::pair<const TokenTree*, const TokenTree*>> stack{{s.data(), s.data() + s.size()}};
+token::List<const TokenTree*> flatten(const TokenStream& s) {
+    token::List<const TokenTree*> out;
+    token::List<std::pair<const TokenTree*, const TokenTree*>> stack{{s.data(), s.data() + s.size()}};
     while (!stack.empty()) {
         auto [pos, end] = stack.back();
         if (pos == end) {
@@ -40,7 +38,7 @@ Ident ident_of(const TokenTree* t) { return Ident{t->text, t->span}; }
 Punct punct_of(const TokenTree* t) { return Punct{t->ch, t->spacing, t->span}; }
 
 // `::` at `i`: a joint colon followed by a colon.
-bool colon2_at(const std::vector<const TokenTree*>& v, std::size_t i, std::size_t end) {
+bool colon2_at(const token::List<const TokenTree*>& v, std::size_t i, std::size_t end) {
     return i + 1 < end && v[i]->is_punct(':') && v[i]->spacing == token::Spacing::joint &&
            v[i + 1]->is_punct(':');
 }
@@ -49,14 +47,14 @@ bool colon2_at(const std::vector<const TokenTree*>& v, std::size_t i, std::size_
 
 std::optional<Ident> read_single_ident(const Attribute& attr) {
     if (attr.meta.kind != MetaKind::list) return std::nullopt;
-    std::vector<const TokenTree*> v = flatten(attr.meta.list.children);
+    token::List<const TokenTree*> v = flatten(attr.meta.list.children);
     if (v.size() != 1 || !is_name(v[0])) return std::nullopt;
     return ident_of(v[0]);
 }
 
 std::optional<NestedList> read_nested_list(const Attribute& attr) {
     if (attr.meta.kind != MetaKind::list) return std::nullopt;
-    std::vector<const TokenTree*> v = flatten(attr.meta.list.children);
+    token::List<const TokenTree*> v = flatten(attr.meta.list.children);
     if (v.size() < 2 || !v.back()->is_group()) return std::nullopt;
     const std::size_t end = v.size() - 1;
     NestedList out;
@@ -80,14 +78,14 @@ std::optional<NestedList> read_nested_list(const Attribute& attr) {
 
 std::optional<NameValue> read_name_value(const Attribute& attr) {
     if (attr.meta.kind != MetaKind::list) return std::nullopt;
-    std::vector<const TokenTree*> v = flatten(attr.meta.list.children);
+    token::List<const TokenTree*> v = flatten(attr.meta.list.children);
     if (v.size() != 3 || !v[0]->is_ident() || !v[1]->is_punct('=')) return std::nullopt;
     return NameValue{ident_of(v[0]), v[2]};
 }
 
-std::optional<std::vector<Ident>> read_ident_list(const TokenTree& group) {
-    std::vector<const TokenTree*> v = flatten(group.children);
-    std::vector<Ident> out;
+std::optional<List<Ident>> read_ident_list(const TokenTree& group) {
+    token::List<const TokenTree*> v = flatten(group.children);
+    List<Ident> out;
     for (std::size_t i = 0; i < v.size(); i += 2) {
         if (!is_name(v[i])) return std::nullopt;
         out.push_back(ident_of(v[i]));

@@ -1,8 +1,6 @@
 #include "parser.hpp"
 
-#include <algorithm>
 #include <initializer_list>
-#include <iterator>
 
 #include "loancast/syntax/keywords.hpp"
 

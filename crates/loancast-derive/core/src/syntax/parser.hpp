@@ -207,7 +207,7 @@ bool parse_angle_list(Parser& p, Punctuated<T>& out, Item&& item) {
 enum class PathStyle { type, expr, mod };
 
 // attr.cpp
-bool parse_outer_attrs(Parser& p, std::vector<Attribute>& out);
+bool parse_outer_attrs(Parser& p, List<Attribute>& out);
 // path.cpp
 bool parse_path(Parser& p, Path& out, PathStyle style);
 bool parse_path_continuation(Parser& p, Path& out, PathStyle style);

@@ -1,7 +1,6 @@
 #include "loancast/syntax/path.hpp"
 
 #include <cstddef>
-#include <iterator>
 
 #include "loancast/syntax/type.hpp"
 #include "parser.hpp"
@@ -282,8 +281,8 @@ void print_qpath(const std::optional<QSelf>& qself, const Path& p, token::TokenS
                p.groups[next_group].args_outside != args_printed) {
             const auto from = static_cast<std::ptrdiff_t>(p.groups[next_group].in_qself ? trait_start : 0);
             token::TokenTree g = open_group(p.groups[next_group].delim);
-            g.children.assign(std::make_move_iterator(cur.begin() + from),
-                              std::make_move_iterator(cur.end()));
+            g.children.reserve(cur.size() - static_cast<std::size_t>(from));
+            for (auto t = cur.begin() + from; t != cur.end(); ++t) g.children.push_back(std::move(*t));
             cur.erase(cur.begin() + from, cur.end());
             cur.push_back(std::move(g));
             ++next_group;
@@ -308,8 +307,9 @@ void print_qpath(const std::optional<QSelf>& qself, const Path& p, token::TokenS
         if (qself && position == i + 1) print_punct(qself->gt, cur);
         if (i < segs.seps.size()) print_colon2(segs.seps[i], cur);
     }
-    if (!p.groups.empty())
-        out.insert(out.end(), std::make_move_iterator(cur.begin()), std::make_move_iterator(cur.end()));
+    if (!p.groups.empty()) {
+        for (token::TokenTree& t : cur) out.push_back(std::move(t));
+    }
 }
 
 void print_path(const Path& p, token::TokenStream& out) { print_qpath(std::nullopt, p, out); }

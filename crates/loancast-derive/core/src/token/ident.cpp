@@ -1,5 +1,4 @@
-#include <algorithm>
-#include <iterator>
+#include <cstddef>
 #include <string_view>
 
 #include "loancast/token/token.hpp"
@@ -18,9 +17,17 @@ struct XidRange {
 template <std::size_t N>
 bool in_ranges(const XidRange (&table)[N], char32_t c) {
     // First range whose upper end is >= c; c is in the table iff that range starts at or before c.
-    const XidRange* it = std::lower_bound(std::begin(table), std::end(table), c,
-                                          [](const XidRange& r, char32_t v) { return r.hi < v; });
-    return it != std::end(table) && it->lo <= c;
+    std::size_t lo = 0;
+    std::size_t hi = N;
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (table[mid].hi < c) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return lo < N && table[lo].lo <= c;
 }
 }  // namespace
 

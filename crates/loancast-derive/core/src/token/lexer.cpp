@@ -132,7 +132,7 @@ private:
     std::size_t cur_ = 0;
     std::uint32_t line_ = 1;
     std::uint32_t col_ = 1;
-    std::vector<Frame> stack_;
+    token::List<Frame> stack_;
     TokenStream top_;
     std::optional<CompileError> error_;
 

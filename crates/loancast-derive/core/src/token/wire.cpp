@@ -1,6 +1,5 @@
 #include "loancast/token/wire.hpp"
 
-#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -109,7 +108,7 @@ private:
     }
     void grow(std::size_t n) {
         const std::size_t used = buf_.empty() ? 0 : static_cast<std::size_t>(cur_ - buf_.data());
-        buf_.resize(std::max(2 * buf_.size(), used + n));
+        buf_.resize(2 * buf_.size() > used + n ? 2 * buf_.size() : used + n);
         cur_ = buf_.data() + used;
         end_ = buf_.data() + buf_.size();
     }
@@ -126,7 +125,7 @@ private:
 struct SpanMap {
     std::uint32_t first = 0;
     std::uint32_t count = 0;
-    const std::vector<Span>* map = nullptr;
+    const token::List<Span>* map = nullptr;
     std::uint32_t inputs = 0;
     SpanTable* table = nullptr;
 
@@ -177,7 +176,7 @@ enum class Direction : std::uint8_t { request, response };
 Result<TokenStream> decode_stream(Reader& r, const SpanMap& spans, Direction direction,
                                   std::size_t group_limit = token::max_group_depth) {
     TokenStream root;
-    std::vector<TokenStream*> open{&root};
+    token::List<TokenStream*> open{&root};
     while (!open.empty()) {
         std::uint8_t tag = 0;
         if (!r.u8(tag)) return malformed("truncated");
@@ -335,7 +334,7 @@ Bytes encode_request(const SpanTable& spans, const Request& request) {
 Bytes encode_response(const SpanTable& spans, const TokenStream& stream) {
     // Entries 1 .. inputs, input spans 0 .. inputs - 1 in order (what decode_request makes), go
     // without saying.
-    const std::vector<SpanEntry>& entries = spans.entries();
+    const token::List<SpanEntry>& entries = spans.entries();
     std::uint32_t inputs = 0;
     while (inputs + 1 < entries.size() && entries[inputs + 1].kind == SpanKind::input &&
            entries[inputs + 1].a == inputs)
@@ -380,7 +379,7 @@ Result<Response> decode_response(const std::uint8_t* data, std::size_t len, Span
     if (!r.u32(inputs) || !r.u32(count)) return malformed("truncated");
     if (count > r.left() / 9) return numbered("entry count ", count, " exceeds the response");
     // Entry inputs + 1 + i becomes table span map[i]; the table may number them differently.
-    std::vector<Span> map;
+    token::List<Span> map;
     map.reserve(count);
     const SpanMap spans_of{0, 0, &map, inputs, &spans};
     for (std::uint32_t i = 0; i < count; ++i) {

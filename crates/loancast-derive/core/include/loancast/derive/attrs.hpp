@@ -7,10 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "loancast/scope/scope.hpp"
@@ -32,15 +32,38 @@ inline constexpr std::string_view malformed_may_borrow_message =
 
 // True at the first list attribute (any path, any delimiter) whose arguments are exactly one
 // identifier, not a keyword, whose text is `word`.
-bool has_attr(const std::vector<syntax::Attribute>& attrs, std::string_view word);
+bool has_attr(const syntax::List<syntax::Attribute>& attrs, std::string_view word);
 
-// Name keys of the listed parameters.
-using MayBorrowSet = std::unordered_set<std::string>;
+// Name keys of the listed parameters, each once, in the order first listed.
+class MayBorrowSet {
+public:
+    MayBorrowSet() = default;
+    MayBorrowSet(std::initializer_list<std::string_view> names) {
+        for (std::string_view n : names) emplace(n);
+    }
+    template <class It>
+    MayBorrowSet(It first, It last) {
+        for (; first != last; ++first) emplace(std::string_view(*first));
+    }
+
+    void emplace(std::string_view name) {
+        bool added = false;
+        names_.insert(name, added);
+    }
+    std::size_t count(std::string_view name) const { return names_.find(name) != scope::NameIndex::npos; }
+    std::size_t size() const { return names_.size(); }
+    bool empty() const { return names_.empty(); }
+    const std::string* begin() const { return names_.keys().begin(); }
+    const std::string* end() const { return names_.keys().end(); }
+
+private:
+    scope::NameIndex names_;
+};
 
 // The names of every `#[x(may_borrow(...))]` list among `attrs`, or at the first malformed one
 // the error malformed_may_borrow_message over the whole attribute (its `#` joined with its
 // bracket group).
-Result<MayBorrowSet> get_may_borrow_attr(const std::vector<syntax::Attribute>& attrs,
+Result<MayBorrowSet> get_may_borrow_attr(const syntax::List<syntax::Attribute>& attrs,
                                          token::SpanTable& spans);
 
 // The text of the error for a `crate = "..."` that holds no path.
@@ -53,7 +76,7 @@ inline constexpr std::string_view malformed_crate_message =
 // the string's span, for the impl to name
 // `path::LoanCast`. Nothing when there is none; the error malformed_crate_message at the
 // string when it holds no path (`a::b`, `::a`, `crate::a`).
-Result<std::optional<token::TokenStream>> get_crate_attr(const std::vector<syntax::Attribute>& attrs);
+Result<std::optional<token::TokenStream>> get_crate_attr(const syntax::List<syntax::Attribute>& attrs);
 
 // The C-side name of a may-borrow parameter: its name followed by "LCParamC", with the span of
 // the name. A raw name loses its `r#` (`r#type` gives `typeLCParamC`): the suffix makes it an

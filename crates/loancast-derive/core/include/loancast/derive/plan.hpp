@@ -56,7 +56,7 @@ struct Plan {
 
     // Borrowing: the variants (pointing into the parsed item) and each one's fields.
     std::optional<structure::Walker> walker;
-    std::vector<std::vector<FieldPlan>> fields;
+    token::List<token::List<FieldPlan>> fields;
 };
 
 // The plan, or why there is none: a compile error for rustc to report at its spans, or, for a

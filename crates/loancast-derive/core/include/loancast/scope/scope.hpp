@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "loancast/syntax/node.hpp"
 
@@ -16,6 +16,30 @@ namespace loancast::scope {
 // A name as rustc compares names: `r#T` and `T` are one name. Keys of the may-borrow set and
 // table, and every comparison with the item's name and lifetime, go through it.
 std::string_view name_key(std::string_view text);
+
+// Names and their positions, in the order they were added. A lookup is one hash and a probe or
+// two at any number of names (an item may have thousands of parameters); one small class serves
+// every set and table of names the derive keeps, where a hash container would be compiled again
+// for each.
+class NameIndex {
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    // The position of `name`, or npos.
+    std::size_t find(std::string_view name) const;
+    // The position of `name`, which is added after the others when it is new (`added` says so).
+    std::size_t insert(std::string_view name, bool& added);
+
+    std::size_t size() const { return keys_.size(); }
+    bool empty() const { return keys_.empty(); }
+    const token::List<std::string>& keys() const { return keys_; }
+
+private:
+    void grow();
+
+    token::List<std::string> keys_;
+    token::List<std::uint32_t> slots_;  // a position plus one; 0 is a free slot
+};
 
 // What the table says of a name met in a field type.
 enum class ParamKind : std::uint8_t {
@@ -36,12 +60,14 @@ public:
     Lookup lookup(std::string_view name) const;
     // True when some type parameter is a may-borrow parameter.
     bool any_c_side() const;
-    bool empty() const { return entries_.empty(); }
+    bool empty() const { return names_.empty(); }
 
-    void insert(std::string name, std::optional<syntax::Ident> c_side);
+    // Sets the entry of `name`, replacing what it held.
+    void insert(std::string_view name, std::optional<syntax::Ident> c_side);
 
 private:
-    std::unordered_map<std::string, std::optional<syntax::Ident>> entries_;
+    NameIndex names_;
+    token::List<std::optional<syntax::Ident>> c_sides_;  // by position in names_
 };
 
 struct Scope {

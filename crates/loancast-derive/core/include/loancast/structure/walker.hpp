@@ -49,7 +49,7 @@ struct BindingInfo {
     token::Span type_first_span;
     token::Span last_span;
 
-    const std::vector<syntax::Attribute>& attrs() const { return field->attrs; }
+    const syntax::List<syntax::Attribute>& attrs() const { return field->attrs; }
     const syntax::Ident* ident() const { return field->ident ? &*field->ident : nullptr; }  // named only
     const syntax::Type& type() const { return field->ty; }
     std::string name() const { return binding_name(position); }
@@ -70,7 +70,7 @@ public:
     const syntax::Ident* prefix() const { return prefix_; }
     const syntax::Ident& name() const { return *name_; }
     syntax::FieldsKind kind() const { return kind_; }
-    const std::vector<BindingInfo>& bindings() const { return bindings_; }
+    const token::List<BindingInfo>& bindings() const { return bindings_; }
 
     // `Enum::Variant`, or the struct's name alone.
     token::TokenStream path() const;
@@ -116,7 +116,7 @@ private:
     const syntax::Ident* prefix_;
     const syntax::Ident* name_;
     syntax::FieldsKind kind_;
-    std::vector<BindingInfo> bindings_;
+    token::List<BindingInfo> bindings_;
 };
 
 class Walker {
@@ -126,7 +126,7 @@ public:
     static Result<Walker> create(const syntax::ParsedItem& item);
 
     // One for a struct, one per variant in declaration order for an enum.
-    const std::vector<VariantInfo>& variants() const { return variants_; }
+    const token::List<VariantInfo>& variants() const { return variants_; }
 
     // For each variant: its pattern, `=>`, and a brace group holding `body(variant)`; no comma
     // between arms. The pattern is made before the body is asked for.
@@ -142,7 +142,7 @@ public:
 
 private:
     static void append_arm(token::TokenStream& out, token::TokenStream pattern, token::TokenStream body);
-    std::vector<VariantInfo> variants_;
+    token::List<VariantInfo> variants_;
 };
 
 }  // namespace loancast::structure

@@ -41,6 +41,6 @@ struct Attribute {
 
 void print_meta(const Meta& m, token::TokenStream& out);
 void print_attribute(const Attribute& a, token::TokenStream& out);
-void print_attributes(const std::vector<Attribute>& attrs, token::TokenStream& out);
+void print_attributes(const List<Attribute>& attrs, token::TokenStream& out);
 
 }  // namespace loancast::syntax

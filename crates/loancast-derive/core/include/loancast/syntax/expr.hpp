@@ -28,7 +28,7 @@ struct ExprArray {
 // The operator is one to three punct tokens (`+`, `<<`, `..=`) or `as` is ExprCast.
 struct ExprBinary {
     Box<Expr> left;
-    std::vector<Punct> op;
+    List<Punct> op;
     Box<Expr> right;
 
     std::string op_text() const;
@@ -101,7 +101,7 @@ struct ExprPath {
 
 struct ExprRange {
     std::optional<Box<Expr>> start;
-    std::vector<Punct> limits;  // `..` or `..=`
+    List<Punct> limits;  // `..` or `..=`
     std::optional<Box<Expr>> end;
 };
 

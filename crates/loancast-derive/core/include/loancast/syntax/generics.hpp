@@ -12,7 +12,7 @@ struct Attribute;
 
 // `'a: 'b + 'c`, with attributes.
 struct LifetimeParam {
-    std::vector<Attribute> attrs;
+    List<Attribute> attrs;
     Lifetime lifetime;
     std::optional<Punct> colon;
     Punctuated<Lifetime> bounds;
@@ -33,7 +33,7 @@ enum class TraitBoundModifier : std::uint8_t { none, maybe, maybe_const, constan
 struct TraitBound {
     std::optional<Delim> paren;  // written `(Trait)`
     TraitBoundModifier modifier = TraitBoundModifier::none;
-    std::vector<Punct> modifier_puncts;  // `?` or `~`
+    List<Punct> modifier_puncts;  // `?` or `~`
     std::optional<Ident> const_kw;
     std::optional<BoundLifetimes> lifetimes;
     Path path;
@@ -64,7 +64,7 @@ static_assert(alternatives_are<decltype(TypeParamBound::value), TraitBound, Life
 
 // `#[attr] T: Bound + 'a = Default`
 struct TypeParam {
-    std::vector<Attribute> attrs;
+    List<Attribute> attrs;
     Ident ident;
     std::optional<Punct> colon;
     Punctuated<TypeParamBound> bounds;
@@ -74,7 +74,7 @@ struct TypeParam {
 
 // `const N: usize = 3`
 struct ConstParam {
-    std::vector<Attribute> attrs;
+    List<Attribute> attrs;
     Ident const_kw;
     Ident ident;
     Punct colon;

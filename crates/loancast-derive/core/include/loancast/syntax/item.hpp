@@ -24,7 +24,7 @@ struct Visibility {
 };
 
 struct Field {
-    std::vector<Attribute> attrs;
+    List<Attribute> attrs;
     Visibility vis;
     std::optional<Ident> ident;  // named fields only
     std::optional<Punct> colon;
@@ -44,7 +44,7 @@ struct Fields {
 };
 
 struct Variant {
-    std::vector<Attribute> attrs;
+    List<Attribute> attrs;
     Visibility vis;  // accepted by the grammar, refused later by the compiler
     Ident ident;
     Fields fields;
@@ -69,7 +69,7 @@ struct DataUnion {
 enum class DataKind : std::uint8_t { struct_, enum_, union_ };
 
 struct ParsedItem {
-    std::vector<Attribute> attrs;
+    List<Attribute> attrs;
     Visibility vis;
     Ident keyword;  // `struct`, `enum` or `union`
     Ident ident;

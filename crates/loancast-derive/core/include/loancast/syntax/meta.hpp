@@ -42,6 +42,6 @@ std::optional<NameValue> read_name_value(const Attribute& attr);
 // The contents of `group` as identifiers separated by commas, with at most one trailing comma
 // (an empty group gives an empty list). Nothing else may stand there: a keyword, a lifetime,
 // a literal, a missing or doubled comma gives nothing.
-std::optional<std::vector<Ident>> read_ident_list(const token::TokenTree& group);
+std::optional<List<Ident>> read_ident_list(const token::TokenTree& group);
 
 }  // namespace loancast::syntax

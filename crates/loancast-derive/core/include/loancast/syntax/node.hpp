@@ -13,9 +13,13 @@
 #include <vector>
 
 #include "loancast/syntax/variant.hpp"
+#include "loancast/token/list.hpp"
 #include "loancast/token/token.hpp"
 
 namespace loancast::syntax {
+
+// Every list a node holds.
+using token::List;
 
 // Deepest syntax nesting the parser accepts: types in types and expressions in expressions
 // count one level each, and each link of a left-deep chain one level above the deepest part
@@ -132,8 +136,8 @@ struct Lifetime {
 // `items.size()` when the list ends with a trailing separator.
 template <class T, class P = Punct>
 struct Punctuated {
-    std::vector<T> items;
-    std::vector<P> seps;
+    List<T> items;
+    List<P> seps;
 
     bool empty() const { return items.empty(); }
     std::size_t size() const { return items.size(); }

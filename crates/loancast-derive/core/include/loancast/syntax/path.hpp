@@ -58,7 +58,7 @@ struct Path {
     std::optional<Colon2> leading_colon;
     Punctuated<PathSegment, Colon2> segments;
     // Innermost first; empty for a path written in one piece.
-    std::vector<PathGroup> groups;
+    List<PathGroup> groups;
 
     // One identifier: no leading `::`, one segment, no arguments (nor any qualified self,
     // which the Path does not hold).

@@ -17,7 +17,7 @@ struct TypeArray {
 
 // `a: u8` or `_: u8` in a bare fn, or just `u8`.
 struct BareFnArg {
-    std::vector<Attribute> attrs;
+    List<Attribute> attrs;
     std::optional<Ident> name;
     std::optional<Punct> colon;
     Box<Type> ty;
@@ -25,7 +25,7 @@ struct BareFnArg {
 
 // `...` with its optional name (`args: ...`).
 struct BareVariadic {
-    std::vector<Attribute> attrs;
+    List<Attribute> attrs;
     std::optional<Ident> name;
     std::optional<Punct> colon;
     Punct dots[3];

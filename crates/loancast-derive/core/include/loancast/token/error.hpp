@@ -22,7 +22,7 @@ struct Message {
 };
 
 struct CompileError {
-    std::vector<Message> messages;
+    token::List<Message> messages;
     // Refused only for nesting deeper than the limit it was parsed with.
     bool too_deep = false;
     // The derive fails as a whole (a union, a malformed request): the host reports the messages

@@ -25,7 +25,7 @@ struct SourcePos {
 
 // The positions behind the input spans of one text (host number k is positions[k]).
 struct SourceMap {
-    std::vector<SourcePos> positions;
+    token::List<SourcePos> positions;
 };
 
 // Lexes `text`, recording each token's position in `map` and its span in `spans`. A text that is

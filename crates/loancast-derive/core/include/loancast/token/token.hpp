@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "loancast/token/list.hpp"
+
 namespace loancast::token {
 
 // Deepest group nesting the decoder and the lexer accept, above what rustc parses. Everything
@@ -49,12 +51,12 @@ public:
     Span located_at(Span at);
 
     const SpanEntry& entry(Span s) const { return entries_[s.id]; }
-    const std::vector<SpanEntry>& entries() const { return entries_; }
+    const token::List<SpanEntry>& entries() const { return entries_; }
     std::size_t size() const { return entries_.size(); }
 
 private:
     Span push(SpanEntry e);
-    std::vector<SpanEntry> entries_;
+    token::List<SpanEntry> entries_;
 };
 
 enum class Delimiter : std::uint8_t { parenthesis = 0, brace = 1, bracket = 2, none = 3 };
@@ -62,7 +64,7 @@ enum class Spacing : std::uint8_t { alone = 0, joint = 1 };
 enum class Kind : std::uint8_t { group = 0, ident = 1, punct = 2, literal = 3 };
 
 struct TokenTree;
-using TokenStream = std::vector<TokenTree>;
+using TokenStream = List<TokenTree>;
 
 // One token tree. A value: copying it copies the whole subtree.
 //  group:   delimiter, span (whole group), open/close (delimiter spans), children

@@ -1,0 +1,245 @@
+// A growable array for the core's own element types, compiled once for all of them.
+//
+// std::vector is compiled again for every element type, and at the optimisation level the core
+// is built with (-Og, which inlines nothing) each instantiation emits a hundred functions and
+// more. List<T> keeps its buffer in a type-erased base whose growing, copying and releasing are
+// compiled once, in list.cpp; what is left per element type is three small operations (move,
+// copy and destroy a run of elements) and members too small to be worth a call.
+//
+// It has the part of std::vector's interface the core uses, with the same meaning: elements are
+// contiguous, iterators are pointers, growing invalidates them, and a copy is deep. The element
+// type must be nothrow move constructible (the core's types are); it may be incomplete where a
+// List<T> member is declared, as with std::vector.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace loancast::token {
+
+namespace detail {
+
+// What the base needs to know of an element type.
+struct ElementOps {
+    std::size_t size;
+    // Moves `n` elements from `src` into uninitialised `dst` (lower or apart), in order, and
+    // destroys each source after it is moved.
+    void (*relocate)(void* dst, void* src, std::size_t n) noexcept;
+    // Copies `n` elements into uninitialised `dst`; when a copy throws, those made are destroyed.
+    void (*copy)(void* dst, const void* src, std::size_t n);
+    void (*destroy)(void* p, std::size_t n) noexcept;
+};
+
+template <class T>
+void relocate_n(void* dst, void* src, std::size_t n) noexcept {
+    T* d = static_cast<T*>(dst);
+    T* s = static_cast<T*>(src);
+    for (std::size_t i = 0; i < n; ++i) {
+        ::new (static_cast<void*>(d + i)) T(std::move(s[i]));
+        s[i].~T();
+    }
+}
+
+template <class T>
+void destroy_n(void* p, std::size_t n) noexcept {
+    T* e = static_cast<T*>(p);
+    for (std::size_t i = 0; i < n; ++i) e[i].~T();
+}
+
+template <class T>
+void copy_n(void* dst, const void* src, std::size_t n) {
+    T* d = static_cast<T*>(dst);
+    const T* s = static_cast<const T*>(src);
+    std::size_t i = 0;
+    try {
+        for (; i < n; ++i) ::new (static_cast<void*>(d + i)) T(s[i]);
+    } catch (...) {
+        destroy_n<T>(d, i);
+        throw;
+    }
+}
+
+template <class T>
+inline constexpr ElementOps ops_of{sizeof(T), &relocate_n<T>, &copy_n<T>, &destroy_n<T>};
+
+class RawList {
+protected:
+    RawList() = default;
+    RawList(const RawList&) = delete;
+    RawList& operator=(const RawList&) = delete;
+
+    // Room for `n` elements in all; the buffer at least doubles when it moves.
+    void reserve_raw(std::size_t n, const ElementOps& ops);
+    // A copy of `other`'s elements into this list, which is empty and has no buffer.
+    void copy_raw(const RawList& other, const ElementOps& ops);
+    // Every element destroyed and the buffer freed.
+    void release(const ElementOps& ops) noexcept;
+    // `n` uninitialised elements at `at`, the ones from `at` on moved up behind them; the
+    // caller constructs the gap's elements before anything can throw.
+    void* open_gap(std::size_t at, std::size_t n, const ElementOps& ops);
+    // The elements [from, to) destroyed, and the ones after them moved down.
+    void close_gap(std::size_t from, std::size_t to, const ElementOps& ops) noexcept;
+    void steal(RawList& other) noexcept;
+    [[noreturn]] static void out_of_range();
+
+    void* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t cap_ = 0;
+};
+
+}  // namespace detail
+
+template <class T>
+class List : detail::RawList {
+public:
+    using value_type = T;
+    using size_type = std::size_t;
+    using reference = T&;
+    using const_reference = const T&;
+    using iterator = T*;
+    using const_iterator = const T*;
+
+    List() = default;
+    List(std::initializer_list<T> init) { append_copies(init.begin(), init.end()); }
+    template <class It>
+    List(It first, It last) {
+        for (; first != last; ++first) emplace_back(*first);
+    }
+    List(const List& o) {
+        if (o.size_ != 0) copy_raw(o, ops());
+    }
+    List(List&& o) noexcept { steal(o); }
+    List& operator=(const List& o) {
+        if (this != &o) {
+            List copy(o);
+            clear_and_free();
+            steal(copy);
+        }
+        return *this;
+    }
+    List& operator=(List&& o) noexcept {
+        if (this != &o) {
+            clear_and_free();
+            steal(o);
+        }
+        return *this;
+    }
+    ~List() { clear_and_free(); }
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::size_t capacity() const { return cap_; }
+    T* data() { return static_cast<T*>(data_); }
+    const T* data() const { return static_cast<const T*>(data_); }
+    T* begin() { return data(); }
+    T* end() { return data() + size_; }
+    const T* begin() const { return data(); }
+    const T* end() const { return data() + size_; }
+    const T* cbegin() const { return data(); }
+    const T* cend() const { return data() + size_; }
+    T& operator[](std::size_t i) { return data()[i]; }
+    const T& operator[](std::size_t i) const { return data()[i]; }
+    // As std::vector's: std::out_of_range past the end.
+    T& at(std::size_t i) {
+        if (i >= size_) out_of_range();
+        return data()[i];
+    }
+    const T& at(std::size_t i) const {
+        if (i >= size_) out_of_range();
+        return data()[i];
+    }
+    T& front() { return data()[0]; }
+    const T& front() const { return data()[0]; }
+    T& back() { return data()[size_ - 1]; }
+    const T& back() const { return data()[size_ - 1]; }
+
+    void reserve(std::size_t n) {
+        if (n > cap_) reserve_raw(n, ops());
+    }
+    void clear() noexcept {
+        ops().destroy(data_, size_);
+        size_ = 0;
+    }
+    // Default elements added, or the last ones dropped, to make `n`.
+    void resize(std::size_t n) {
+        if (n < size_) {
+            erase(begin() + n, end());
+            return;
+        }
+        reserve(n);
+        while (size_ < n) emplace_back();
+    }
+    void pop_back() noexcept {
+        --size_;
+        data()[size_].~T();
+    }
+
+    template <class... A>
+    T& emplace_back(A&&... args) {
+        if (size_ == cap_) {
+            // Made before the buffer moves, since an argument may be one of the elements.
+            T made(std::forward<A>(args)...);
+            reserve_raw(size_ + 1, ops());
+            T* slot = ::new (static_cast<void*>(end())) T(std::move(made));
+            ++size_;
+            return *slot;
+        }
+        ::new (static_cast<void*>(end())) T(std::forward<A>(args)...);
+        ++size_;
+        return back();
+    }
+    void push_back(const T& v) { emplace_back(v); }
+    void push_back(T&& v) { emplace_back(std::move(v)); }
+
+    T* insert(const T* pos, T v) {
+        const auto at = static_cast<std::size_t>(pos - data());
+        void* gap = open_gap(at, 1, ops());
+        ::new (gap) T(std::move(v));
+        return data() + at;
+    }
+    // The elements become copies of the run [first, last), which may be part of this list.
+    void assign(const T* first, const T* last) {
+        List run(first, last);
+        *this = std::move(run);
+    }
+    // A copy of the run [first, last), which may be part of this list.
+    T* insert(const T* pos, const T* first, const T* last) {
+        const auto at = static_cast<std::size_t>(pos - data());
+        if (at == size_ && !(first >= begin() && first < end())) {
+            reserve(size_ + static_cast<std::size_t>(last - first));
+            for (; first != last; ++first) emplace_back(*first);
+        } else {
+            List run(first, last);
+            void* gap = open_gap(at, run.size_, ops());
+            ops().relocate(gap, run.data_, run.size_);
+            run.size_ = 0;
+        }
+        return data() + at;
+    }
+    T* erase(const T* pos) { return erase(pos, pos + 1); }
+    T* erase(const T* first, const T* last) {
+        const auto from = static_cast<std::size_t>(first - data());
+        const auto to = static_cast<std::size_t>(last - data());
+        if (from != to) close_gap(from, to, ops());
+        return data() + from;
+    }
+
+private:
+    static const detail::ElementOps& ops() {
+        static_assert(std::is_nothrow_move_constructible_v<T>, "List<T> moves its elements without a check");
+        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "List<T> allocates with operator new");
+        return detail::ops_of<T>;
+    }
+    void clear_and_free() noexcept {
+        if (data_) release(ops());
+    }
+    void append_copies(const T* first, const T* last) {
+        reserve(static_cast<std::size_t>(last - first));
+        for (; first != last; ++first) emplace_back(*first);
+    }
+};
+
+}  // namespace loancast::token
