@@ -738,7 +738,7 @@ class Runner:
             wall = time.monotonic() - t0
             p.returncode = os.waitstatus_to_exitcode(status)
         res = {"wall": wall, "user": ru.ru_utime, "sys": ru.ru_stime, "cpu": ru.ru_utime + ru.ru_stime,
-               "peak_mib": ru.ru_maxrss / 1024.0, "peak_mb": ru.ru_maxrss * 1024 / 1e6}
+               "peak_mib": ru.ru_maxrss / 1024.0}
         if perf_out:
             res["instr"] = parse_perf(perf_out)
             os.unlink(perf_out)
@@ -790,7 +790,7 @@ def fmt_num(v, kind):
         return f"{v / 1e9:.3f}"
     if kind in ("ratio", "s3"):
         return f"{v:.3f}"
-    if kind == "mb":
+    if kind == "mib":
         return f"{v:.0f}"
     return f"{v:.2f}"
 
@@ -845,7 +845,7 @@ def cost_ratio(step, metric):
 def summarize(steps, have_perf):
     lines, noisy = [], []
     metrics = [("instr", "instructions:u, 10⁹"), ("cpu", "CPU s (user+sys)"), ("user", "user s"),
-               ("sys", "sys s"), ("wall", "wall s"), ("peak_mb", "peak RSS, MB")]
+               ("sys", "sys s"), ("wall", "wall s"), ("peak_mib", "peak RSS, MiB")]
     if not have_perf:
         metrics = metrics[1:]
     lines.append("| step | command | " + " | ".join(m[1] for m in metrics) + " |")
@@ -860,7 +860,7 @@ def summarize(steps, have_perf):
                 if t and m in ("instr", "cpu", "wall") and spread(t) > lim:
                     mark = " !"
                     noisy.append((step["name"], f"{label} {m} {spread(t) * 100:.0f} %"))
-                cells.append(fmt(t, {"instr": "instr", "peak_mb": "mb"}.get(m, "s")) + mark)
+                cells.append(fmt(t, {"instr": "instr", "peak_mib": "mib"}.get(m, "s")) + mark)
             lines.append(f"| {step['name']} | {label} | " + " | ".join(cells) + " |")
 
     rows = []
@@ -881,8 +881,8 @@ def summarize(steps, have_perf):
                 add(f"{title}: instructions ratio LoanCast/syn",
                     ratio(s, "lc-clean", "syn-clean", "instr"))
             for d in DERIVES:
-                add(f"{title}: peak RSS of any process, {NAMES[d]}, MB",
-                    mmm([x["peak_mb"] for x in s["results"][f"{d}-clean"]]), "mb")
+                add(f"{title}: peak RSS of any process, {NAMES[d]}, MiB",
+                    mmm([x["peak_mib"] for x in s["results"][f"{d}-clean"]]), "mib")
     for key, pin, jobs in SERDE_PINS:
         if key not in steps:
             continue
@@ -894,8 +894,8 @@ def summarize(steps, have_perf):
                     diff(s, f"serde-{d}", "serde-base", metric), "s")
             add(f"{title}: extra {what}, LoanCast/syn", extra_ratio(s, metric))
         for label in s["results"]:
-            add(f"{title}: peak RSS of any process, {label}, MB",
-                mmm([x["peak_mb"] for x in s["results"][label]]), "mb")
+            add(f"{title}: peak RSS of any process, {label}, MiB",
+                mmm([x["peak_mib"] for x in s["results"][label]]), "mib")
     for key in ("check", "build"):
         if key not in steps:
             continue
@@ -1114,7 +1114,7 @@ def classify(procs):
             kinds[p] = "linker (run by rustc)"
         else:
             kinds[p] = "cargo (and anything else)"
-    out = [(cxx_unit(u), parts, u) for u, parts in sorted(units.items())]
+    out = sorted((cxx_unit(u), parts, u) for u, parts in units.items())
     return kinds, out
 
 
@@ -1167,7 +1167,7 @@ def core_step(src, target, logdir):
     for b in builds.values():
         shutil.rmtree(b["tdir"], ignore_errors=True)
 
-    g = lambda n: f"{n / 1e9:.2f}"
+    g = lambda n: f"{n / 1e9:.3f}"
     parts = ["rustc", "linker (run by rustc)", "C++ compiler", "build scripts' own run",
              "commands the build scripts run (probes, ar, rustc -V)", "cargo (and anything else)"]
     total = {d: sum(p["ir"] for p in b["procs"].values()) for d, b in builds.items()}
@@ -1347,7 +1347,8 @@ def main():
             m = measured[k]
             report.append(f"- step {k}: {m['seconds']} s, load average {m['load'][0]} → {m['load'][1]}; "
                           + "; ".join(f"{lbl} = `{c}`" for lbl, c in m["cmds"].items()))
-    report += [""] + table
+    if any(k in measured for k in timed):
+        report += [""] + table
     if noisy:
         report += ["", "High variance (spread (max−min)/median above "
                    f"{NOISY_TIME * 100:.0f} % for times, {NOISY_INSTR * 100:.0f} % for instructions), "
