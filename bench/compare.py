@@ -892,7 +892,12 @@ def summarize(steps, have_perf):
             for d in DERIVES:
                 add(f"{title}: extra {what} of {NAMES[d]} (added − serde only)",
                     diff(s, f"serde-{d}", "serde-base", metric), "s")
-            add(f"{title}: extra {what}, LoanCast/syn", extra_ratio(s, metric))
+            # A round's ratio is as noisy as the yardstick's small extra: the medians' ratio too
+            extras = [diff(s, f"serde-{d}", "serde-base", metric) for d in DERIVES]
+            if None not in extras and extras[1][1]:
+                rows.append((f"{title}: extra {what}, LoanCast/syn, of the medians",
+                             fmt_num(extras[0][1] / extras[1][1], "ratio")))
+            add(f"{title}: extra {what}, LoanCast/syn, round by round", extra_ratio(s, metric))
         for label in s["results"]:
             add(f"{title}: peak RSS of any process, {label}, MiB",
                 mmm([x["peak_mib"] for x in s["results"][label]]), "mib")
@@ -1114,7 +1119,7 @@ def classify(procs):
             kinds[p] = "linker (run by rustc)"
         else:
             kinds[p] = "cargo (and anything else)"
-    out = sorted((cxx_unit(u), parts, u) for u, parts in units.items())
+    out = sorted(((cxx_unit(u), parts, u) for u, parts in units.items()), key=lambda x: (x[0], x[2]))
     return kinds, out
 
 
