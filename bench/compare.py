@@ -27,7 +27,7 @@ both alike:
           scripts, the C++ compiler (driver, cc1plus, as) and cargo; the C++ compile of the
           core, each unit the build script compiles; and the core compiled as one unit with
           the build script's own flags (valgrind; a single run, since the counts repeat to
-          0.1 %; about 6 minutes; not in the default steps)
+          0.1 %; about 7 minutes; not in the default steps)
 
 before them, untimed: `verify` checks that each hand variant is exactly what its derive
 writes (both expanded by rustc and compared).
