@@ -9,6 +9,10 @@ both alike:
   clean   clean dev `cargo build -p loancast-derive` vs `cargo build` of synbase-derive,
           each from an empty target dir (all cores)
   clean2  the same pinned to CPUs 0,1 (`taskset -c 0,1`): a 2-core machine
+  serde   a small project whose types derive serde's Serialize and Deserialize, built clean
+          as it is, with one `#[derive(LoanCast)]` added, and with one `#[derive(SynBase)]`
+          added instead: what each derive adds to a project that already builds syn, on 4
+          CPUs (`taskset -c 0-3`, `-j4`) and on 2 (`taskset -c 0,1`, `-j2`)
   check   `cargo check` of a stress crate of --n types (default 2,000), derived / hand-written
           impls / no impls, for each derive (dependencies prebuilt, incremental off)
   build   the same with `cargo build`
@@ -18,20 +22,30 @@ both alike:
   profile callgrind over the rustc that checks the derived stress crate: the instructions of
           the derive's calls and of their parts, the C++ core, the shim and rustc's side of the
           bridge (valgrind; about 45 s a thousand types; not in the default steps)
+  core    cachegrind over one clean `cargo build -j4` of each derive, every process of it
+          counted: the whole build's instructions, split into rustc, the linker, the build
+          scripts, the C++ compiler (driver, cc1plus, as) and cargo; the C++ compile of the
+          core, each unit the build script compiles; and the core compiled as one unit with
+          the build script's own flags (valgrind; a single run, since the counts repeat to
+          0.1 %; about 7 minutes; not in the default steps)
 
 before them, untimed: `verify` checks that each hand variant is exactly what its derive
 writes (both expanded by rustc and compared).
 
 Each run is counted in instructions (`perf stat -e instructions:u`) where perf works, and
-timed (wall, user and system seconds of the whole process tree). On a shared machine the
-instruction counts are the figures to trust; times are printed with their spread.
+timed (wall, user and system seconds of the whole process tree), and its peak memory taken:
+the largest resident set of any process in the tree. That is the maxrss of the rusage that
+wait4 returns for the command, which Linux takes over the process and all the descendants it
+waited for (cargo waits for every rustc, build script and compiler it starts). On a shared
+machine the instruction counts are the figures to trust; times are printed with their spread.
 
 The yardstick is ../shared/bench beside the repository ($LOANCAST_YARDSTICK overrides).
 Everything is built under bench/target/compare ($LOANCAST_BENCH_WORK or --work overrides),
 from a copy of the crates taken at the start, so edits made during a run change nothing.
 Crates come from Debian's /usr/share/cargo/registry; the yardstick's crates (librust-syn-dev,
-librust-quote-dev, librust-proc-macro2-dev, librust-synstructure-dev) are installed with
-apt-get when missing, unless --no-install.
+librust-quote-dev, librust-proc-macro2-dev, librust-synstructure-dev), and serde's for the
+serde step (librust-serde-dev, librust-serde-derive-dev), are installed with apt-get when
+missing, unless --no-install.
 """
 
 import argparse
@@ -51,8 +65,10 @@ import time
 
 BENCH = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(BENCH)
-ALL_STEPS = ["verify", "clean", "clean2", "check", "build", "incr", "timings", "profile"]
-DEFAULT_STEPS = ALL_STEPS[:-1]
+ALL_STEPS = ["verify", "clean", "clean2", "serde", "check", "build", "incr", "timings", "profile", "core"]
+DEFAULT_STEPS = [s for s in ALL_STEPS if s not in ("profile", "core")]
+# The serde step's two machines: (key of its figures, CPUs to pin to, cargo's -j).
+SERDE_PINS = [("serde4", "0-3", 4), ("serde2", "0,1", 2)]
 # The derive's call and its parts in callgrind's inclusive counts: (what, function name as
 # callgrind_annotate prints it, up to its argument list).
 PROFILE_PARTS = [
@@ -75,6 +91,7 @@ REGISTRY_PKGS = {
     "synstructure": "librust-synstructure-dev",
     "cc": "librust-cc-dev",
 }
+SERDE_PKGS = {"serde": "librust-serde-dev", "serde_derive": "librust-serde-derive-dev"}
 DERIVES = ("lc", "syn")
 NAMES = {"lc": "LoanCast", "syn": "syn"}
 VARIANTS = ("derive", "hand", "none")
@@ -114,9 +131,9 @@ def setup_env():
     return dropped
 
 
-def ensure_registry(registry, install):
+def ensure_registry(registry, install, pkgs):
     have = set(os.listdir(registry)) if os.path.isdir(registry) else set()
-    missing = [pkg for crate, pkg in REGISTRY_PKGS.items()
+    missing = [pkg for crate, pkg in pkgs.items()
                if not any(re.fullmatch(re.escape(crate) + r"-\d.*", d) for d in have)]
     if not missing:
         return
@@ -570,6 +587,114 @@ def verify(args, crates, target, n_types):
     return verdicts
 
 
+# ------------------------------------------------------------------ the serde project
+#
+# What a new user tries first: a project that already derives with serde, so syn and its
+# kin are built anyway, and one type that gets the borrowing derive. The data model of a small
+# service: every type derives serde's pair, and the view of a request borrows from its input.
+
+SERDE_LIB = """//! The data model of a small service (written by bench/compare.py).
+#![allow(dead_code)]
+use serde::{Deserialize, Serialize};
+use std::borrow::Cow;
+use std::collections::BTreeMap;
+%(use)s
+#[derive(Debug, Clone, PartialEq, Serialize, Deserialize)]
+pub struct Config {
+    pub name: String,
+    pub listen: Vec<Endpoint>,
+    pub limits: Limits,
+    #[serde(default)]
+    pub labels: BTreeMap<String, String>,
+    pub log: Level,
+}
+
+#[derive(Debug, Clone, PartialEq, Serialize, Deserialize)]
+pub struct Endpoint {
+    pub host: String,
+    pub port: u16,
+    #[serde(skip_serializing_if = "Option::is_none")]
+    pub tls: Option<Tls>,
+}
+
+#[derive(Debug, Clone, PartialEq, Serialize, Deserialize)]
+pub struct Tls {
+    pub cert: String,
+    pub key: String,
+}
+
+#[derive(Debug, Clone, Copy, PartialEq, Serialize, Deserialize)]
+#[serde(rename_all = "snake_case")]
+pub struct Limits {
+    pub max_body: u64,
+    pub timeout_ms: u32,
+    pub retries: u8,
+}
+
+#[derive(Debug, Clone, Copy, PartialEq, Eq, Serialize, Deserialize)]
+#[serde(rename_all = "lowercase")]
+pub enum Level {
+    Trace,
+    Debug,
+    Info,
+    Warn,
+    Error,
+}
+
+#[derive(Debug, Clone, PartialEq, Serialize, Deserialize)]
+#[serde(tag = "kind")]
+pub enum Event {
+    Started { at: u64, config: Config },
+    Request { id: u64, path: String, level: Level },
+    Stopped { at: u64, code: i32 },
+}
+
+%(derive)s#[derive(Debug, Clone, PartialEq, Serialize, Deserialize)]
+pub struct RequestView<'a> {
+    pub id: u64,
+    pub method: &'a str,
+    #[serde(borrow)]
+    pub path: Cow<'a, str>,
+    #[serde(borrow)]
+    pub user: Option<&'a str>,
+    pub body: &'a str,
+    pub status: u32,
+}
+
+pub fn parse_limits(max_body: u64) -> Limits {
+    Limits { max_body, timeout_ms: 30_000, retries: 3 }
+}
+"""
+
+SERDE_SIDES = {
+    # label: (extra dependencies, use line, derive line)
+    "serde-base": ([], "", ""),
+    "serde-lc": (['loancast = {{ path = "{src}/loancast" }}'], "use loancast::LoanCast;\n",
+                 "#[derive(LoanCast)]\n"),
+    "serde-syn": (['synbase = {{ path = "{src}/synbase" }}',
+                   'synbase-derive = {{ path = "{src}/syn-baseline" }}'],
+                  "use synbase_derive::SynBase;\n", "#[derive(SynBase)]\n"),
+}
+
+
+def serde_projects(src):
+    """SRC/serde/{serde-base,serde-lc,serde-syn}: the same project, as it is and with each
+    derive added; their lock files written, so that every timed build resolves alike."""
+    out = {}
+    for label, (deps, use, derive) in SERDE_SIDES.items():
+        d = os.path.join(src, "serde", label)
+        os.makedirs(os.path.join(d, "src"), exist_ok=True)
+        with open(os.path.join(d, "Cargo.toml"), "w") as fh:
+            fh.write(f'[package]\nname = "{label}"\nversion = "0.0.0"\nedition = "2021"\npublish = false\n\n'
+                     '[dependencies]\nserde = { version = "1", features = ["derive"] }\n'
+                     + "".join(x.format(src=src) + "\n" for x in deps) + "\n[workspace]\n")
+        with open(os.path.join(d, "src", "lib.rs"), "w") as fh:
+            fh.write(SERDE_LIB % {"use": use, "derive": derive})
+        sh(["cargo", "generate-lockfile", "--offline"], cwd=d)
+        out[label] = d
+    return out
+
+
 # ------------------------------------------------------------------ measuring
 
 class Cmd:
@@ -665,6 +790,8 @@ def fmt_num(v, kind):
         return f"{v / 1e9:.3f}"
     if kind in ("ratio", "s3"):
         return f"{v:.3f}"
+    if kind == "mib":
+        return f"{v:.0f}"
     return f"{v:.2f}"
 
 
@@ -692,6 +819,16 @@ def diff(step, a, b, metric):
     return per_round(step, a, b, metric, lambda x, y: x - y)
 
 
+def extra_ratio(step, metric):
+    """(LoanCast added − serde only) / (syn added − serde only), round by round."""
+    r = step["results"]
+    out = []
+    for base, lc, syn in zip(r["serde-base"], r["serde-lc"], r["serde-syn"]):
+        extra = syn[metric] - base[metric]
+        out.append((lc[metric] - base[metric]) / extra if extra else float("nan"))
+    return mmm(out)
+
+
 def cost_ratio(step, metric):
     """(LoanCast derived − hand) / (syn derived − hand), round by round."""
     r = step["results"]
@@ -708,7 +845,7 @@ def cost_ratio(step, metric):
 def summarize(steps, have_perf):
     lines, noisy = [], []
     metrics = [("instr", "instructions:u, 10⁹"), ("cpu", "CPU s (user+sys)"), ("user", "user s"),
-               ("sys", "sys s"), ("wall", "wall s")]
+               ("sys", "sys s"), ("wall", "wall s"), ("peak_mib", "peak RSS, MiB")]
     if not have_perf:
         metrics = metrics[1:]
     lines.append("| step | command | " + " | ".join(m[1] for m in metrics) + " |")
@@ -723,7 +860,7 @@ def summarize(steps, have_perf):
                 if t and m in ("instr", "cpu", "wall") and spread(t) > lim:
                     mark = " !"
                     noisy.append((step["name"], f"{label} {m} {spread(t) * 100:.0f} %"))
-                cells.append(fmt(t, "instr" if m == "instr" else "s") + mark)
+                cells.append(fmt(t, {"instr": "instr", "peak_mib": "mib"}.get(m, "s")) + mark)
             lines.append(f"| {step['name']} | {label} | " + " | ".join(cells) + " |")
 
     rows = []
@@ -743,6 +880,27 @@ def summarize(steps, have_perf):
             if have_perf:
                 add(f"{title}: instructions ratio LoanCast/syn",
                     ratio(s, "lc-clean", "syn-clean", "instr"))
+            for d in DERIVES:
+                add(f"{title}: peak RSS of any process, {NAMES[d]}, MiB",
+                    mmm([x["peak_mib"] for x in s["results"][f"{d}-clean"]]), "mib")
+    for key, pin, jobs in SERDE_PINS:
+        if key not in steps:
+            continue
+        s = steps[key]
+        title = f"serde project, {jobs} CPUs"
+        for metric, what in (("wall", "wall s"), ("cpu", "CPU s (user+sys)")):
+            for d in DERIVES:
+                add(f"{title}: extra {what} of {NAMES[d]} (added − serde only)",
+                    diff(s, f"serde-{d}", "serde-base", metric), "s")
+            # A round's ratio is as noisy as the yardstick's small extra: the medians' ratio too
+            extras = [diff(s, f"serde-{d}", "serde-base", metric) for d in DERIVES]
+            if None not in extras and extras[1][1]:
+                rows.append((f"{title}: extra {what}, LoanCast/syn, of the medians",
+                             fmt_num(extras[0][1] / extras[1][1], "ratio")))
+            add(f"{title}: extra {what}, LoanCast/syn, round by round", extra_ratio(s, metric))
+        for label in s["results"]:
+            add(f"{title}: peak RSS of any process, {label}, MiB",
+                mmm([x["peak_mib"] for x in s["results"][label]]), "mib")
     for key in ("check", "build"):
         if key not in steps:
             continue
@@ -876,6 +1034,173 @@ def profile(crate, target, logdir):
     return lines
 
 
+# ------------------------------------------------------------------ instructions, every process
+#
+# This machine's perf counts no instructions, and perf would not say which process did what:
+# cachegrind counts each process of a build, with --trace-children, into a file of its own
+# (cg.PID), and its log (log.PID) names the parent, so the build's process tree comes back.
+# A process that execs another program (rustup's proxies) leaves only the last one's count.
+
+CXX_DRIVERS = re.compile(r"^(?:.*-)?(?:c\+\+|g\+\+|clang\+\+|cc|gcc|clang)(?:-\d+)?$")
+CXX_SOURCE = re.compile(r"\.(?:cpp|cc|cxx|c\+\+|C)$")
+LINKERS = ("cc", "gcc", "clang", "collect2", "ld", "ld.bfd", "ld.gold", "ld.lld", "lld", "rust-lld", "mold")
+
+
+def cachegrind(argv, cwd, env, outdir):
+    """Runs ARGV under cachegrind with every child traced; returns its processes as
+    {pid: {"ppid", "argv", "ir"}}."""
+    shutil.rmtree(outdir, ignore_errors=True)
+    os.makedirs(outdir)
+    vg = ["valgrind", "--tool=cachegrind", "--cache-sim=no", "--trace-children=yes",
+          f"--cachegrind-out-file={outdir}/cg.%p", f"--log-file={outdir}/log.%p"]
+    r = subprocess.run(vg + argv, cwd=cwd, env=env, stdin=subprocess.DEVNULL, capture_output=True, text=True)
+    if r.returncode != 0:
+        die(f"{shlex.join(argv)} under cachegrind failed:\n{r.stdout[-2000:]}{r.stderr[-2000:]}")
+    procs = {}
+    for f in os.listdir(outdir):
+        if not f.startswith("cg."):
+            continue
+        pid = int(f[3:])
+        ir = None
+        for line in open(os.path.join(outdir, f), errors="replace"):
+            if line.startswith("summary:"):
+                ir = int(line.split()[1])
+        ppid, cmd = None, None
+        for line in open(os.path.join(outdir, f"log.{pid}"), errors="replace"):
+            m = re.match(r"==\d+== (Command|Parent PID): (.*)", line)
+            if m and m.group(1) == "Command":
+                cmd = m.group(2)
+            elif m:
+                ppid = int(m.group(2))
+        if ir is None or cmd is None:
+            die(f"cachegrind wrote no count or command for process {pid} in {outdir}")
+        # valgrind's log writes the command with spaces and quotes escaped by backslashes
+        procs[pid] = {"ppid": ppid, "argv": shlex.split(cmd), "ir": ir}
+    return procs
+
+
+def classify(procs):
+    """Each process's share of the build: rustc, the linker (run by rustc), build scripts
+    and the commands they run, the C++ compiler (a driver given a source with -c, its
+    cc1plus and as), and cargo. Also the C++ units: [(source, {driver, cc1plus, as, ...}, pid)]."""
+    def exe(p):
+        return os.path.basename(procs[p]["argv"][0]) if procs[p]["argv"] else "?"
+
+    def ancestors(p):
+        seen = []
+        while p in procs and procs[p]["ppid"] in procs and procs[p]["ppid"] not in seen:
+            p = procs[p]["ppid"]
+            seen.append(p)
+        return seen
+
+    def cxx_unit(p):
+        a = procs[p]["argv"]
+        if not CXX_DRIVERS.match(exe(p)) or "-c" not in a:
+            return None
+        return next((x for x in reversed(a) if CXX_SOURCE.search(x)), None)
+
+    kinds, units = {}, {}
+    for p in procs:
+        up = ancestors(p)
+        script = next((q for q in [p] + up if exe(q).startswith("build-script-")), None)
+        unit = next((q for q in [p] + up if cxx_unit(q)), None)
+        if unit is not None:
+            kinds[p] = "C++ compiler"
+            units.setdefault(unit, {})
+            name = exe(p) if p != unit else "driver"
+            units[unit][name] = units[unit].get(name, 0) + procs[p]["ir"]
+        elif p == script:
+            kinds[p] = "build scripts' own run"
+        elif script is not None:
+            kinds[p] = "commands the build scripts run (probes, ar, rustc -V)"
+        elif exe(p) == "rustc":
+            kinds[p] = "rustc"
+        elif exe(p) in LINKERS and any(exe(q) == "rustc" for q in up):
+            kinds[p] = "linker (run by rustc)"
+        else:
+            kinds[p] = "cargo (and anything else)"
+    out = sorted(((cxx_unit(u), parts, u) for u, parts in units.items()), key=lambda x: (x[0], x[2]))
+    return kinds, out
+
+
+def core_step(src, target, logdir):
+    """Cachegrind over one clean build of each derive; the core compiled as one unit."""
+    if not shutil.which("valgrind"):
+        die("the core step needs valgrind (apt-get install valgrind)")
+    builds = {}
+    for d, cwd, argv in (("lc", src, ["cargo", "build", "-q", "-j4", "-p", "loancast-derive"]),
+                         ("syn", os.path.join(src, "syn-baseline"), ["cargo", "build", "-q", "-j4"])):
+        tdir = tempfile.mkdtemp(prefix="core.", dir=target)
+        env = dict(os.environ, CARGO_TARGET_DIR=tdir)
+        log(f"  {NAMES[d]}: `{shlex.join(argv)}` from clean under cachegrind")
+        t0 = time.monotonic()
+        procs = cachegrind(argv, cwd, env, os.path.join(tdir, "cachegrind"))
+        kinds, units = classify(procs)
+        builds[d] = {"argv": argv, "procs": procs, "kinds": kinds, "units": units, "tdir": tdir,
+                     "seconds": time.monotonic() - t0}
+        with open(os.path.join(logdir, f"cachegrind-{d}.tsv"), "w") as fh:
+            fh.write("pid\tppid\tinstructions\tpart\tcommand\n")
+            for p in sorted(procs):
+                fh.write(f"{p}\t{procs[p]['ppid']}\t{procs[p]['ir']}\t{kinds[p]}\t"
+                         f"{shlex.join(procs[p]['argv'])[:400]}\n")
+
+    # The core as one unit: what the build script compiles, in one compile with the flags of
+    # its first unit. When it compiles one unit that is the unit itself.
+    lc = builds["lc"]
+    one, one_note = None, ""
+    if len(lc["units"]) == 1:
+        one = sum(lc["units"][0][1].values())
+        one_note = "the build script's own compile"
+    elif lc["units"]:
+        driver = lc["units"][0][2]
+        argv = list(lc["procs"][driver]["argv"])
+        sources = [u[0] for u in lc["units"]]
+        scratch = tempfile.mkdtemp(prefix="one.", dir=target)
+        whole = os.path.join(scratch, "loancast_core_one.cpp")
+        with open(whole, "w") as fh:
+            fh.write("".join(f"#include {json.dumps(os.path.abspath(os.path.join(src, 'loancast-derive', x)))}\n"
+                             for x in sources))
+        argv = [whole if a == sources[0] else a for a in argv]
+        if "-o" in argv:
+            argv[argv.index("-o") + 1] = os.path.join(scratch, "one.o")
+        log(f"  the {len(sources)} units as one: {shlex.join(argv)[:200]}")
+        procs = cachegrind(argv, os.path.join(src, "loancast-derive"), dict(os.environ),
+                           os.path.join(scratch, "cachegrind"))
+        one = sum(p["ir"] for p in procs.values())
+        one_note = f"the {len(sources)} units included in one file, compiled with the first one's command"
+        shutil.rmtree(scratch, ignore_errors=True)
+    for b in builds.values():
+        shutil.rmtree(b["tdir"], ignore_errors=True)
+
+    g = lambda n: f"{n / 1e9:.3f}"
+    parts = ["rustc", "linker (run by rustc)", "C++ compiler", "build scripts' own run",
+             "commands the build scripts run (probes, ar, rustc -V)", "cargo (and anything else)"]
+    total = {d: sum(p["ir"] for p in b["procs"].values()) for d, b in builds.items()}
+    share = {d: {k: sum(p["ir"] for q, p in b["procs"].items() if b["kinds"][q] == k) for k in parts}
+             for d, b in builds.items()}
+    lines = ["Instructions of one clean build of each derive (cachegrind over every process, "
+             f"10⁹; per-process lists in {os.path.relpath(logdir, REPO)}/cachegrind-*.tsv; "
+             f"{len(builds['lc']['procs'])} and {len(builds['syn']['procs'])} processes, "
+             f"{builds['lc']['seconds']:.0f} and {builds['syn']['seconds']:.0f} s under valgrind):", "",
+             f"| part | LoanCast (`{shlex.join(builds['lc']['argv'])}`) | syn (`{shlex.join(builds['syn']['argv'])}`) "
+             "| LoanCast/syn |", "|---|---|---|---|"]
+    for k in ["whole build"] + parts:
+        a, b = (total["lc"], total["syn"]) if k == "whole build" else (share["lc"][k], share["syn"][k])
+        lines.append(f"| {k} | {g(a)} | {g(b)} | {a / b:.2f} |" if b else f"| {k} | {g(a)} | {g(b)} | |")
+    lines += ["", "The C++ compile of LoanCast's core, unit by unit as the build script compiles it (10⁹):", "",
+              "| unit | whole | cc1plus | as | driver | other |", "|---|---|---|---|---|---|"]
+    for source, p, _ in lc["units"]:
+        other = sum(v for k, v in p.items() if k not in ("cc1plus", "as", "driver"))
+        lines.append(f"| {os.path.basename(source)} | {g(sum(p.values()))} | {g(p.get('cc1plus', 0))} | "
+                     f"{g(p.get('as', 0))} | {g(p.get('driver', 0))} | {g(other)} |")
+    all_units = sum(sum(p.values()) for _, p, _ in lc["units"])
+    lines += ["", f"- the core's C++ compile in the clean build, all units: {g(all_units)} × 10⁹ instructions",
+              (f"- the core compiled as one unit with cargo's flags: {g(one)} × 10⁹ instructions ({one_note})"
+               if one is not None else "- the build compiled no C++ unit")]
+    return lines, {"total": total, "parts": share, "units": [[s_, p] for s_, p, _ in lc["units"]],
+                   "one_unit": one}
+
+
 # ------------------------------------------------------------------ main
 
 def main():
@@ -883,7 +1208,7 @@ def main():
     ap.add_argument("--runs", type=int, default=None, help="counted rounds per step (default 7; 1 with --quick)")
     ap.add_argument("--warmup", type=int, default=None, help="uncounted rounds first (default 1; 0 with --quick)")
     ap.add_argument("--steps", default=",".join(DEFAULT_STEPS),
-                    help=f"comma list out of {','.join(ALL_STEPS)} (default all but profile)")
+                    help=f"comma list out of {','.join(ALL_STEPS)} (default all but profile and core)")
     ap.add_argument("--quick", action="store_true", help="a fast smoke: 100 types, 1 round, no warm-up")
     ap.add_argument("--n", type=int, default=None, help="types in the stress crate (default 2000)")
     ap.add_argument("--seed", type=int, default=1)
@@ -914,7 +1239,8 @@ def main():
         die("--work must not be inside the repository's target/")
 
     dropped = setup_env()
-    ensure_registry(args.registry, not args.no_install)
+    ensure_registry(args.registry, not args.no_install,
+                    dict(REGISTRY_PKGS, **(SERDE_PKGS if "serde" in steps else {})))
     stamp = datetime.datetime.now(datetime.timezone.utc).strftime("%Y%m%dT%H%M%SZ")
     src, stress, target = (os.path.join(work, d) for d in ("src", "stress", "target"))
     results = os.path.join(work, "results", stamp)
@@ -940,7 +1266,8 @@ def main():
 
     runner = Runner(perf, results)
     measured = {}
-    timed = [s for s in steps if s not in ("verify", "timings", "profile")]
+    timed = [k for s in steps if s not in ("verify", "timings", "profile", "core")
+             for k in ([key for key, _, _ in SERDE_PINS] if s == "serde" else [s])]
 
     def clean_cmd(label, cwd, argv):
         box = {}
@@ -958,6 +1285,17 @@ def main():
         for step, pin in (("clean", None), ("clean2", "0,1")):
             if step in steps:
                 measured[step] = runner.paired(step, pair, args.runs, args.warmup, pin)
+
+    if "serde" in steps:
+        os.makedirs(os.path.join(target, "clean"), exist_ok=True)
+        log("serde: writing the serde project, as it is and with each derive added")
+        projects = serde_projects(src)
+        facts.append("serde project: " + ", ".join(
+            f"{k} = {os.path.relpath(v, work)}" for k, v in projects.items())
+            + f" (serde {', '.join(sorted(d for d in os.listdir(args.registry) if re.match(r'serde(_derive)?-[0-9]', d)))})")
+        for key, pin, jobs in SERDE_PINS:
+            cmds = [clean_cmd(label, d, ["cargo", "build", "-q", f"-j{jobs}"]) for label, d in projects.items()]
+            measured[key] = runner.paired(key, cmds, args.runs, args.warmup, pin)
 
     verdicts = {}
     profile_lines = []
@@ -995,6 +1333,11 @@ def main():
             log("profile: callgrind over rustc checking the derived stress crate")
             profile_lines = profile(crates[("lc", "derive")], target, results)
 
+    core_lines = []
+    if "core" in steps:
+        log("core: cachegrind over a clean build of each derive")
+        core_lines, measured_core = core_step(src, target, results)
+        measured["core"] = measured_core
     timing_lines = []
     if "timings" in steps:
         log("timings: one clean build of each derive with --timings")
@@ -1009,7 +1352,8 @@ def main():
             m = measured[k]
             report.append(f"- step {k}: {m['seconds']} s, load average {m['load'][0]} → {m['load'][1]}; "
                           + "; ".join(f"{lbl} = `{c}`" for lbl, c in m["cmds"].items()))
-    report += [""] + table
+    if any(k in measured for k in timed):
+        report += [""] + table
     if noisy:
         report += ["", "High variance (spread (max−min)/median above "
                    f"{NOISY_TIME * 100:.0f} % for times, {NOISY_INSTR * 100:.0f} % for instructions), "
@@ -1025,6 +1369,8 @@ def main():
         report += timing_lines + ["```"]
     if profile_lines:
         report += [""] + profile_lines
+    if core_lines:
+        report += [""] + core_lines
     text = "\n".join(report) + "\n"
     with open(os.path.join(results, "summary.md"), "w") as fh:
         fh.write(text)
