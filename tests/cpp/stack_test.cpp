@@ -137,9 +137,8 @@ TEST(Stack, TheDeepestInputAllowedIsDerived) {
         const char* name;
         std::size_t levels;  // what one repetition counts, at most
     };
-    const Deepest deepest[] = {
-        {"path type", 1},   {"tuple", 1},      {"macro-made type", 1}, {"sum", 1}, {"index chain", 1},
-        {"cast chain", 1}, {"chain of chains", 6}};
+    const Deepest deepest[] = {{"path type", 1},   {"tuple", 1},      {"macro-made type", 1}, {"sum", 1},
+                               {"index chain", 1}, {"cast chain", 1}, {"chain of chains", 6}};
     for (const Deepest& d : deepest) {
         const Shape* s = nullptr;
         for (const Shape& x : shapes) {

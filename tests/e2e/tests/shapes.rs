@@ -193,6 +193,22 @@ struct RB<r#T> {
     t: r#T,
 }
 
+/// Type parameters named as the trait's crate: the impl names the trait from the root
+/// (`::loancast::LoanCast`), where no parameter can stand.
+#[allow(non_camel_case_types)]
+mod crate_named {
+    use loancast::LoanCast;
+
+    #[derive(LoanCast)]
+    pub struct Borrowing<'a, loancast> {
+        pub t: loancast,
+        pub s: &'a str,
+    }
+
+    #[derive(Clone, Copy, LoanCast)]
+    pub struct Copied<r#loancast>(pub r#loancast);
+}
+
 /// Lifetimes bound inside the fields' types (`for<'b>`), which are not the item's.
 #[derive(LoanCast)]
 struct B<'a> {
@@ -458,6 +474,12 @@ fn attributes_and_raw_identifiers() {
     };
     let view: RB<Cow<'_, str>> = LoanCast::loan_cast(&src);
     assert!(borrows_from(&view.t, &src.t));
+
+    let src = crate_named::Borrowing { t: 7u8, s: &s };
+    let view: crate_named::Borrowing<'_, u8> = LoanCast::loan_cast(&src);
+    assert!(view.t == 7 && same_str(view.s, &s));
+    let view: crate_named::Copied<u8> = LoanCast::loan_cast(&crate_named::Copied(8u8));
+    assert_eq!(view.0, 8);
 }
 
 #[test]
