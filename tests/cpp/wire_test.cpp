@@ -126,7 +126,21 @@ TEST(Wire, ResponseRoundTrip) {
         const TokenStream& got = decoded->stream;
         EXPECT_TRUE(token::same_tokens(got, stream)) << token::print(got);
         EXPECT_EQ(describe_all(got_spans, got), describe_all(t, stream));
+        // Written into a buffer of its own size, never grown: growing copies an answer of
+        // long literals while the old buffer is held too.
+        EXPECT_EQ(bytes.capacity(), bytes.size());
     }
+    // A literal far longer than the room a tree's guess would give.
+    const std::string long_text = "\"" + std::string(100000, 'x') + "\"";
+    const TokenStream long_literal{
+        TokenTree::make_group(Delimiter::bracket, {TokenTree::make_literal(long_text, a)}, c),
+        TokenTree::make_literal(long_text, c)};
+    const Bytes bytes = encode_response(t, long_literal);
+    EXPECT_EQ(bytes.capacity(), bytes.size());
+    SpanTable got_spans;
+    Result<Response> decoded = decode_response(bytes.data(), bytes.size(), got_spans);
+    ASSERT_TRUE(decoded);
+    EXPECT_TRUE(token::same_tokens(decoded->stream, long_literal));
 }
 
 TEST(Wire, FailureRoundTrip) {

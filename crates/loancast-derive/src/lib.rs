@@ -146,6 +146,8 @@ fn call(kind: u8, input: TokenStream) -> TokenStream {
     let count = req.spans.len() as u32;
     req.bytes[2..6].copy_from_slice(&count.to_le_bytes());
     let answer = Answer(unsafe { loancast_call(req.bytes.as_ptr(), req.bytes.len()) });
+    // The request's bytes are done with; the answer's trees may take as much again.
+    req.bytes = Vec::new();
     if answer.0.data.is_null() {
         panic!("loancast: out of memory");
     }

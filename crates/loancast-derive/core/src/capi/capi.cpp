@@ -74,7 +74,7 @@ wire::Bytes answer(Call& call) {
         echo(req->stream, spans);
         return wire::encode_response(spans, req->stream);
     }
-    return encode(call, spans, derive::lc_derive(req->stream, spans, nesting));
+    return encode(call, spans, derive::lc_derive(std::move(req->stream), spans, nesting));
 }
 
 wire::Bytes answer_call(void* call) { return answer(*static_cast<Call*>(call)); }

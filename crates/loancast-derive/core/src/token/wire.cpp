@@ -252,9 +252,38 @@ struct SpanNumbers {
     }
 };
 
+// Whether a response writes `t` with its tag alone (every span the call site): only a response
+// can name the call site.
+bool call_site_only(const TokenTree& t, SpanNumbers number) {
+    const Span call_site = SpanTable::call_site();
+    return !number.request && t.span.id == call_site.id &&
+           (t.kind != Kind::group || (t.open.id == call_site.id && t.close.id == call_site.id));
+}
+
+// The bytes encode_stream writes for `t` itself, without a group's trees: tag, delimiter,
+// spans, and a string or a character.
+std::size_t tree_bytes(const TokenTree& t, bool call_site_only) {
+    std::size_t n = 1;
+    if (t.kind == Kind::group) n += 1;
+    if (!call_site_only) n += t.kind == Kind::group ? 12 : 4;
+    if (t.kind == Kind::ident || t.kind == Kind::literal) return n + 4 + t.text.size();
+    return t.kind == Kind::punct ? n + 1 : n;
+}
+
+// What encode_stream writes for `stream`, its end marker included, so that an answer is written
+// into a buffer of its size: grown by doubling, an answer of long literals would take up to
+// three times its size while the last growth copies it. Recursion as in encode_stream.
+std::size_t stream_bytes(const TokenStream& stream, SpanNumbers number) {
+    std::size_t n = 1;
+    for (const TokenTree& t : stream) {
+        n += tree_bytes(t, call_site_only(t, number));
+        if (t.kind == Kind::group) n += stream_bytes(t.children, number);
+    }
+    return n;
+}
+
 // Token trees nest at most a bounded depth (the decoders cap it), so recursion is bounded too.
 void encode_stream(Writer& w, const TokenStream& stream, SpanNumbers number) {
-    const Span call_site = SpanTable::call_site();
     for (const TokenTree& t : stream) {
         std::uint8_t tag = tag_group;
         switch (t.kind) {
@@ -270,16 +299,12 @@ void encode_stream(Writer& w, const TokenStream& stream, SpanNumbers number) {
                 tag = tag_literal;
                 break;
         }
-        // Only a response can name the call site.
-        const bool call_site_only =
-            !number.request && t.span.id == call_site.id &&
-            (t.kind != Kind::group || (t.open.id == call_site.id && t.close.id == call_site.id));
+        const bool only_call_site = call_site_only(t, number);
         const bool text = t.kind == Kind::ident || t.kind == Kind::literal;
-        // Tag, delimiter, three spans, and a string or a character.
-        std::uint8_t* p = w.reserve(14 + (text ? 4 + t.text.size() : 1));
-        *p++ = call_site_only ? static_cast<std::uint8_t>(tag | tag_call_site) : tag;
+        std::uint8_t* p = w.reserve(tree_bytes(t, only_call_site));
+        *p++ = only_call_site ? static_cast<std::uint8_t>(tag | tag_call_site) : tag;
         if (t.kind == Kind::group) *p++ = static_cast<std::uint8_t>(t.delimiter);
-        if (!call_site_only) {
+        if (!only_call_site) {
             p = put_u32(p, number(t.span));
             if (t.kind == Kind::group) {
                 p = put_u32(p, number(t.open));
@@ -341,8 +366,8 @@ Bytes encode_response(const SpanTable& spans, const TokenStream& stream) {
            entries[inputs + 1].a == inputs)
         ++inputs;
     const std::size_t rest = entries.size() - inputs - 1;
-    // Entries take 9 bytes; a token takes about as many again.
-    Writer w(10 + rest * 9 + 16 * stream.size());
+    // Entries take 9 bytes.
+    Writer w(10 + rest * 9 + stream_bytes(stream, SpanNumbers{}));
     w.u8(format_version);
     w.u8(status_tokens);
     w.u32(inputs);
