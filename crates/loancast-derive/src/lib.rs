@@ -141,7 +141,7 @@ fn call(kind: u8, input: TokenStream) -> TokenStream {
     req.u8(VERSION);
     req.u8(kind);
     req.u32(0);
-    req.stream(input);
+    req.stream(input, kind == KIND_DERIVE);
     req.flush();
     let count = req.spans.len() as u32;
     req.bytes[2..6].copy_from_slice(&count.to_le_bytes());
@@ -232,12 +232,47 @@ impl Request {
     }
 
     // Walks with a stack of its own, not recursion, however deep the input nests.
-    fn stream(&mut self, input: TokenStream) {
+    //
+    // With `skip_docs`, the `#[doc ...]` attributes in front of the item are left out: the
+    // derive never reads nor writes them, and a type documented at length would otherwise
+    // cost the core its tokens and their parse, about 1 KB a line. They are only taken out of
+    // the item's leading attributes, where they cannot be part of a type the impl writes.
+    fn stream(&mut self, input: TokenStream, skip_docs: bool) {
         let mut open = vec![input.into_iter()];
         // Each ident's and literal's text, written into one buffer instead of a new string each.
         let mut text = String::new();
+        // While the item's leading attributes are read: the `#` of one, not written yet.
+        let mut leading = skip_docs;
+        let mut pound: Option<Punct> = None;
         while let Some(trees) = open.last_mut() {
             let next = trees.next();
+            if leading {
+                match next {
+                    Some(TokenTree::Punct(ref p)) if pound.is_none() && p.as_char() == '#' => {
+                        pound = Some(p.clone());
+                        continue;
+                    }
+                    Some(TokenTree::Group(ref g))
+                        if pound.is_some() && g.delimiter() == Delimiter::Bracket =>
+                    {
+                        if is_doc_attribute(g) {
+                            pound = None;
+                            continue;
+                        }
+                    }
+                    _ => leading = false,
+                }
+                if let Some(p) = pound.take() {
+                    self.room();
+                    self.u8(if p.spacing() == Spacing::Joint {
+                        PUNCT_JOINT
+                    } else {
+                        PUNCT_ALONE
+                    });
+                    self.span(p.span());
+                    self.u8(b'#');
+                }
+            }
             self.room();
             match next {
                 None => {
@@ -286,6 +321,14 @@ impl Request {
                 }
             }
         }
+    }
+}
+
+// `[doc ...]`, the brackets of a doc attribute (`///` and `//!` comments are such).
+fn is_doc_attribute(brackets: &Group) -> bool {
+    match brackets.stream().into_iter().next() {
+        Some(TokenTree::Ident(ident)) => ident.to_string() == "doc",
+        _ => false,
     }
 }
 

@@ -209,6 +209,19 @@ mod crate_named {
     pub struct Copied<r#loancast>(pub r#loancast);
 }
 
+/// Doc attributes among the helper attributes: the shim leaves the item's leading docs out,
+/// and the helper attributes between them still count (without `may_borrow` the impl would
+/// copy `T`, which must then be `'static`).
+#[derive(LoanCast)]
+/// Between.
+#[loancast(may_borrow(T))]
+#[doc = "After."]
+#[doc(alias = "documented")]
+struct Documented<T> {
+    /// A field's own docs stay where they are.
+    t: T,
+}
+
 /// Lifetimes bound inside the fields' types (`for<'b>`), which are not the item's.
 #[derive(LoanCast)]
 struct B<'a> {
@@ -480,6 +493,10 @@ fn attributes_and_raw_identifiers() {
     assert!(view.t == 7 && same_str(view.s, &s));
     let view: crate_named::Copied<u8> = LoanCast::loan_cast(&crate_named::Copied(8u8));
     assert_eq!(view.0, 8);
+
+    let src = Documented { t: s.as_str() };
+    let view: Documented<&str> = LoanCast::loan_cast(&src);
+    assert!(same_str(view.t, &s));
 }
 
 #[test]
