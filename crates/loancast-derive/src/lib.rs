@@ -246,7 +246,8 @@ impl Request {
         let mut pound: Option<Punct> = None;
         while let Some(trees) = open.last_mut() {
             let next = trees.next();
-            if leading {
+            // The item's own attributes stand in its top-level stream.
+            if leading && open.len() == 1 {
                 match next {
                     Some(TokenTree::Punct(ref p)) if pound.is_none() && p.as_char() == '#' => {
                         pound = Some(p.clone());
