@@ -73,7 +73,7 @@ extern "C" {
     fn loancast_free(buffer: Buffer);
 }
 
-const VERSION: u8 = 2;
+const VERSION: u8 = 3;
 const KIND_DERIVE: u8 = 0;
 const KIND_ECHO: u8 = 1;
 const GROUP: u8 = 0;
@@ -81,6 +81,10 @@ const IDENT: u8 = 1;
 const PUNCT_ALONE: u8 = 2;
 const PUNCT_JOINT: u8 = 3;
 const LITERAL: u8 = 4;
+// In an answer: the request's literal of that span, given back as it was sent.
+const SHARED: u8 = 5;
+// The literals the core may give back so: kept by their span number while the call runs.
+const SHARED_LITERAL_BYTES: usize = 64;
 // In an answer: the tree's spans are all the call site, and it has no span fields.
 const CALL_SITE: u8 = 0x80;
 const END: u8 = 0xFF;
@@ -136,6 +140,7 @@ fn call(kind: u8, input: TokenStream) -> TokenStream {
         n: 0,
         spans: Vec::new(),
         dollar: HashMap::new(),
+        literals: HashMap::new(),
     };
     req.room();
     req.u8(VERSION);
@@ -152,7 +157,7 @@ fn call(kind: u8, input: TokenStream) -> TokenStream {
         panic!("loancast: out of memory");
     }
     let bytes = unsafe { std::slice::from_raw_parts(answer.0.data, answer.0.len) };
-    decode(Reader::new(bytes), &req.spans, &req.dollar)
+    decode(Reader::new(bytes), &req.spans, &req.dollar, &req.literals)
 }
 
 // The request's bytes gather in a small array before they go into the vector: this code runs
@@ -169,6 +174,9 @@ struct Request {
     spans: Vec<Span>,
     // Older rustc cannot make `$crate` with `Ident::new`: such idents are kept by span number.
     dollar: HashMap<u32, Ident>,
+    // Long literals, kept by span number: the answer may refer to them instead of sending them
+    // back, so that a long literal a type repeats crosses the bridge and rustc's lexer once.
+    literals: HashMap<u32, Literal>,
 }
 
 impl Request {
@@ -315,10 +323,13 @@ impl Request {
                 }
                 Some(TokenTree::Literal(lit)) => {
                     self.u8(LITERAL);
-                    self.span(lit.span());
+                    let n = self.span(lit.span());
                     text.clear();
                     let _ = write!(text, "{}", lit);
                     self.string(&text);
+                    if text.len() >= SHARED_LITERAL_BYTES {
+                        self.literals.insert(n, lit);
+                    }
                 }
             }
         }
@@ -400,7 +411,12 @@ fn join(a: Span, _b: Span) -> Span {
     a
 }
 
-fn decode(mut r: Reader, spans: &[Span], dollar: &HashMap<u32, Ident>) -> TokenStream {
+fn decode(
+    mut r: Reader,
+    spans: &[Span],
+    dollar: &HashMap<u32, Ident>,
+    literals: &HashMap<u32, Literal>,
+) -> TokenStream {
     if r.u8() != VERSION {
         malformed("unknown version");
     }
@@ -427,6 +443,7 @@ fn decode(mut r: Reader, spans: &[Span], dollar: &HashMap<u32, Ident>) -> TokenS
         inputs,
         entries: Vec::with_capacity(count),
         dollar,
+        literals,
         call_site: Span::call_site(),
     };
     for _ in 0..count {
@@ -467,6 +484,7 @@ struct Decoder<'a> {
     // Each later entry's span, and its input span number when it is one (to find a `$crate`).
     entries: Vec<(Span, Option<u32>)>,
     dollar: &'a HashMap<u32, Ident>,
+    literals: &'a HashMap<u32, Literal>,
     call_site: Span,
 }
 
@@ -575,6 +593,14 @@ impl Decoder<'_> {
                     p.set_span(span);
                 }
                 TokenTree::Punct(p)
+            }
+            SHARED => {
+                let found = input.and_then(|n| self.literals.get(&n));
+                let mut lit = found
+                    .cloned()
+                    .unwrap_or_else(|| malformed("a shared literal not from the input"));
+                lit.set_span(span);
+                TokenTree::Literal(lit)
             }
             LITERAL => {
                 let mut lit: Literal = self

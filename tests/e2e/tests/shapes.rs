@@ -222,6 +222,15 @@ struct Documented<T> {
     t: T,
 }
 
+/// Long literals in a field's type, which the core gives back as the shim sent them, once in
+/// each of the impl's copies of the type.
+#[derive(LoanCast)]
+struct LongLiterals<'a> {
+    b: &'a [u8; "a literal long enough to come back as the one the derive was handed".len()],
+    s: [&'a str;
+        r#"and a raw one, "quoted", which is long enough to come back as well"#.len() - 63],
+}
+
 /// Lifetimes bound inside the fields' types (`for<'b>`), which are not the item's.
 #[derive(LoanCast)]
 struct B<'a> {
@@ -497,6 +506,18 @@ fn attributes_and_raw_identifiers() {
     let src = Documented { t: s.as_str() };
     let view: Documented<&str> = LoanCast::loan_cast(&src);
     assert!(same_str(view.t, &s));
+}
+
+#[test]
+fn long_literals_in_types() {
+    let bytes = [7u8; 67];
+    let text = String::from("x");
+    let src = LongLiterals {
+        b: &bytes,
+        s: [&text, &text, &text],
+    };
+    let view: LongLiterals<'_> = LoanCast::loan_cast(&src);
+    assert!(std::ptr::eq(view.b, src.b) && view.s.iter().all(|s| same_str(s, &text)));
 }
 
 #[test]
