@@ -34,9 +34,9 @@ void check_tokens(const token::TokenStream& tokens) {
     }
 }
 
-void check_answer(loancast_buffer answer) {
+void check_answer(loancast_buffer answer, const std::uint8_t* request, std::size_t len) {
     if (!answer.data) fault("no answer buffer");
-    const test::Answer a = test::decode_answer(answer);
+    const test::Answer a = test::decode_answer(answer, request, len);
     if (!a.error.empty()) fault("the answer does not decode");
     if (a.failed) {
         if (a.failure.empty()) fault("a failure without a message");
@@ -45,9 +45,9 @@ void check_answer(loancast_buffer answer) {
     check_tokens(a.stream);
 }
 
-loancast_buffer call_derive(const token::SpanTable& spans, token::TokenStream tokens) {
+void check_derive(const token::SpanTable& spans, token::TokenStream tokens) {
     const std::vector<std::uint8_t> bytes = test::derive_request(spans, std::move(tokens));
-    return loancast_call(bytes.data(), bytes.size());
+    check_answer(loancast_call(bytes.data(), bytes.size()), bytes.data(), bytes.size());
 }
 
 }  // namespace loancast::fuzz

@@ -18,11 +18,12 @@ namespace loancast::fuzz {
 // Rust `Punct`, every literal the text of exactly one literal token.
 void check_tokens(const token::TokenStream& tokens);
 
-// An answer of the C ABI: a buffer that decodes (groups balanced, every span an entry in
-// range), with a message when it is a failure and well-formed tokens otherwise. Frees it.
-void check_answer(loancast_buffer answer);
+// An answer of the C ABI to `request`: a buffer that decodes (groups balanced, every span an
+// entry in range, every reference to a literal one of the request's), with a message when it
+// is a failure and well-formed tokens otherwise. Frees it.
+void check_answer(loancast_buffer answer, const std::uint8_t* request, std::size_t len);
 
-// The derive of `tokens`, lexed into `spans`, through the C ABI.
-loancast_buffer call_derive(const token::SpanTable& spans, token::TokenStream tokens);
+// The derive of `tokens`, lexed into `spans`, through the C ABI, its answer checked.
+void check_derive(const token::SpanTable& spans, token::TokenStream tokens);
 
 }  // namespace loancast::fuzz

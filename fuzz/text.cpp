@@ -14,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lexer::lex(std::string_view(reinterpret_cast<const char*>(data), size), spans, map);
     if (!r) return 0;
     test::make_invisible(*r);
-    fuzz::check_answer(fuzz::call_derive(spans, std::move(*r)));
+    fuzz::check_derive(spans, std::move(*r));
     return 0;
 }

@@ -41,7 +41,7 @@ wire::Request sample(SpanTable& spans, std::uint8_t kind) {
     g.open = fresh();
     g.close = fresh();
     stream.push_back(std::move(g));
-    return wire::Request{kind, std::move(stream)};
+    return wire::Request{kind, std::move(stream), {}};
 }
 
 TEST(Capi, DeriveAnswersTokens) {

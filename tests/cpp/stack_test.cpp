@@ -84,7 +84,7 @@ struct Shape {
     bool groups;              // each level is a group too (the lexer bounds those)
 };
 
-// `x as T`, `a[0]`, `f()` and `.f()` chains run through the same loop as `.a`.
+// `f()` and `.f()` chains run through the same loop as `.a` and `a[0]`.
 const Shape shapes[] = {
     {"path type", "struct S<'a> { a: ", "Option<", "&'a str", ">", " }", 6000, false},
     {"reference", "struct S<'a> { a: ", "&'a ", "str", "", " }", 2944, false},
@@ -99,6 +99,8 @@ const Shape shapes[] = {
     {"blocks", "struct S<'a> { a: &'a [u8; ", "{", "1", "}", "] }", 1188, true},
     {"negation", "struct S<'a> { a: &'a [u8; ", "-", "1", "", "] }", 5463, false},
     {"sum", "struct S<'a> { a: &'a [u8; 1", "", "", " + 1", "] }", 5336, false},
+    {"index chain", "struct S<'a> { a: &'a [u8; V", "", "", "[0]", "] }", 5300, false},
+    {"cast chain", "struct S<'a> { a: &'a [u8; 1", "", "", " as usize", "] }", 5333, false},
     {"field chain", "struct S<'a> { a: &'a [u8; V", "", "", ".a", "] }", 6000, false},
     {"chain of chains", "struct S<'a> { a: &'a [u8; ", "(", "V.a.a", ").a.a + 1", "] }", 1188, true},
     {"discriminant", "enum E<'a> { A(&'a u8) = ", "(", "1", ")", " }", 1188, true},
@@ -145,8 +147,8 @@ TEST(Stack, TheDeepestInputAllowedIsDerived) {
         const char* name;
         std::size_t levels;  // what one repetition counts, at most
     };
-    const Deepest deepest[] = {
-        {"path type", 1}, {"tuple", 1}, {"macro-made type", 1}, {"sum", 2}, {"chain of chains", 6}};
+    const Deepest deepest[] = {{"path type", 1},   {"tuple", 1},      {"macro-made type", 1}, {"sum", 1},
+                               {"index chain", 1}, {"cast chain", 1}, {"chain of chains", 6}};
     for (const Deepest& d : deepest) {
         const Shape* s = nullptr;
         for (const Shape& x : shapes) {

@@ -85,8 +85,22 @@ TEST(SyntaxErrors, NestingLimit) {
         {"struct S([u8; V" + repeat(".a", 60) + "]);", false},
         {"struct S([u8; V" + repeat(".a", 70) + "]);", true},
         {"struct S([u8; (V" + repeat(".a", 40) + ")" + repeat(".a", 40) + "]);", true},
-        {"struct S([u8; 1" + repeat(" + 1", 40) + "]);", true},  // two levels a term
-        {"struct S([u8; 1" + repeat(" + 1", 25) + "]);", false},
+        // A link's operand counts from the chain's start: one level a link, as `.a` counts.
+        {"struct S([u8; V" + repeat(".a", 62) + "]);", false},
+        {"struct S([u8; V" + repeat(".a", 63) + "]);", true},
+        {"struct S([u8; 1" + repeat(" + 1", 62) + "]);", false},
+        {"struct S([u8; 1" + repeat(" + 1", 63) + "]);", true},
+        {"struct S([u8; V" + repeat("[0]", 62) + "]);", false},
+        {"struct S([u8; V" + repeat("[0]", 63) + "]);", true},
+        {"struct S([u8; 1" + repeat(" as usize", 62) + "]);", false},
+        {"struct S([u8; 1" + repeat(" as usize", 63) + "]);", true},
+        {"struct S([u8; f" + repeat("(1)", 62) + "]);", false},
+        {"struct S([u8; f" + repeat("(1)", 63) + "]);", true},
+        {"struct S([u8; V" + repeat(".f(1)", 62) + "]);", false},
+        {"struct S([u8; V" + repeat(".f(1)", 63) + "]);", true},
+        // An operand deeper than the chain before it: the links after it stand above it.
+        {"struct S([u8; 1 + " + repeat("(", 30) + "1" + repeat(")", 30) + repeat(" + 1", 30) + "]);", false},
+        {"struct S([u8; 1 + " + repeat("(", 30) + "1" + repeat(")", 30) + repeat(" + 1", 33) + "]);", true},
         {"enum E { A = " + repeat("[", 70) + "1" + repeat("]", 70) + " }", true},
         {"struct S(" + repeat("Vec<$(", 63) + "u8" + repeat(")>", 63) + ");", false},
         // Block contents are kept verbatim, not parsed: their depth is the tokens' business.

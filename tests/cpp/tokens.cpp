@@ -50,13 +50,36 @@ std::vector<token::Span> all_spans(const token::TokenStream& s) {
     return out;
 }
 
-Answer decode_answer(loancast_buffer buffer) {
+namespace {
+
+// Frees a stream without recursing as deep as it nests: answers are decoded on small stacks too.
+void dispose(token::TokenStream stream) {
+    std::vector<token::TokenStream> pending;
+    pending.push_back(std::move(stream));
+    while (!pending.empty()) {
+        token::TokenStream s = std::move(pending.back());
+        pending.pop_back();
+        for (token::TokenTree& t : s) {
+            if (!t.children.empty()) pending.push_back(std::move(t.children));
+        }
+    }
+}
+
+}  // namespace
+
+Answer decode_answer(loancast_buffer buffer, const std::uint8_t* request, std::size_t len) {
     Answer a;
     if (!buffer.data) {
         a.error = "null buffer";
         return a;
     }
-    Result<wire::Response> r = wire::decode_response(buffer.data, buffer.len, a.spans);
+    // The request's long literals, which the answer may give back as references.
+    token::SpanTable scratch;
+    Result<wire::Request> req =
+        request ? wire::decode_request(request, len, scratch) : Result<wire::Request>(wire::Request{});
+    const wire::SharedLiterals* shared = req ? &req->shared : nullptr;
+    if (req) dispose(std::move(req->stream));
+    Result<wire::Response> r = wire::decode_response(buffer.data, buffer.len, a.spans, shared);
     loancast_free(buffer);
     if (!r) {
         a.error = r.error().messages.front().text;
@@ -69,7 +92,7 @@ Answer decode_answer(loancast_buffer buffer) {
 }
 
 Answer call(const wire::Bytes& request) {
-    return decode_answer(loancast_call(request.data(), request.size()));
+    return decode_answer(loancast_call(request.data(), request.size()), request.data(), request.size());
 }
 
 wire::Bytes call_bytes(const wire::Bytes& request) {

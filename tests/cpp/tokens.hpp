@@ -42,8 +42,9 @@ struct Answer {
     token::SpanTable spans;
     token::TokenStream stream;  // otherwise: the tokens, with their spans in `spans`
 };
-// Decodes `buffer` (a null one is an error) and frees it.
-Answer decode_answer(loancast_buffer buffer);
+// Decodes `buffer` (a null one is an error) and frees it; `request`, when given, holds the
+// literals the answer may refer to.
+Answer decode_answer(loancast_buffer buffer, const std::uint8_t* request = nullptr, std::size_t len = 0);
 // The C ABI's answer to `request`, decoded.
 Answer call(const wire::Bytes& request);
 // The bytes of the C ABI's answer to `request`, as it gave them (none for a null buffer).

@@ -82,7 +82,7 @@ TEST(Wire, RequestRoundTrip) {
         for (Make make : cases) {
             Inputs in;
             const TokenStream stream = make(in);
-            Bytes bytes = encode_request(in.table, Request{kind, stream});
+            Bytes bytes = encode_request(in.table, Request{kind, stream, {}});
             SpanTable table;
             Result<Request> decoded = decode_request(bytes.data(), bytes.size(), table);
             ASSERT_TRUE(decoded) << token::print(stream) << ": " << decoded.error().messages.front().text;
@@ -126,7 +126,58 @@ TEST(Wire, ResponseRoundTrip) {
         const TokenStream& got = decoded->stream;
         EXPECT_TRUE(token::same_tokens(got, stream)) << token::print(got);
         EXPECT_EQ(describe_all(got_spans, got), describe_all(t, stream));
+        // Written into a buffer of its own size, never grown: growing copies an answer of
+        // long literals while the old buffer is held too.
+        EXPECT_EQ(bytes.capacity(), bytes.size());
     }
+    // A literal far longer than the room a tree's guess would give.
+    const std::string long_text = "\"" + std::string(100000, 'x') + "\"";
+    const TokenStream long_literal{
+        TokenTree::make_group(Delimiter::bracket, {TokenTree::make_literal(long_text, a)}, c),
+        TokenTree::make_literal(long_text, c)};
+    const Bytes bytes = encode_response(t, long_literal);
+    EXPECT_EQ(bytes.capacity(), bytes.size());
+    SpanTable got_spans;
+    Result<Response> decoded = decode_response(bytes.data(), bytes.size(), got_spans);
+    ASSERT_TRUE(decoded);
+    EXPECT_TRUE(token::same_tokens(decoded->stream, long_literal));
+}
+
+// A long literal of the request given back as it came, at its own span, is a reference to the
+// request's: its text does not cross again. Any other literal is written out.
+TEST(Wire, LongLiteralsGivenBackAreReferences) {
+    const std::string long_text = "\"" + std::string(200, 'x') + "\"";
+    SpanTable host;
+    const TokenStream sent{TokenTree::make_literal(long_text, host.input(0)),
+                           TokenTree::make_literal("\"short\"", host.input(1)),
+                           TokenTree::make_literal(long_text, host.input(2))};
+    const Bytes request = encode_request(host, Request{request_derive, sent, {}});
+    SpanTable spans;
+    Result<Request> req = decode_request(request.data(), request.size(), spans);
+    ASSERT_TRUE(req);
+    ASSERT_EQ(req->shared.size(), 2u);  // not the short one
+    const TokenStream& in = req->stream;
+    const TokenStream answer{
+        in[0],
+        TokenTree::make_group(Delimiter::parenthesis, {in[0], in[1]}, SpanTable::call_site()),
+        TokenTree::make_literal(long_text, SpanTable::call_site()),
+        TokenTree::make_literal("\"" + std::string(100, 'y') + "\"", in[2].span),
+    };
+    const Bytes plain = encode_response(spans, answer);
+    const Bytes shared = encode_response(spans, answer, &req->shared);
+    // Two references of 5 bytes, each instead of the tag, span, length and text.
+    EXPECT_EQ(plain.size() - shared.size(), 2 * (long_text.size() + 4));
+    EXPECT_EQ(shared.capacity(), shared.size());
+    SpanTable got_spans;
+    Result<Response> got = decode_response(shared.data(), shared.size(), got_spans, &req->shared);
+    ASSERT_TRUE(got) << got.error().messages.front().text;
+    EXPECT_TRUE(token::same_tokens(got->stream, answer)) << token::print(got->stream);
+    EXPECT_EQ(describe_all(got_spans, got->stream), describe_all(spans, answer));
+    // Without the request's literals a reference cannot be read.
+    SpanTable alone;
+    Result<Response> unresolved = decode_response(shared.data(), shared.size(), alone);
+    ASSERT_FALSE(unresolved);
+    EXPECT_NE(unresolved.error().messages.front().text.find("a reference to literal 1"), std::string::npos);
 }
 
 TEST(Wire, FailureRoundTrip) {
@@ -172,7 +223,7 @@ struct B {
     }
 };
 
-B request(std::uint32_t count) { return B{}.u8(2).u8(0).u32(count); }
+B request(std::uint32_t count) { return B{}.u8(format_version).u8(0).u32(count); }
 
 // `depth` nested parenthesis groups, all spans 0.
 B nested(int depth) {
@@ -191,7 +242,7 @@ TEST(Wire, MalformedRequestsAreRejected) {
         {B{}, "truncated"},
         {request(0), "truncated"},
         {B{}.u8(1).u8(0).u32(0).u8(0xFF), "version"},
-        {B{}.u8(2).u8(2).u32(0).u8(0xFF), "request kind"},
+        {B{}.u8(format_version).u8(2).u32(0).u8(0xFF), "request kind"},
         {request(0).u8(5).u8(0xFF), "token tag"},
         // Only an answer leaves out call-site spans.
         {request(0).u8(0x81).str("x").u8(0xFF), "token tag"},
@@ -246,17 +297,17 @@ TEST(Wire, MalformedRequestsAreRejected) {
 TEST(Wire, MalformedResponsesAreRejected) {
     // Entry 0 is the call site, 1 .. inputs input spans, and `count` entries follow.
     auto tokens = [](std::uint32_t count, std::uint32_t inputs = 0) {
-        return B{}.u8(2).u8(0).u32(inputs).u32(count);
+        return B{}.u8(format_version).u8(0).u32(inputs).u32(count);
     };
     struct Case {
         B bytes;
         const char* error;
     };
     const Case cases[] = {
-        {B{}.u8(2), "truncated"},
+        {B{}.u8(format_version), "truncated"},
         {B{}.u8(0).u8(0).u32(0).u8(0xFF), "version"},
-        {B{}.u8(2).u8(2), "status"},
-        {B{}.u8(2).u8(1).u32(5).u8('x'), "past the end"},
+        {B{}.u8(format_version).u8(2), "status"},
+        {B{}.u8(format_version).u8(1).u32(5).u8('x'), "past the end"},
         {tokens(1).u8(0).u32(0).u32(0).u8(1).u32(2).str("x").u8(0xFF), "span 2 out of range"},
         {tokens(0, 3).u8(1).u32(4).str("x").u8(0xFF), "span 4 out of range"},
         {tokens(1).u8(2).u32(0).u32(1).u8(0xFF), "refers forward"},
@@ -265,6 +316,9 @@ TEST(Wire, MalformedResponsesAreRejected) {
         {tokens(1).u8(4).u32(0).u32(0).u8(0xFF), "unknown kind"},
         {tokens(50).u8(0).u32(0).u32(0).u8(0xFF), "entry count"},
         {tokens(0).u8(0xFF).u8(0), "trailing"},
+        // A reference to a literal of a request the decoder does not have.
+        {tokens(0, 1).u8(5).u32(1).u8(0xFF), "a reference to literal 1"},
+        {tokens(0).u8(5 | 0x80).u8(0xFF), "a reference to literal 0"},
     };
     for (const Case& c : cases) {
         SpanTable spans;

@@ -76,7 +76,7 @@ extern "C" {
     fn loancast_free(buffer: Buffer);
 }
 
-const VERSION: u8 = 2;
+const VERSION: u8 = 3;
 const KIND_DERIVE: u8 = 0;
 const KIND_ECHO: u8 = 1;
 const GROUP: u8 = 0;
@@ -84,6 +84,10 @@ const IDENT: u8 = 1;
 const PUNCT_ALONE: u8 = 2;
 const PUNCT_JOINT: u8 = 3;
 const LITERAL: u8 = 4;
+// In an answer: the request's literal of that span, given back as it was sent.
+const SHARED: u8 = 5;
+// The literals the core may give back so: kept by their span number while the call runs.
+const SHARED_LITERAL_BYTES: usize = 64;
 // In an answer: the tree's spans are all the call site, and it has no span fields.
 const CALL_SITE: u8 = 0x80;
 const END: u8 = 0xFF;
@@ -139,21 +143,24 @@ fn call(kind: u8, input: TokenStream) -> TokenStream {
         n: 0,
         spans: Vec::new(),
         dollar: HashMap::new(),
+        literals: HashMap::new(),
     };
     req.room();
     req.u8(VERSION);
     req.u8(kind);
     req.u32(0);
-    req.stream(input);
+    req.stream(input, kind == KIND_DERIVE);
     req.flush();
     let count = req.spans.len() as u32;
     req.bytes[2..6].copy_from_slice(&count.to_le_bytes());
     let answer = Answer(unsafe { loancast_call(req.bytes.as_ptr(), req.bytes.len()) });
+    // The request's bytes are done with; the answer's trees may take as much again.
+    req.bytes = Vec::new();
     if answer.0.data.is_null() {
         panic!("loancast: out of memory");
     }
     let bytes = unsafe { std::slice::from_raw_parts(answer.0.data, answer.0.len) };
-    decode(Reader::new(bytes), &req.spans, &req.dollar)
+    decode(Reader::new(bytes), &req.spans, &req.dollar, &req.literals)
 }
 
 // The request's bytes gather in a small array before they go into the vector: this code runs
@@ -170,6 +177,9 @@ struct Request {
     spans: Vec<Span>,
     // Older rustc cannot make `$crate` with `Ident::new`: such idents are kept by span number.
     dollar: HashMap<u32, Ident>,
+    // Long literals, kept by span number: the answer may refer to them instead of sending them
+    // back, so that a long literal a type repeats crosses the bridge and rustc's lexer once.
+    literals: HashMap<u32, Literal>,
 }
 
 impl Request {
@@ -233,12 +243,48 @@ impl Request {
     }
 
     // Walks with a stack of its own, not recursion, however deep the input nests.
-    fn stream(&mut self, input: TokenStream) {
+    //
+    // With `skip_docs`, the `#[doc ...]` attributes in front of the item are left out: the
+    // derive never reads nor writes them, and a type documented at length would otherwise
+    // cost the core its tokens and their parse, about 1 KB a line. They are only taken out of
+    // the item's leading attributes, where they cannot be part of a type the impl writes.
+    fn stream(&mut self, input: TokenStream, skip_docs: bool) {
         let mut open = vec![input.into_iter()];
         // Each ident's and literal's text, written into one buffer instead of a new string each.
         let mut text = String::new();
+        // While the item's leading attributes are read: the `#` of one, not written yet.
+        let mut leading = skip_docs;
+        let mut pound: Option<Punct> = None;
         while let Some(trees) = open.last_mut() {
             let next = trees.next();
+            // The item's own attributes stand in its top-level stream.
+            if leading && open.len() == 1 {
+                match next {
+                    Some(TokenTree::Punct(ref p)) if pound.is_none() && p.as_char() == '#' => {
+                        pound = Some(p.clone());
+                        continue;
+                    }
+                    Some(TokenTree::Group(ref g))
+                        if pound.is_some() && g.delimiter() == Delimiter::Bracket =>
+                    {
+                        if is_doc_attribute(g) {
+                            pound = None;
+                            continue;
+                        }
+                    }
+                    _ => leading = false,
+                }
+                if let Some(p) = pound.take() {
+                    self.room();
+                    self.u8(if p.spacing() == Spacing::Joint {
+                        PUNCT_JOINT
+                    } else {
+                        PUNCT_ALONE
+                    });
+                    self.span(p.span());
+                    self.u8(b'#');
+                }
+            }
             self.room();
             match next {
                 None => {
@@ -280,13 +326,24 @@ impl Request {
                 }
                 Some(TokenTree::Literal(lit)) => {
                     self.u8(LITERAL);
-                    self.span(lit.span());
+                    let n = self.span(lit.span());
                     text.clear();
                     let _ = write!(text, "{}", lit);
                     self.string(&text);
+                    if text.len() >= SHARED_LITERAL_BYTES {
+                        self.literals.insert(n, lit);
+                    }
                 }
             }
         }
+    }
+}
+
+// `[doc ...]`, the brackets of a doc attribute (`///` and `//!` comments are such).
+fn is_doc_attribute(brackets: &Group) -> bool {
+    match brackets.stream().into_iter().next() {
+        Some(TokenTree::Ident(ident)) => ident.to_string() == "doc",
+        _ => false,
     }
 }
 
@@ -357,7 +414,12 @@ fn join(a: Span, _b: Span) -> Span {
     a
 }
 
-fn decode(mut r: Reader, spans: &[Span], dollar: &HashMap<u32, Ident>) -> TokenStream {
+fn decode(
+    mut r: Reader,
+    spans: &[Span],
+    dollar: &HashMap<u32, Ident>,
+    literals: &HashMap<u32, Literal>,
+) -> TokenStream {
     if r.u8() != VERSION {
         malformed("unknown version");
     }
@@ -384,6 +446,7 @@ fn decode(mut r: Reader, spans: &[Span], dollar: &HashMap<u32, Ident>) -> TokenS
         inputs,
         entries: Vec::with_capacity(count),
         dollar,
+        literals,
         call_site: Span::call_site(),
     };
     for _ in 0..count {
@@ -424,6 +487,7 @@ struct Decoder<'a> {
     // Each later entry's span, and its input span number when it is one (to find a `$crate`).
     entries: Vec<(Span, Option<u32>)>,
     dollar: &'a HashMap<u32, Ident>,
+    literals: &'a HashMap<u32, Literal>,
     call_site: Span,
 }
 
@@ -532,6 +596,14 @@ impl Decoder<'_> {
                     p.set_span(span);
                 }
                 TokenTree::Punct(p)
+            }
+            SHARED => {
+                let found = input.and_then(|n| self.literals.get(&n));
+                let mut lit = found
+                    .cloned()
+                    .unwrap_or_else(|| malformed("a shared literal not from the input"));
+                lit.set_span(span);
+                TokenTree::Literal(lit)
             }
             LITERAL => {
                 let mut lit: Literal = self

@@ -193,6 +193,44 @@ struct RB<r#T> {
     t: r#T,
 }
 
+/// Type parameters named as the trait's crate: the impl names the trait from the root
+/// (`::loancast::LoanCast`), where no parameter can stand.
+#[allow(non_camel_case_types)]
+mod crate_named {
+    use loancast::LoanCast;
+
+    #[derive(LoanCast)]
+    pub struct Borrowing<'a, loancast> {
+        pub t: loancast,
+        pub s: &'a str,
+    }
+
+    #[derive(Clone, Copy, LoanCast)]
+    pub struct Copied<r#loancast>(pub r#loancast);
+}
+
+/// Doc attributes among the helper attributes: the shim leaves the item's leading docs out,
+/// and the helper attributes between them still count (without `may_borrow` the impl would
+/// copy `T`, which must then be `'static`).
+#[derive(LoanCast)]
+/// Between.
+#[loancast(may_borrow(T))]
+#[doc = "After."]
+#[doc(alias = "documented")]
+struct Documented<T> {
+    /// A field's own docs stay where they are.
+    t: T,
+}
+
+/// Long literals in a field's type, which the core gives back as the shim sent them, once in
+/// each of the impl's copies of the type.
+#[derive(LoanCast)]
+struct LongLiterals<'a> {
+    b: &'a [u8; "a literal long enough to come back as the one the derive was handed".len()],
+    s: [&'a str;
+        r#"and a raw one, "quoted", which is long enough to come back as well"#.len() - 63],
+}
+
 /// Lifetimes bound inside the fields' types (`for<'b>`), which are not the item's.
 #[derive(LoanCast)]
 struct B<'a> {
@@ -458,6 +496,28 @@ fn attributes_and_raw_identifiers() {
     };
     let view: RB<Cow<'_, str>> = LoanCast::loan_cast(&src);
     assert!(borrows_from(&view.t, &src.t));
+
+    let src = crate_named::Borrowing { t: 7u8, s: &s };
+    let view: crate_named::Borrowing<'_, u8> = LoanCast::loan_cast(&src);
+    assert!(view.t == 7 && same_str(view.s, &s));
+    let view: crate_named::Copied<u8> = LoanCast::loan_cast(&crate_named::Copied(8u8));
+    assert_eq!(view.0, 8);
+
+    let src = Documented { t: s.as_str() };
+    let view: Documented<&str> = LoanCast::loan_cast(&src);
+    assert!(same_str(view.t, &s));
+}
+
+#[test]
+fn long_literals_in_types() {
+    let bytes = [7u8; 67];
+    let text = String::from("x");
+    let src = LongLiterals {
+        b: &bytes,
+        s: [&text, &text, &text],
+    };
+    let view: LongLiterals<'_> = LoanCast::loan_cast(&src);
+    assert!(std::ptr::eq(view.b, src.b) && view.s.iter().all(|s| same_str(s, &text)));
 }
 
 #[test]

@@ -16,6 +16,7 @@
 #include "loancast/token/wire.hpp"
 
 static_assert(loancast::wire::format_version == LOANCAST_WIRE_VERSION);
+static_assert(loancast::wire::shared_literal_bytes == LOANCAST_SHARED_LITERAL_BYTES);
 static_assert(loancast::wire::request_derive == LOANCAST_REQUEST_DERIVE);
 static_assert(loancast::wire::request_echo == LOANCAST_REQUEST_ECHO);
 // The largest reservation holds the deepest input the limits let through.
@@ -58,10 +59,12 @@ struct Call {
 };
 
 // The bytes of the reply to `result`; an error past a lowered limit has the call done again.
-wire::Bytes encode(Call& call, const SpanTable& spans, Result<TokenStream> result) {
+wire::Bytes encode(Call& call, const SpanTable& spans, Result<TokenStream> result,
+                   const wire::SharedLiterals& shared) {
     if (!result && result.error().too_deep) call.too_deep = call.nesting < syntax::max_nesting;
     const Reply reply = reply_of(std::move(result));
-    return reply.failure ? wire::encode_failure(*reply.failure) : wire::encode_response(spans, reply.tokens);
+    return reply.failure ? wire::encode_failure(*reply.failure)
+                         : wire::encode_response(spans, reply.tokens, &shared);
 }
 
 wire::Bytes answer(Call& call) {
@@ -72,12 +75,12 @@ wire::Bytes answer(Call& call) {
         return wire::encode_failure(
             concat({"internal error in loancast: malformed request: ", failure_message(req.error())}));
     }
-    if (!req) return encode(call, spans, std::move(req.error()));
+    if (!req) return encode(call, spans, std::move(req.error()), {});
     if (req->kind == LOANCAST_REQUEST_ECHO) {
         echo(req->stream, spans);
         return wire::encode_response(spans, req->stream);
     }
-    return encode(call, spans, derive::lc_derive(req->stream, spans, call.nesting));
+    return encode(call, spans, derive::lc_derive(std::move(req->stream), spans, call.nesting), req->shared);
 }
 
 // The trees of a request's stream, read without building them: every level of nesting, of

@@ -259,6 +259,22 @@ Plan copy_through(const syntax::ParsedItem& item, const Params& params, structur
     return plan;
 }
 
+// `loancast`, the relative path the impl names the trait by; or `::loancast` when a type
+// parameter of that name would take the path's first segment for itself (the parameter is in
+// scope in the whole impl, and hygiene cannot hide it: type names resolve at the call site).
+TokenStream default_crate_path(const std::vector<syntax::TypeParam>& types) {
+    for (const syntax::TypeParam& p : types) {
+        if (name_key(p.ident.text) == "loancast") {
+            quote::Builder b;
+            b.code<"::loancast">();
+            return std::move(b).finish();
+        }
+    }
+    TokenStream out;
+    out.push_back(token::TokenTree::make_ident("loancast", token::SpanTable::call_site()));
+    return out;
+}
+
 }  // namespace
 
 TokenStream impl_type_param(const syntax::TypeParam& p) {
@@ -287,8 +303,7 @@ Result<Plan> analyze(const syntax::ParsedItem& item, token::SpanTable& spans) {
     Result<std::optional<TokenStream>> crate_path = get_crate_attr(item.attrs);
     if (!crate_path) return std::move(crate_path.error());
     TokenStream trait_crate = *crate_path ? std::move(**crate_path) : TokenStream{};
-    if (!*crate_path)
-        trait_crate.push_back(token::TokenTree::make_ident("loancast", token::SpanTable::call_site()));
+    if (!*crate_path) trait_crate = default_crate_path(params.types);
 
     Result<MayBorrowSet> listed = get_may_borrow_attr(item.attrs, spans);
     if (!listed) return std::move(listed.error());

@@ -66,6 +66,16 @@ bool parse_meta(Parser& p, const TokenTree& bracket, Meta& m) {
 }  // namespace
 
 bool parse_outer_attrs(Parser& p, List<Attribute>& out) {
+    // Room for them all first: an attribute is large, and a vector grown by doubling holds the
+    // old elements and the new at once (a type with 100,000 doc lines would need 72 MB).
+    std::size_t count = 0;
+    for (std::size_t i = 0; p.peek_punct('#', i);) {
+        const std::size_t bracket = p.peek_punct('!', i + 1) ? i + 2 : i + 1;
+        if (!p.peek_group(Delimiter::bracket, bracket)) break;
+        ++count;
+        i = bracket + 1;
+    }
+    if (count > 1) out.reserve(out.size() + count);
     while (p.peek_punct('#')) {
         Attribute a;
         a.pound = punct_of(p.bump());

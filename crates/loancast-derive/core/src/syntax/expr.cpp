@@ -231,13 +231,14 @@ bool parse_postfix(Parser& p, Expr& out) {
             ExprCall c;
             c.func = Box<Expr>(std::move(out));
             c.paren = delim_of(*t);
-            if (!parse_list(p, *t, c.args)) return false;
+            if (!chain.operand([&] { return parse_list(p, *t, c.args); })) return false;
             out = std::move(c);
         } else if (t->is_group(Delimiter::bracket)) {
             ExprIndex ix;
             ix.expr = Box<Expr>(std::move(out));
             ix.bracket = delim_of(*t);
-            if (!p.in_group(*t, [&] { return parse_box_expr(p, ix.index); })) return false;
+            if (!chain.operand([&] { return p.in_group(*t, [&] { return parse_box_expr(p, ix.index); }); }))
+                return false;
             out = std::move(ix);
         } else if (t->is_punct('.') && !p.peek_punct2('.', '.')) {
             const TokenTree* m = p.peek(1);
@@ -259,7 +260,7 @@ bool parse_postfix(Parser& p, Expr& out) {
             std::optional<AngleBracketedArgs> turbofish;
             if (p.peek_punct2(':', ':') && p.peek_punct('<', 2)) {
                 AngleBracketedArgs a;
-                if (!parse_angle_bracketed(p, a, true)) return false;
+                if (!chain.operand([&] { return parse_angle_bracketed(p, a, true); })) return false;
                 turbofish = std::move(a);
             }
             if (turbofish || p.peek_group(Delimiter::parenthesis)) {
@@ -271,7 +272,7 @@ bool parse_postfix(Parser& p, Expr& out) {
                 const TokenTree* g = p.peek();
                 if (!g || !g->is_group(Delimiter::parenthesis)) return p.expected("`(`");
                 mc.paren = delim_of(*g);
-                if (!parse_list(p, *g, mc.args)) return false;
+                if (!chain.operand([&] { return parse_list(p, *g, mc.args); })) return false;
                 out = std::move(mc);
             } else {
                 out = ExprField{Box<Expr>(std::move(out)), dot, std::move(name)};
@@ -336,7 +337,7 @@ bool parse_binary(Parser& p, Expr& out, int min_prec) {
             ExprCast c;
             c.expr = Box<Expr>(std::move(out));
             c.as_kw = ident_of(p.bump());
-            if (!parse_box_type(p, c.ty, false)) return false;
+            if (!chain.operand([&] { return parse_box_type(p, c.ty, false); })) return false;
             out = std::move(c);
             continue;
         }
@@ -356,7 +357,7 @@ bool parse_binary(Parser& p, Expr& out, int min_prec) {
         b.left = Box<Expr>(std::move(out));
         for (std::size_t i = 0; i < op.tokens; ++i) b.op.push_back(punct_of(p.bump()));
         Expr right;
-        if (!parse_binary(p, right, op.prec + 1)) return false;
+        if (!chain.operand([&] { return parse_binary(p, right, op.prec + 1); })) return false;
         b.right = Box<Expr>(std::move(right));
         out = std::move(b);
     }

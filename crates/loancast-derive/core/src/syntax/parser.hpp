@@ -143,6 +143,10 @@ struct SameLevel {
 // Each link therefore stands one level above the deepest level the chain has reached (its
 // first operand and every operand since), and a finished chain leaves that peak behind for
 // the chain around it. Made before the chain's first operand is parsed.
+//
+// A link's own operand (the right side of `+`, an index, a cast's type, a call's arguments)
+// hangs one node below the link, and the links after it stand above it: it is parsed from the
+// chain's start, not from the link's level, or each link would count twice.
 struct ChainGuard {
     explicit ChainGuard(Parser& p) : p(p), start(p.depth), outer_peak(p.peak) { p.peak = p.depth; }
     ~ChainGuard() {
@@ -153,6 +157,16 @@ struct ChainGuard {
     ChainGuard& operator=(const ChainGuard&) = delete;
     // One more link; false (with the parser's error) past the nesting limit.
     bool link() { return p.reach(p.peak + 1); }
+    // `parse()` of the last link's operand, from the chain's start; the peak it reaches counts
+    // for the links after it.
+    template <class Parse>
+    bool operand(Parse&& parse) {
+        const std::size_t at = p.depth;
+        p.depth = start;
+        const bool ok = parse();
+        p.depth = at;
+        return ok;
+    }
     Parser& p;
     std::size_t start;
     std::size_t outer_peak;

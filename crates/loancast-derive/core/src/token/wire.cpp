@@ -28,6 +28,7 @@ constexpr std::uint8_t tag_ident = 1;
 constexpr std::uint8_t tag_punct_alone = 2;
 constexpr std::uint8_t tag_punct_joint = 3;
 constexpr std::uint8_t tag_literal = 4;
+constexpr std::uint8_t tag_shared_literal = 5;  // responses only
 constexpr std::uint8_t tag_call_site = 0x80;
 constexpr std::uint8_t tag_end = 0xFF;
 
@@ -58,6 +59,8 @@ public:
 
     // Reads a string into `out`; the reason it is malformed, if it is.
     const char* string(std::string& out);
+    // Where the next byte is.
+    const std::uint8_t* position() const { return p_; }
 
 private:
     const std::uint8_t* p_;
@@ -172,8 +175,33 @@ const char* Reader::string(std::string& out) {
 // Only a response has call-site trees.
 enum class Direction : std::uint8_t { request, response };
 
+// A request's long literal of host number `host`, if `shared` has it.
+const SharedLiteral* find_shared(const SharedLiterals* shared, std::uint32_t host) {
+    if (!shared) return nullptr;
+    std::size_t lo = 0;
+    std::size_t hi = shared->size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if ((*shared)[mid].host < host) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return lo < shared->size() && (*shared)[lo].host == host ? &(*shared)[lo] : nullptr;
+}
+
+// The literals a stream refers to or records: a response's references are resolved in `from`
+// (the request's, whose input spans are the response's entries 1 .. inputs); a request's long
+// literals are recorded in `into`.
+struct Shared {
+    const SharedLiterals* from = nullptr;
+    std::uint32_t inputs = 0;
+    SharedLiterals* into = nullptr;
+};
+
 // Decodes a stream iteratively, so no input can drive the stack deeper than the tree it builds.
-Result<TokenStream> decode_stream(Reader& r, const SpanMap& spans, Direction direction,
+Result<TokenStream> decode_stream(Reader& r, const SpanMap& spans, Direction direction, Shared shared,
                                   std::size_t group_limit = token::max_group_depth) {
     TokenStream root;
     token::List<TokenStream*> open{&root};
@@ -186,17 +214,30 @@ Result<TokenStream> decode_stream(Reader& r, const SpanMap& spans, Direction dir
         }
         const bool call_site = direction == Direction::response && (tag & tag_call_site) != 0;
         if (call_site) tag = static_cast<std::uint8_t>(tag & ~tag_call_site);
-        if (tag > tag_literal) return numbered("unknown token tag ", tag);
+        const bool reference = direction == Direction::response && tag == tag_shared_literal;
+        if (tag > tag_literal && !reference) return numbered("unknown token tag ", tag);
         // Made where it is kept; on an error the whole stream is dropped, unfinished trees too.
         TokenTree& t = token::append_new(*open.back());
         std::uint8_t d = 0;
         if (tag == tag_group && !r.u8(d)) return malformed("truncated");
+        std::uint32_t first = 0;  // the tree's own span field
         for (Span* s : {&t.span, &t.open, &t.close}) {
             if (call_site) break;
             std::uint32_t n = 0;
             if (!r.u32(n)) return malformed("truncated");
             if (!spans.get(n, *s)) return numbered("span ", n, " out of range");
+            if (s == &t.span) first = n;
             if (tag != tag_group) break;
+        }
+        if (reference) {
+            // Given back at its own span, which is an input span: entry n is input n - 1.
+            const SharedLiteral* l = call_site || first == 0 || first > shared.inputs
+                                         ? nullptr
+                                         : find_shared(shared.from, first - 1);
+            if (!l) return numbered("a reference to literal ", first, " the request has not");
+            t.kind = Kind::literal;
+            t.text.assign(l->text);
+            continue;
         }
         if (tag == tag_group) {
             if (d > static_cast<std::uint8_t>(Delimiter::none)) return numbered("bad delimiter ", d);
@@ -233,6 +274,16 @@ Result<TokenStream> decode_stream(Reader& r, const SpanMap& spans, Direction dir
             if (tag == tag_ident && !token::is_valid_ident(t.text) && t.text != "$crate")
                 return malformed("invalid identifier");
             if (tag == tag_literal && !lexer::is_one_literal(t.text)) return malformed("invalid literal");
+            if (tag == tag_literal && shared.into && t.text.size() >= shared_literal_bytes) {
+                const auto* at = reinterpret_cast<const char*>(r.position()) - t.text.size();
+                // Only ever increasing numbers, as the shim makes them, can be looked up.
+                if (!shared.into->empty() && shared.into->back().host >= first) {
+                    shared.into->clear();
+                    shared.into = nullptr;
+                } else {
+                    shared.into->push_back(SharedLiteral{first, std::string_view(at, t.text.size())});
+                }
+            }
         }
     }
     if (r.left() != 0) return malformed("trailing bytes after the stream");
@@ -251,10 +302,61 @@ struct SpanNumbers {
     }
 };
 
-// Token trees nest at most a bounded depth (the decoders cap it), so recursion is bounded too.
-void encode_stream(Writer& w, const TokenStream& stream, SpanNumbers number) {
+// Whether a response writes `t` with its tag alone (every span the call site): only a response
+// can name the call site.
+bool call_site_only(const TokenTree& t, SpanNumbers number) {
     const Span call_site = SpanTable::call_site();
+    return !number.request && t.span.id == call_site.id &&
+           (t.kind != Kind::group || (t.open.id == call_site.id && t.close.id == call_site.id));
+}
+
+// What a response refers to instead of writing it again: `shared`, the request's long
+// literals, whose spans are the response's entries 1 .. inputs.
+struct SharedOut {
+    const SharedLiterals* shared = nullptr;
+    std::uint32_t inputs = 0;
+};
+
+// Whether `t` is a long literal of the request given back as it came, at its own span.
+bool refers(const TokenTree& t, SharedOut out) {
+    if (!out.shared || t.kind != Kind::literal || t.text.size() < shared_literal_bytes) return false;
+    if (t.span.id == 0 || t.span.id > out.inputs) return false;
+    const SharedLiteral* l = find_shared(out.shared, t.span.id - 1);
+    return l && l->text == t.text;
+}
+
+// The bytes encode_stream writes for `t` itself, without a group's trees: tag, delimiter,
+// spans, and a string or a character (none for a reference).
+std::size_t tree_bytes(const TokenTree& t, bool call_site_only, bool reference) {
+    if (reference) return 5;
+    std::size_t n = 1;
+    if (t.kind == Kind::group) n += 1;
+    if (!call_site_only) n += t.kind == Kind::group ? 12 : 4;
+    if (t.kind == Kind::ident || t.kind == Kind::literal) return n + 4 + t.text.size();
+    return t.kind == Kind::punct ? n + 1 : n;
+}
+
+// What encode_stream writes for `stream`, its end marker included, so that an answer is written
+// into a buffer of its size: grown by doubling, an answer of long literals would take up to
+// three times its size while the last growth copies it. Recursion as in encode_stream.
+std::size_t stream_bytes(const TokenStream& stream, SpanNumbers number, SharedOut shared) {
+    std::size_t n = 1;
     for (const TokenTree& t : stream) {
+        n += tree_bytes(t, call_site_only(t, number), refers(t, shared));
+        if (t.kind == Kind::group) n += stream_bytes(t.children, number, shared);
+    }
+    return n;
+}
+
+// Token trees nest at most a bounded depth (the decoders cap it), so recursion is bounded too.
+void encode_stream(Writer& w, const TokenStream& stream, SpanNumbers number, SharedOut shared = {}) {
+    for (const TokenTree& t : stream) {
+        if (refers(t, shared)) {
+            std::uint8_t* p = w.reserve(5);
+            *p++ = tag_shared_literal;
+            w.commit(put_u32(p, t.span.id));
+            continue;
+        }
         std::uint8_t tag = tag_group;
         switch (t.kind) {
             case Kind::group:
@@ -269,16 +371,12 @@ void encode_stream(Writer& w, const TokenStream& stream, SpanNumbers number) {
                 tag = tag_literal;
                 break;
         }
-        // Only a response can name the call site.
-        const bool call_site_only =
-            !number.request && t.span.id == call_site.id &&
-            (t.kind != Kind::group || (t.open.id == call_site.id && t.close.id == call_site.id));
+        const bool only_call_site = call_site_only(t, number);
         const bool text = t.kind == Kind::ident || t.kind == Kind::literal;
-        // Tag, delimiter, three spans, and a string or a character.
-        std::uint8_t* p = w.reserve(14 + (text ? 4 + t.text.size() : 1));
-        *p++ = call_site_only ? static_cast<std::uint8_t>(tag | tag_call_site) : tag;
+        std::uint8_t* p = w.reserve(tree_bytes(t, only_call_site, false));
+        *p++ = only_call_site ? static_cast<std::uint8_t>(tag | tag_call_site) : tag;
         if (t.kind == Kind::group) *p++ = static_cast<std::uint8_t>(t.delimiter);
-        if (!call_site_only) {
+        if (!only_call_site) {
             p = put_u32(p, number(t.span));
             if (t.kind == Kind::group) {
                 p = put_u32(p, number(t.open));
@@ -293,7 +391,7 @@ void encode_stream(Writer& w, const TokenStream& stream, SpanNumbers number) {
             *p++ = static_cast<std::uint8_t>(t.ch);
         }
         w.commit(p);
-        if (t.kind == Kind::group) encode_stream(w, t.children, number);
+        if (t.kind == Kind::group) encode_stream(w, t.children, number, shared);
     }
     w.u8(tag_end);
 }
@@ -313,9 +411,11 @@ Result<Request> decode_request(const std::uint8_t* data, std::size_t len, SpanTa
     if (count > r.left() / 4) return numbered("input span count ", count, " exceeds the request");
     const auto first = static_cast<std::uint32_t>(spans.size());
     for (std::uint32_t k = 0; k < count; ++k) spans.input(k);
-    Result<TokenStream> stream = decode_stream(r, SpanMap{first, count}, Direction::request, group_limit);
+    SharedLiterals shared;
+    Result<TokenStream> stream =
+        decode_stream(r, SpanMap{first, count}, Direction::request, Shared{nullptr, 0, &shared}, group_limit);
     if (!stream) return std::move(stream.error());
-    return Request{kind, std::move(*stream)};
+    return Request{kind, std::move(*stream), std::move(shared)};
 }
 
 Bytes encode_request(const SpanTable& spans, const Request& request) {
@@ -331,7 +431,7 @@ Bytes encode_request(const SpanTable& spans, const Request& request) {
     return std::move(w).finish();
 }
 
-Bytes encode_response(const SpanTable& spans, const TokenStream& stream) {
+Bytes encode_response(const SpanTable& spans, const TokenStream& stream, const SharedLiterals* shared) {
     // Entries 1 .. inputs, input spans 0 .. inputs - 1 in order (what decode_request makes), go
     // without saying.
     const token::List<SpanEntry>& entries = spans.entries();
@@ -340,8 +440,9 @@ Bytes encode_response(const SpanTable& spans, const TokenStream& stream) {
            entries[inputs + 1].a == inputs)
         ++inputs;
     const std::size_t rest = entries.size() - inputs - 1;
-    // Entries take 9 bytes; a token takes about as many again.
-    Writer w(10 + rest * 9 + 16 * stream.size());
+    // Entries take 9 bytes.
+    const SharedOut out{shared, inputs};
+    Writer w(10 + rest * 9 + stream_bytes(stream, SpanNumbers{}, out));
     w.u8(format_version);
     w.u8(status_tokens);
     w.u32(inputs);
@@ -351,7 +452,7 @@ Bytes encode_response(const SpanTable& spans, const TokenStream& stream) {
         w.u32(entries[i].a);
         w.u32(entries[i].b);
     }
-    encode_stream(w, stream, SpanNumbers{});
+    encode_stream(w, stream, SpanNumbers{}, out);
     return std::move(w).finish();
 }
 
@@ -363,7 +464,8 @@ Bytes encode_failure(std::string_view message) {
     return std::move(w).finish();
 }
 
-Result<Response> decode_response(const std::uint8_t* data, std::size_t len, SpanTable& spans) {
+Result<Response> decode_response(const std::uint8_t* data, std::size_t len, SpanTable& spans,
+                                 const SharedLiterals* shared) {
     Reader r(data, len);
     std::uint8_t version = 0, status = 0;
     if (!r.u8(version) || !r.u8(status)) return malformed("truncated");
@@ -413,7 +515,8 @@ Result<Response> decode_response(const std::uint8_t* data, std::size_t len, Span
                 return numbered("entry ", index, " has unknown kind");
         }
     }
-    Result<TokenStream> stream = decode_stream(r, spans_of, Direction::response);
+    Result<TokenStream> stream =
+        decode_stream(r, spans_of, Direction::response, Shared{shared, inputs, nullptr});
     if (!stream) return std::move(stream.error());
     return Response{std::move(*stream), std::nullopt};
 }

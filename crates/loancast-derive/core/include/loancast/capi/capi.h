@@ -8,14 +8,15 @@
  * (loancast/capi/stack.hpp), or where no thread can be made, on the caller's stack within the
  * depth what is left of it holds.
  *
- * Wire format, version 2. All integers are unsigned little-endian; u32 is 4 bytes.
+ * Wire format, version 3. All integers are unsigned little-endian; u32 is 4 bytes.
  *
- *   request  := u8 version(=2) u8 request_kind u32 input_span_count stream
+ *   request  := u8 version(=3) u8 request_kind u32 input_span_count stream
  *   stream   := tree* u8 END(=0xFF)
  *   tree     := u8 GROUP(=0) u8 delimiter spans3 stream
  *             | u8 IDENT(=1) span string              (raw identifiers keep their "r#")
  *             | u8 PUNCT(=2 alone, =3 joint) span u8 char
  *             | u8 LITERAL(=4) span string            (the literal's source text)
+ *             | u8 SHARED(=5) span                    (responses only: see below)
  *   spans3   := u32 span u32 open u32 close
  *   span     := u32
  *   string   := u32 byte_length bytes (UTF-8; never empty for an IDENT or a LITERAL)
@@ -36,7 +37,7 @@
  *   numbered as the shim meets them, so input_span_count is at most the number of span fields
  *   in the stream; a larger count is rejected (it would let a bad buffer allocate freely).
  *
- *   response := u8 version(=2) u8 status
+ *   response := u8 version(=3) u8 status
  *     status 0 (tokens):  u32 inputs u32 entry_count entry* stream
  *     status 1 (failure): string message     (the shim panics with it: a failed derive)
  *   entry    := u8 kind u32 a u32 b
@@ -47,6 +48,8 @@
  *   inputs+1 onwards. Entries refer only to earlier entries, and fields a kind does not use
  *   are 0. A group's span is the one the host gives the whole group (rustc cannot set open
  *   and close separately). Where the host cannot join spans, a join takes entry a.
+ *   SHARED is a literal of the request of 64 bytes or more, given back as it came: its span is
+ *   the entry of that literal's own input span, and the shim answers with the literal it sent.
  */
 #ifndef LOANCAST_CAPI_H
 #define LOANCAST_CAPI_H
@@ -58,7 +61,8 @@
 extern "C" {
 #endif
 
-#define LOANCAST_WIRE_VERSION 2
+#define LOANCAST_WIRE_VERSION 3
+#define LOANCAST_SHARED_LITERAL_BYTES 64
 #define LOANCAST_REQUEST_DERIVE 0
 #define LOANCAST_REQUEST_ECHO 1
 

@@ -16,5 +16,9 @@ namespace loancast::derive {
 // syntax::max_nesting); past it the error is marked `too_deep`.
 Result<token::TokenStream> lc_derive(const token::TokenStream& input, token::SpanTable& spans,
                                      std::size_t nesting_limit = syntax::max_nesting);
+// The same, the input's trees freed once the item is parsed: the parsed item holds its own, and
+// the implementation can be twice as large again (each field type is written twice).
+Result<token::TokenStream> lc_derive(token::TokenStream&& input, token::SpanTable& spans,
+                                     std::size_t nesting_limit = syntax::max_nesting);
 
 }  // namespace loancast::derive

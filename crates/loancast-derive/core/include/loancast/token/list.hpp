@@ -129,6 +129,12 @@ public:
     }
     ~List() { clear_and_free(); }
 
+    void swap(List& o) noexcept {
+        List tmp(std::move(o));
+        o = std::move(*this);
+        *this = std::move(tmp);
+    }
+
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     std::size_t capacity() const { return cap_; }

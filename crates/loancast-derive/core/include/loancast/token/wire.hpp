@@ -15,13 +15,28 @@ namespace loancast::wire {
 using Bytes = std::vector<std::uint8_t>;
 
 // The format's version and request kinds (capi.h names them for C, and checks they agree).
-inline constexpr std::uint8_t format_version = 2;
+inline constexpr std::uint8_t format_version = 3;
 inline constexpr std::uint8_t request_derive = 0;
 inline constexpr std::uint8_t request_echo = 1;
+
+// A literal of at least this many bytes that an answer gives back as the request had it is
+// sent as a reference to the request's literal (capi.h): the shim keeps such literals and hands
+// them back, so a long literal that a type's copies repeat crosses the bridge once.
+inline constexpr std::size_t shared_literal_bytes = 64;
+
+// One such literal of a request: its host span number and its text, a view into the request.
+struct SharedLiteral {
+    std::uint32_t host = 0;
+    std::string_view text;
+};
+using SharedLiterals = token::List<SharedLiteral>;
 
 struct Request {
     std::uint8_t kind = 0;
     token::TokenStream stream;
+    // Its literals of shared_literal_bytes or more, by host number in increasing order (none
+    // when a request numbers them otherwise, which no shim does); valid while its bytes are.
+    SharedLiterals shared;
 };
 
 // Decodes a request, with groups nested at most `group_limit` deep. Input span k becomes table
@@ -36,7 +51,10 @@ Result<Request> decode_request(const std::uint8_t* data, std::size_t len, token:
 // entries, which must all be input spans.
 Bytes encode_request(const token::SpanTable& spans, const Request& request);
 
-Bytes encode_response(const token::SpanTable& spans, const token::TokenStream& stream);
+// With `shared`, the request's long literals: those given back unchanged at their own span are
+// sent as references.
+Bytes encode_response(const token::SpanTable& spans, const token::TokenStream& stream,
+                      const SharedLiterals* shared = nullptr);
 Bytes encode_failure(std::string_view message);
 
 // A decoded response: tokens, or the message of a failed derive.
@@ -46,7 +64,9 @@ struct Response {
 };
 
 // Decodes a response, its spans rebuilt in `spans` from its entries; a malformed buffer is an
-// error as for a request.
-Result<Response> decode_response(const std::uint8_t* data, std::size_t len, token::SpanTable& spans);
+// error as for a request. References to the request's literals are resolved in `shared`, the
+// request's (a reference without them is malformed).
+Result<Response> decode_response(const std::uint8_t* data, std::size_t len, token::SpanTable& spans,
+                                 const SharedLiterals* shared = nullptr);
 
 }  // namespace loancast::wire
