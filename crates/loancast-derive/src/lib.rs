@@ -244,7 +244,7 @@ impl Request {
 
     // Walks with a stack of its own, not recursion, however deep the input nests.
     //
-    // With `skip_docs`, the `#[doc ...]` attributes in front of the item are left out: the
+    // With `skip_docs`, the `#[doc = ...]` attributes in front of the item are left out: the
     // derive never reads nor writes them, and a type documented at length would otherwise
     // cost the core its tokens and their parse, about 1 KB a line. They are only taken out of
     // the item's leading attributes, where they cannot be part of a type the impl writes.
@@ -339,10 +339,15 @@ impl Request {
     }
 }
 
-// `[doc ...]`, the brackets of a doc attribute (`///` and `//!` comments are such).
+// `[doc = ...]`, the brackets of a doc comment (`///` and `//!` comments are such). Only the
+// name-value form: `#[doc(...)]` is a list, which the derive reads as it reads any other list
+// attribute (a type-level may-borrow list may stand under any path).
 fn is_doc_attribute(brackets: &Group) -> bool {
-    match brackets.stream().into_iter().next() {
-        Some(TokenTree::Ident(ident)) => ident.to_string() == "doc",
+    let mut trees = brackets.stream().into_iter();
+    match (trees.next(), trees.next()) {
+        (Some(TokenTree::Ident(ident)), Some(TokenTree::Punct(eq))) => {
+            eq.as_char() == '=' && ident.to_string() == "doc"
+        }
         _ => false,
     }
 }

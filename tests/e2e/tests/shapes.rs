@@ -222,6 +222,12 @@ struct Documented<T> {
     t: T,
 }
 
+/// A may-borrow list counts under any path, `doc` too: only `#[doc = ...]` is left out.
+#[allow(invalid_doc_attributes)]
+#[derive(LoanCast)]
+#[doc(may_borrow(T))]
+struct DocListed<T>(T);
+
 /// Long literals in a field's type, which the core gives back as the shim sent them, once in
 /// each of the impl's copies of the type.
 #[derive(LoanCast)]
@@ -506,6 +512,9 @@ fn attributes_and_raw_identifiers() {
     let src = Documented { t: s.as_str() };
     let view: Documented<&str> = LoanCast::loan_cast(&src);
     assert!(same_str(view.t, &s));
+    let src = DocListed(s.as_str());
+    let view: DocListed<&str> = LoanCast::loan_cast(&src);
+    assert!(same_str(view.0, &s));
 }
 
 #[test]
