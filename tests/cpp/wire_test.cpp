@@ -57,6 +57,15 @@ struct Inputs {
     }
 };
 
+// A string literal of `n` x's. Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict)
+// on a literal + std::string&&.
+std::string quoted(std::size_t n) {
+    std::string out(1, '"');
+    out.append(n, 'x');
+    out += '"';
+    return out;
+}
+
 TEST(Wire, RequestRoundTrip) {
     using Make = TokenStream (*)(Inputs&);
     const Make cases[] = {
@@ -131,7 +140,7 @@ TEST(Wire, ResponseRoundTrip) {
         EXPECT_EQ(bytes.capacity(), bytes.size());
     }
     // A literal far longer than the room a tree's guess would give.
-    const std::string long_text = "\"" + std::string(100000, 'x') + "\"";
+    const std::string long_text = quoted(100000);
     const TokenStream long_literal{
         TokenTree::make_group(Delimiter::bracket, {TokenTree::make_literal(long_text, a)}, c),
         TokenTree::make_literal(long_text, c)};
@@ -146,7 +155,7 @@ TEST(Wire, ResponseRoundTrip) {
 // A long literal of the request given back as it came, at its own span, is a reference to the
 // request's: its text does not cross again. Any other literal is written out.
 TEST(Wire, LongLiteralsGivenBackAreReferences) {
-    const std::string long_text = "\"" + std::string(200, 'x') + "\"";
+    const std::string long_text = quoted(200);
     SpanTable host;
     const TokenStream sent{TokenTree::make_literal(long_text, host.input(0)),
                            TokenTree::make_literal("\"short\"", host.input(1)),
