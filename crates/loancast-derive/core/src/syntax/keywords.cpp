@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "loancast/token/search.hpp"
+
 namespace loancast::syntax {
 
 namespace {
@@ -101,17 +103,9 @@ const Keyword* find_keyword(std::string_view text) {
     if (text.empty() || text.size() >= 16) return nullptr;
     const auto first = static_cast<unsigned char>(text[0]);
     if (first >= 128 || !(lengths[first] & (1u << text.size()))) return nullptr;
-    std::size_t lo = 0;
-    std::size_t hi = sorted.size();
-    while (lo < hi) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        if (sorted[mid].text < text) {
-            lo = mid + 1;
-        } else {
-            hi = mid;
-        }
-    }
-    return lo < sorted.size() && sorted[lo].text == text ? &sorted[lo] : nullptr;
+    const std::size_t at =
+        token::partition_point(sorted.size(), [&](std::size_t i) { return sorted[i].text < text; });
+    return at < sorted.size() && sorted[at].text == text ? &sorted[at] : nullptr;
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "loancast/token/search.hpp"
 #include "loancast/token/token.hpp"
 #include "xid.hpp"
 
@@ -17,17 +18,8 @@ struct XidRange {
 template <std::size_t N>
 bool in_ranges(const XidRange (&table)[N], char32_t c) {
     // First range whose upper end is >= c; c is in the table iff that range starts at or before c.
-    std::size_t lo = 0;
-    std::size_t hi = N;
-    while (lo < hi) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        if (table[mid].hi < c) {
-            lo = mid + 1;
-        } else {
-            hi = mid;
-        }
-    }
-    return lo < N && table[lo].lo <= c;
+    const std::size_t at = partition_point(N, [&](std::size_t i) { return table[i].hi < c; });
+    return at < N && table[at].lo <= c;
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "loancast/token/error.hpp"
 #include "loancast/token/lexer.hpp"
+#include "loancast/token/search.hpp"
 #include "xid.hpp"
 
 namespace loancast::wire {
@@ -178,17 +179,9 @@ enum class Direction : std::uint8_t { request, response };
 // A request's long literal of host number `host`, if `shared` has it.
 const SharedLiteral* find_shared(const SharedLiterals* shared, std::uint32_t host) {
     if (!shared) return nullptr;
-    std::size_t lo = 0;
-    std::size_t hi = shared->size();
-    while (lo < hi) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        if ((*shared)[mid].host < host) {
-            lo = mid + 1;
-        } else {
-            hi = mid;
-        }
-    }
-    return lo < shared->size() && (*shared)[lo].host == host ? &(*shared)[lo] : nullptr;
+    const SharedLiterals& s = *shared;
+    const std::size_t at = token::partition_point(s.size(), [&](std::size_t i) { return s[i].host < host; });
+    return at < s.size() && s[at].host == host ? &s[at] : nullptr;
 }
 
 // The literals a stream refers to or records: a response's references are resolved in `from`
