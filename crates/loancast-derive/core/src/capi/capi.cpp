@@ -83,35 +83,6 @@ wire::Bytes answer(Call& call) {
     return encode(call, spans, derive::lc_derive(std::move(req->stream), spans, call.nesting), req->shared);
 }
 
-// The trees of a request's stream, read without building them: every level of nesting, of
-// groups or of syntax, takes at least one tree, so this bounds how deep the call recurses. A
-// malformed buffer counts what it holds; the decoder refuses it.
-std::size_t trees_in(const std::uint8_t* data, std::size_t len) {
-    constexpr std::size_t header = 6;  // version, kind, input_span_count
-    std::size_t trees = 0;
-    std::size_t i = header;
-    while (i < len) {
-        const std::uint8_t tag = data[i++];
-        if (tag == 0xFF) continue;  // END
-        ++trees;
-        if (tag == 0) {
-            i += 13;  // delimiter, span, open, close
-        } else if (tag == 2 || tag == 3) {
-            i += 5;  // span, char
-        } else if (len - i >= 8) {
-            // An ident or a literal: span, length, bytes.
-            std::uint32_t n = 0;
-            for (int b = 3; b >= 0; --b) n = n << 8 | data[i + 4 + static_cast<std::size_t>(b)];
-            i += 8;
-            if (len - i < n) break;
-            i += n;
-        } else {
-            break;
-        }
-    }
-    return trees;
-}
-
 wire::Bytes answer_call(void* call) { return answer(*static_cast<Call*>(call)); }
 
 void answer_deep(void* c) noexcept {
@@ -214,7 +185,7 @@ void set_limits(Call& call, std::size_t trees, std::size_t room) {
 // past the shallow limit reserves little. Where no thread can be made, the caller's stack.
 loancast_buffer answer_deep_input(Call& call, loancast_buffer shallow) {
     constexpr std::size_t first_stack = std::size_t{8} << 20;
-    const std::size_t trees = trees_in(call.request, call.len);
+    const std::size_t trees = wire::request_trees(call.request, call.len);
     const std::size_t need = stack_for(trees);
     loancast_buffer best = shallow;
     std::size_t best_nesting = call.nesting;

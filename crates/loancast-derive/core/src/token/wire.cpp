@@ -36,6 +36,12 @@ constexpr std::uint8_t tag_end = 0xFF;
 constexpr std::uint8_t status_tokens = 0;
 constexpr std::uint8_t status_failure = 1;
 
+// Little-endian, at `p`.
+std::uint32_t get_u32(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+           std::uint32_t{p[3]} << 24;
+}
+
 class Reader {
 public:
     Reader(const std::uint8_t* data, std::size_t len) : p_(data), left_(data ? len : 0) {}
@@ -51,8 +57,7 @@ public:
 
     bool u32(std::uint32_t& v) {
         if (left_ < 4) return false;
-        v = std::uint32_t{p_[0]} | std::uint32_t{p_[1]} << 8 | std::uint32_t{p_[2]} << 16 |
-            std::uint32_t{p_[3]} << 24;
+        v = get_u32(p_);
         p_ += 4;
         left_ -= 4;
         return true;
@@ -390,6 +395,31 @@ void encode_stream(Writer& w, const TokenStream& stream, SpanNumbers number, Sha
 }
 
 }  // namespace
+
+std::size_t request_trees(const std::uint8_t* data, std::size_t len) {
+    constexpr std::size_t header = 6;  // version, kind, input_span_count
+    std::size_t trees = 0;
+    std::size_t i = header;
+    while (i < len) {
+        const std::uint8_t tag = data[i++];
+        if (tag == tag_end) continue;
+        ++trees;
+        if (tag == tag_group) {
+            i += 13;  // delimiter, span, open, close
+        } else if (tag == tag_punct_alone || tag == tag_punct_joint) {
+            i += 5;  // span, char
+        } else if (len - i >= 8) {
+            // An ident or a literal: span, length, bytes.
+            const std::uint32_t n = get_u32(data + i + 4);
+            i += 8;
+            if (len - i < n) break;
+            i += n;
+        } else {
+            break;
+        }
+    }
+    return trees;
+}
 
 Result<Request> decode_request(const std::uint8_t* data, std::size_t len, SpanTable& spans,
                                std::size_t group_limit) {

@@ -47,6 +47,11 @@ struct Request {
 Result<Request> decode_request(const std::uint8_t* data, std::size_t len, token::SpanTable& spans,
                                std::size_t group_limit = token::max_group_depth);
 
+// The trees of a request's stream, counted without building them: every level of nesting, of
+// groups or of syntax, takes at least one tree, so this bounds how deep a call on the request
+// recurses. A malformed buffer counts what it holds; decode_request refuses it.
+std::size_t request_trees(const std::uint8_t* data, std::size_t len);
+
 // The shim's side, for tests and tools: spans are written as the host numbers of their table
 // entries, which must all be input spans.
 Bytes encode_request(const token::SpanTable& spans, const Request& request);
