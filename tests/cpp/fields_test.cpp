@@ -197,7 +197,7 @@ TEST(FieldExpression, Unconvertible) {
         ASSERT_FALSE(plan.ok()) << c.declared;
         const Message& m = plan.error().messages.at(0);
         EXPECT_NE(m.text.find(c.says), std::string::npos) << c.declared << ": " << m.text;
-        const std::optional<lexer::SourcePos> range =
+        const token::Optional<lexer::SourcePos> range =
             lexer::resolve(fx.spans, fx.map, fx.spans.join(m.start, m.end));
         ASSERT_TRUE(range) << c.declared;
         const std::size_t lo = std::string_view(c.declared).find(c.at);

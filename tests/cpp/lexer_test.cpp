@@ -188,7 +188,7 @@ TEST(Lexer, DocCommentsBecomeDocAttributes) {
     std::vector<Span> all = {hash.span, group.span, group.open, group.close};
     for (const TokenTree& t : group.children) all.push_back(t.span);
     for (Span s : all) {
-        std::optional<SourcePos> p = resolve(l.spans, l.map, s);
+        token::Optional<SourcePos> p = resolve(l.spans, l.map, s);
         ASSERT_TRUE(p);
         EXPECT_EQ(l.source_of(s), "/// d");
         EXPECT_EQ(p->line, 2u);
@@ -257,7 +257,7 @@ TEST(Lexer, PositionsCountLinesAndCharacters) {
         {t[6].open, 19, 20, 4, 1}, {t[6].close, 21, 22, 5, 1},
     };
     for (const Expect& e : cases) {
-        std::optional<SourcePos> p = resolve(l.spans, l.map, e.span);
+        token::Optional<SourcePos> p = resolve(l.spans, l.map, e.span);
         ASSERT_TRUE(p);
         EXPECT_EQ(p->lo, e.lo) << e.lo;
         EXPECT_EQ(p->hi, e.hi) << e.lo;
@@ -269,7 +269,7 @@ TEST(Lexer, PositionsCountLinesAndCharacters) {
     LexRun bom = run_lexer("\xEF\xBB\xBFx");
     ASSERT_TRUE(bom.result);
     ASSERT_EQ(bom.result->size(), 1u);
-    std::optional<SourcePos> p = resolve(bom.spans, bom.map, (*bom.result)[0].span);
+    token::Optional<SourcePos> p = resolve(bom.spans, bom.map, (*bom.result)[0].span);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->lo, 3u);
     EXPECT_EQ(p->col, 1u);
@@ -404,14 +404,14 @@ TEST(Resolve, JoinsLocatedAndCallSite) {
     const Span j = spans.join(a, b);
     const Span l = spans.located_at(j);
 
-    std::optional<SourcePos> p = resolve(spans, map, j);
+    token::Optional<SourcePos> p = resolve(spans, map, j);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->lo, 4u);
     EXPECT_EQ(p->hi, 15u);
     EXPECT_EQ(p->line, 2u);
     EXPECT_EQ(p->col, 3u);
 
-    std::optional<SourcePos> q = resolve(spans, map, l);
+    token::Optional<SourcePos> q = resolve(spans, map, l);
     ASSERT_TRUE(q);
     EXPECT_EQ(q->lo, 4u);
     EXPECT_EQ(q->hi, 15u);
@@ -425,7 +425,7 @@ TEST(Resolve, JoinsLocatedAndCallSite) {
     // Long chains of joins resolve without deep recursion.
     Span chain = a;
     for (int i = 0; i < 200000; ++i) chain = spans.join(spans.located_at(chain), i % 2 ? a : b);
-    std::optional<SourcePos> c = resolve(spans, map, chain);
+    token::Optional<SourcePos> c = resolve(spans, map, chain);
     ASSERT_TRUE(c);
     EXPECT_EQ(c->lo, 4u);
 }

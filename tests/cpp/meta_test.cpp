@@ -57,7 +57,7 @@ TEST(Meta, SingleIdent) {
         {"#[loancast = clone]", nullptr},
     };
     for (const Case& c : cases) {
-        std::optional<Ident> i = read_single_ident(attribute(c.attr));
+        token::Optional<Ident> i = read_single_ident(attribute(c.attr));
         ASSERT_EQ(i.has_value(), c.ident != nullptr) << c.attr;
         if (i) {
             EXPECT_EQ(i->text, c.ident) << c.attr;
@@ -87,7 +87,7 @@ TEST(Meta, NestedList) {
         {"#[loancast]", nullptr, nullptr},
     };
     for (const Case& c : cases) {
-        std::optional<NestedList> n = read_nested_list(attribute(c.attr));
+        token::Optional<NestedList> n = read_nested_list(attribute(c.attr));
         ASSERT_EQ(n.has_value(), c.path != nullptr) << c.attr;
         if (!n) continue;
         TokenStream p;
@@ -95,7 +95,7 @@ TEST(Meta, NestedList) {
         EXPECT_EQ(token::print(p), c.path) << c.attr;
         EXPECT_EQ(token::print({n->group}), c.group) << c.attr;
     }
-    std::optional<NestedList> bare = read_nested_list(attribute("#[loancast(may_borrow(T))]"));
+    token::Optional<NestedList> bare = read_nested_list(attribute("#[loancast(may_borrow(T))]"));
     ASSERT_TRUE(bare);
     EXPECT_TRUE(bare->path.is_ident("may_borrow"));
 }
@@ -125,7 +125,7 @@ TEST(Meta, NameValue) {
     };
     for (const Case& c : cases) {
         Attribute a = attribute(c.attr);
-        std::optional<NameValue> nv = read_name_value(a);
+        token::Optional<NameValue> nv = read_name_value(a);
         ASSERT_EQ(nv.has_value(), c.name != nullptr) << c.attr;
         if (!nv) continue;
         EXPECT_EQ(nv->name.text, c.name) << c.attr;
@@ -156,9 +156,9 @@ TEST(Meta, IdentList) {
     };
     for (const Case& c : cases) {
         Attribute a = attribute(std::string("#[x(may_borrow") + c.group + ")]");
-        std::optional<NestedList> n = read_nested_list(a);
+        token::Optional<NestedList> n = read_nested_list(a);
         ASSERT_TRUE(n) << c.group;
-        std::optional<List<Ident>> list = read_ident_list(n->group);
+        token::Optional<List<Ident>> list = read_ident_list(n->group);
         ASSERT_EQ(list.has_value(), c.ok) << c.group;
         if (!list) continue;
         std::vector<std::string> texts;

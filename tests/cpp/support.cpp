@@ -36,7 +36,7 @@ syntax::Type Source::type(std::string_view text) {
 std::string Source::canon(std::string_view text) { return token::print(lex(text)); }
 
 std::string Text::source_of(token::Span s) const {
-    std::optional<lexer::SourcePos> pos = lexer::resolve(spans, map, s);
+    token::Optional<lexer::SourcePos> pos = lexer::resolve(spans, map, s);
     if (!pos || pos->hi > text.size()) return "<no position>";
     return text.substr(pos->lo, pos->hi - pos->lo);
 }
@@ -45,7 +45,7 @@ Failure failure_of(const Source& source, const CompileError& error) {
     if (error.messages.empty()) return {"<no message>"};
     const Message& m = error.messages.front();
     Failure f{m.text};
-    if (std::optional<lexer::SourcePos> pos = lexer::resolve(source.spans, source.map, m.start)) {
+    if (token::Optional<lexer::SourcePos> pos = lexer::resolve(source.spans, source.map, m.start)) {
         f.line = pos->line;
         f.col = pos->col;
     }

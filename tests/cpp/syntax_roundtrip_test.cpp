@@ -298,7 +298,7 @@ TEST(SyntaxRoundTrip, CopiesAreDeep) {
     Type copy = *t;
     auto& arg =
         syntax::get<AngleBracketedArgs>(copy.get<TypePath>()->path.segments.items[0].arguments).args.items[0];
-    std::optional<Lifetime>& lt = syntax::get<Box<Type>>(arg.value)->get<TypeReference>()->lifetime;
+    token::Optional<Lifetime>& lt = syntax::get<Box<Type>>(arg.value)->get<TypeReference>()->lifetime;
     lt = Lifetime::make("'b", lt->ident.span);
     TokenStream a, b;
     print_type(*t, a);

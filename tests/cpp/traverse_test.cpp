@@ -43,7 +43,7 @@ struct Rewriter : Fold {
         if (!p.qself && p.path.is_ident("T")) {
             Path z;
             z.segments.items.push_back(PathSegment{Ident{"Z", token::SpanTable::call_site()}, {}});
-            return TypePath{std::nullopt, std::move(z)};
+            return TypePath{token::nullopt, std::move(z)};
         }
         return Fold::fold_type_path(std::move(p));
     }

@@ -15,7 +15,7 @@ std::size_t chars_in(std::string_view s) {
 }  // namespace
 
 std::string format_error(std::string_view message, std::string_view file_name, std::string_view source,
-                         const std::optional<lexer::SourcePos>& pos) {
+                         const token::Optional<lexer::SourcePos>& pos) {
     std::string out = "error: ";
     out += message;
     out += '\n';

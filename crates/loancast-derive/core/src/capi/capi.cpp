@@ -137,9 +137,9 @@ TokenStream compile_error_tokens(const CompileError& error) {
 }
 
 Reply reply_of(Result<TokenStream> derived) {
-    if (derived) return Reply{std::move(*derived), std::nullopt};
+    if (derived) return Reply{std::move(*derived), token::nullopt};
     if (derived.error().fails_derive) return Reply{{}, failure_message(derived.error())};
-    return Reply{compile_error_tokens(derived.error()), std::nullopt};
+    return Reply{compile_error_tokens(derived.error()), token::nullopt};
 }
 
 std::string failure_message(const CompileError& error) {

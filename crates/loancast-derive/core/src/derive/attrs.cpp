@@ -15,7 +15,7 @@ syntax::Ident c_side_name(const syntax::Ident& param) {
 
 bool has_attr(const syntax::List<syntax::Attribute>& attrs, std::string_view word) {
     for (const syntax::Attribute& a : attrs) {
-        std::optional<syntax::Ident> only = syntax::read_single_ident(a);
+        token::Optional<syntax::Ident> only = syntax::read_single_ident(a);
         if (only && only->text == word) return true;
     }
     return false;
@@ -25,9 +25,9 @@ Result<MayBorrowSet> get_may_borrow_attr(const syntax::List<syntax::Attribute>& 
                                          token::SpanTable& spans) {
     MayBorrowSet out;
     for (const syntax::Attribute& a : attrs) {
-        std::optional<syntax::NestedList> nested = syntax::read_nested_list(a);
+        token::Optional<syntax::NestedList> nested = syntax::read_nested_list(a);
         if (!nested || !nested->path.is_ident("may_borrow")) continue;
-        std::optional<syntax::List<syntax::Ident>> names = syntax::read_ident_list(nested->group);
+        token::Optional<syntax::List<syntax::Ident>> names = syntax::read_ident_list(nested->group);
         if (!names) {
             return CompileError::at(spans.join(a.pound.span, a.bracket.span),
                                     std::string(malformed_may_borrow_message));
@@ -40,17 +40,17 @@ Result<MayBorrowSet> get_may_borrow_attr(const syntax::List<syntax::Attribute>& 
 namespace {
 
 // The contents of a plain or raw string literal without escapes, which a path never needs.
-std::optional<std::string_view> string_contents(std::string_view lit) {
+token::Optional<std::string_view> string_contents(std::string_view lit) {
     if (lit.substr(0, 1) == "r") {
         lit.remove_prefix(1);
         std::size_t hashes = 0;
         while (hashes < lit.size() && lit[hashes] == '#') ++hashes;
-        if (lit.size() < 2 * hashes + 2) return std::nullopt;
+        if (lit.size() < 2 * hashes + 2) return token::nullopt;
         lit = lit.substr(hashes, lit.size() - 2 * hashes);
     } else if (lit.find('\\') != std::string_view::npos) {
-        return std::nullopt;
+        return token::nullopt;
     }
-    if (lit.size() < 2 || lit.front() != '"' || lit.back() != '"') return std::nullopt;
+    if (lit.size() < 2 || lit.front() != '"' || lit.back() != '"') return token::nullopt;
     return lit.substr(1, lit.size() - 2);
 }
 
@@ -70,14 +70,15 @@ bool is_module_path(const token::TokenStream& t) {
 
 }  // namespace
 
-Result<std::optional<token::TokenStream>> get_crate_attr(const syntax::List<syntax::Attribute>& attrs) {
-    std::optional<token::TokenStream> out;
+Result<token::Optional<token::TokenStream>> get_crate_attr(const syntax::List<syntax::Attribute>& attrs) {
+    token::Optional<token::TokenStream> out;
     for (const syntax::Attribute& a : attrs) {
         if (!a.meta.path.is_ident("loancast")) continue;
-        std::optional<syntax::NameValue> nv = syntax::read_name_value(a);
+        token::Optional<syntax::NameValue> nv = syntax::read_name_value(a);
         if (!nv || nv->name.text != "crate") continue;
         const token::TokenTree& lit = *nv->value;
-        std::optional<std::string_view> text = lit.is_literal() ? string_contents(lit.text) : std::nullopt;
+        token::Optional<std::string_view> text =
+            lit.is_literal() ? string_contents(lit.text) : token::nullopt;
         token::SpanTable spans;
         lexer::SourceMap map;
         Result<token::TokenStream> lexed = text ? lexer::lex(*text, spans, map) : token::TokenStream{};
@@ -103,7 +104,7 @@ MayBorrowTable build_may_borrow_table(std::vector<syntax::TypeParam>& params, co
     for (syntax::TypeParam& p : params) {
         const bool may_borrow = has_attr(p.attrs, "may_borrow") || listed.count(name_key(p.ident.text)) != 0;
         if (!may_borrow) {
-            table.insert(p.ident.text, std::nullopt);
+            table.insert(p.ident.text, token::nullopt);
             continue;
         }
         // A may-borrow parameter is made by value through the trait, so it cannot stay `?Sized`.

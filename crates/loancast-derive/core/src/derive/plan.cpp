@@ -136,7 +136,7 @@ private:
         syntax::WherePredicate out = rewritten(q, ReplaceLifetime(scope_, any_));
         auto& typed = syntax::get<syntax::PredicateType>(out.value);
         auto* trait = syntax::get_if<syntax::TraitBound>(&typed.bounds.items[0].value);
-        std::optional<syntax::BoundLifetimes>& binder =
+        token::Optional<syntax::BoundLifetimes>& binder =
             trait && trait->lifetimes ? trait->lifetimes : typed.lifetimes;
         if (!binder) {
             binder = syntax::BoundLifetimes{syntax::Ident{"for", token::SpanTable::call_site()},
@@ -147,7 +147,7 @@ private:
         auto& declared = binder->lifetimes;
         if (!declared.empty()) declared.seps.insert(declared.seps.begin(), call_site_punct(','));
         declared.items.insert(declared.items.begin(),
-                              syntax::LifetimeParam{{}, any_.lifetime, std::nullopt, {}});
+                              syntax::LifetimeParam{{}, any_.lifetime, token::nullopt, {}});
         return out;
     }
 
@@ -161,8 +161,8 @@ private:
 syntax::WherePredicate bound_predicate(const syntax::TypeParam& p, const syntax::TypeParamBound& b) {
     syntax::Path path;
     path.segments.items.push_back(syntax::PathSegment{p.ident, {}});
-    syntax::PredicateType q{std::nullopt,
-                            syntax::Type(syntax::TypePath{std::nullopt, std::move(path)}),
+    syntax::PredicateType q{token::nullopt,
+                            syntax::Type(syntax::TypePath{token::nullopt, std::move(path)}),
                             p.colon ? *p.colon : call_site_punct(':'),
                             {}};
     q.bounds.items.push_back(b);
@@ -300,7 +300,7 @@ Result<Plan> analyze(const syntax::ParsedItem& item, token::SpanTable& spans) {
                                      concat({"derive(LoanCast) failed to create the variant walker: Error(",
                                              string_literal(why.text), ")"}));
     }
-    Result<std::optional<TokenStream>> crate_path = get_crate_attr(item.attrs);
+    Result<token::Optional<TokenStream>> crate_path = get_crate_attr(item.attrs);
     if (!crate_path) return std::move(crate_path.error());
     TokenStream trait_crate = *crate_path ? std::move(**crate_path) : TokenStream{};
     if (!*crate_path) trait_crate = default_crate_path(params.types);
@@ -356,10 +356,12 @@ Result<Plan> analyze(const syntax::ParsedItem& item, token::SpanTable& spans) {
         const MayBorrowTable::Lookup found = table.lookup(p.ident.text);
         if (found.c_side) {
             // Each side's parameter carries the bounds as that side writes them.
-            syntax::TypeParam source_param{
-                {},           *found.c_side,
-                std::nullopt, rewritten_bounds(p.bounds, ReplaceLifetimeAndTy(scope, source)),
-                {},           {}};
+            syntax::TypeParam source_param{{},
+                                           *found.c_side,
+                                           token::nullopt,
+                                           rewritten_bounds(p.bounds, ReplaceLifetimeAndTy(scope, source)),
+                                           {},
+                                           {}};
             c_side.push_back(std::move(source_param));
             p.bounds = rewritten_bounds(p.bounds, ReplaceLifetime(scope, produced));
         } else {

@@ -92,7 +92,7 @@ syntax::Type ReplaceLifetimeAndTy::fold_type_path(syntax::TypePath path) {
             // A path that came whole in an invisible group (`$p:path`) keeps the group, as an
             // invisible group around a type does: only its contents are rewritten.
             replaced.groups = std::move(path.path.groups);
-            return syntax::TypePath{std::nullopt, std::move(replaced)};
+            return syntax::TypePath{token::nullopt, std::move(replaced)};
         }
     }
     const bool phantom = is_phantom_data(path);

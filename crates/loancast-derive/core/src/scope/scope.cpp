@@ -61,13 +61,13 @@ MayBorrowTable::Lookup MayBorrowTable::lookup(std::string_view name) const {
 }
 
 bool MayBorrowTable::any_c_side() const {
-    for (const std::optional<syntax::Ident>& c_side : c_sides_) {
+    for (const token::Optional<syntax::Ident>& c_side : c_sides_) {
         if (c_side) return true;
     }
     return false;
 }
 
-void MayBorrowTable::insert(std::string_view name, std::optional<syntax::Ident> c_side) {
+void MayBorrowTable::insert(std::string_view name, token::Optional<syntax::Ident> c_side) {
     bool added = false;
     const std::size_t at = names_.insert(name_key(name), added);
     if (added) {

@@ -205,7 +205,7 @@ bool parse_primary(Parser& p, Expr& out) {
             case Delimiter::bracket:
                 return parse_bracket_expr(p, *t, out);
             case Delimiter::brace:
-                out = ExprBlock{std::nullopt, p.bump()};
+                out = ExprBlock{token::nullopt, p.bump()};
                 return true;
         }
     }
@@ -257,7 +257,7 @@ bool parse_postfix(Parser& p, Expr& out) {
             }
             Punct dot = punct_of(p.bump());
             Ident name = ident_of(p.bump());
-            std::optional<AngleBracketedArgs> turbofish;
+            token::Optional<AngleBracketedArgs> turbofish;
             if (p.peek_punct2(':', ':') && p.peek_punct('<', 2)) {
                 AngleBracketedArgs a;
                 if (!chain.operand([&] { return parse_angle_bracketed(p, a, true); })) return false;

@@ -195,7 +195,7 @@ bool parse_where_predicate(Parser& p, WherePredicate& out) {
     return true;
 }
 
-bool parse_where_clause(Parser& p, std::optional<WhereClause>& out) {
+bool parse_where_clause(Parser& p, token::Optional<WhereClause>& out) {
     if (!p.peek_ident("where")) return true;
     WhereClause w;
     w.where_kw = ident_of(p.bump());

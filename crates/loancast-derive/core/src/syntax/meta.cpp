@@ -45,17 +45,17 @@ bool colon2_at(const token::List<const TokenTree*>& v, std::size_t i, std::size_
 
 }  // namespace
 
-std::optional<Ident> read_single_ident(const Attribute& attr) {
-    if (attr.meta.kind != MetaKind::list) return std::nullopt;
+token::Optional<Ident> read_single_ident(const Attribute& attr) {
+    if (attr.meta.kind != MetaKind::list) return token::nullopt;
     token::List<const TokenTree*> v = flatten(attr.meta.list.children);
-    if (v.size() != 1 || !is_name(v[0])) return std::nullopt;
+    if (v.size() != 1 || !is_name(v[0])) return token::nullopt;
     return ident_of(v[0]);
 }
 
-std::optional<NestedList> read_nested_list(const Attribute& attr) {
-    if (attr.meta.kind != MetaKind::list) return std::nullopt;
+token::Optional<NestedList> read_nested_list(const Attribute& attr) {
+    if (attr.meta.kind != MetaKind::list) return token::nullopt;
     token::List<const TokenTree*> v = flatten(attr.meta.list.children);
-    if (v.size() < 2 || !v.back()->is_group()) return std::nullopt;
+    if (v.size() < 2 || !v.back()->is_group()) return token::nullopt;
     const std::size_t end = v.size() - 1;
     NestedList out;
     std::size_t i = 0;
@@ -64,11 +64,11 @@ std::optional<NestedList> read_nested_list(const Attribute& attr) {
         i += 2;
     }
     for (;;) {
-        if (i == end || !v[i]->is_ident()) return std::nullopt;
+        if (i == end || !v[i]->is_ident()) return token::nullopt;
         out.path.segments.items.push_back(PathSegment{ident_of(v[i]), {}});
         ++i;
         if (i == end) break;
-        if (!colon2_at(v, i, end)) return std::nullopt;
+        if (!colon2_at(v, i, end)) return token::nullopt;
         out.path.segments.seps.push_back(Colon2{punct_of(v[i]), punct_of(v[i + 1])});
         i += 2;
     }
@@ -76,20 +76,20 @@ std::optional<NestedList> read_nested_list(const Attribute& attr) {
     return out;
 }
 
-std::optional<NameValue> read_name_value(const Attribute& attr) {
-    if (attr.meta.kind != MetaKind::list) return std::nullopt;
+token::Optional<NameValue> read_name_value(const Attribute& attr) {
+    if (attr.meta.kind != MetaKind::list) return token::nullopt;
     token::List<const TokenTree*> v = flatten(attr.meta.list.children);
-    if (v.size() != 3 || !v[0]->is_ident() || !v[1]->is_punct('=')) return std::nullopt;
+    if (v.size() != 3 || !v[0]->is_ident() || !v[1]->is_punct('=')) return token::nullopt;
     return NameValue{ident_of(v[0]), v[2]};
 }
 
-std::optional<List<Ident>> read_ident_list(const TokenTree& group) {
+token::Optional<List<Ident>> read_ident_list(const TokenTree& group) {
     token::List<const TokenTree*> v = flatten(group.children);
     List<Ident> out;
     for (std::size_t i = 0; i < v.size(); i += 2) {
-        if (!is_name(v[i])) return std::nullopt;
+        if (!is_name(v[i])) return token::nullopt;
         out.push_back(ident_of(v[i]));
-        if (i + 1 < v.size() && !v[i + 1]->is_punct(',')) return std::nullopt;
+        if (i + 1 < v.size() && !v[i + 1]->is_punct(',')) return token::nullopt;
     }
     return out;
 }

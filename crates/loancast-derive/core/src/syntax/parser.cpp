@@ -170,7 +170,7 @@ bool Parser::parse_punct(char c, Punct& out) {
     return true;
 }
 
-bool Parser::take_punct(char c, std::optional<Punct>& out) {
+bool Parser::take_punct(char c, token::Optional<Punct>& out) {
     const TokenTree* t = peek();
     if (t && t->is_punct(c)) out = punct_of(bump());
     return true;

@@ -70,7 +70,7 @@ public:
     bool parse_colon2(Colon2& out);
     bool parse_rarrow(RArrow& out);
     bool parse_lifetime(Lifetime& out);
-    bool take_punct(char c, std::optional<Punct>& out);  // optional: no error when absent
+    bool take_punct(char c, token::Optional<Punct>& out);  // optional: no error when absent
 
     // Errors. `expected` reads "expected X" at the current token, or "unexpected end of
     // input, expected X" at the end of the current group (or of the input).
@@ -108,7 +108,7 @@ public:
     // The deepest level reached since the innermost chain began (see ChainGuard).
     std::size_t peak = 0;
     bool too_deep = false;
-    std::optional<CompileError> error;
+    token::Optional<CompileError> error;
 
 private:
     State enter(const TokenTree& group);
@@ -225,12 +225,12 @@ bool parse_outer_attrs(Parser& p, List<Attribute>& out);
 // path.cpp
 bool parse_path(Parser& p, Path& out, PathStyle style);
 bool parse_path_continuation(Parser& p, Path& out, PathStyle style);
-bool parse_qpath(Parser& p, std::optional<QSelf>& qself, Path& path, PathStyle style);
+bool parse_qpath(Parser& p, token::Optional<QSelf>& qself, Path& path, PathStyle style);
 bool parse_angle_bracketed(Parser& p, AngleBracketedArgs& out, bool turbofish);
 bool peek_path_start(const Parser& p);
 // generics.cpp
 bool parse_generics(Parser& p, Generics& out);
-bool parse_where_clause(Parser& p, std::optional<WhereClause>& out);
+bool parse_where_clause(Parser& p, token::Optional<WhereClause>& out);
 bool parse_where_predicate(Parser& p, WherePredicate& out);
 bool parse_type_param(Parser& p, TypeParam& out);
 bool parse_bound_lifetimes(Parser& p, BoundLifetimes& out);

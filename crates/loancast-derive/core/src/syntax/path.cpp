@@ -53,7 +53,7 @@ bool parse_generic_argument(Parser& p, GenericArgument& out) {
         tp->path.groups.empty() &&
         !syntax::holds_alternative<ParenthesizedArgs>(tp->path.segments.items.front().arguments)) {
         PathSegment& seg = tp->path.segments.items.front();
-        std::optional<AngleBracketedArgs> generics;
+        token::Optional<AngleBracketedArgs> generics;
         if (auto* a = syntax::get_if<AngleBracketedArgs>(&seg.arguments)) generics = std::move(*a);
         if (eq) {
             Punct eq_token = punct_of(p.bump());
@@ -190,7 +190,7 @@ bool parse_path(Parser& p, Path& out, PathStyle style) {
     return parse_path_continuation(p, out, style);
 }
 
-bool parse_qpath(Parser& p, std::optional<QSelf>& qself, Path& path, PathStyle style) {
+bool parse_qpath(Parser& p, token::Optional<QSelf>& qself, Path& path, PathStyle style) {
     if (!p.peek_punct('<')) return parse_path(p, path, style);
     QSelf q;
     q.lt = punct_of(p.bump());
@@ -270,7 +270,7 @@ void print_path_arguments(const PathArguments& a, token::TokenStream& out) {
     }
 }
 
-void print_qpath(const std::optional<QSelf>& qself, const Path& p, token::TokenStream& out) {
+void print_qpath(const token::Optional<QSelf>& qself, const Path& p, token::TokenStream& out) {
     token::TokenStream grouped;
     // Without invisible groups the tokens go straight to `out`.
     token::TokenStream& cur = p.groups.empty() ? out : grouped;
@@ -312,6 +312,6 @@ void print_qpath(const std::optional<QSelf>& qself, const Path& p, token::TokenS
     }
 }
 
-void print_path(const Path& p, token::TokenStream& out) { print_qpath(std::nullopt, p, out); }
+void print_path(const Path& p, token::TokenStream& out) { print_qpath(token::nullopt, p, out); }
 
 }  // namespace loancast::syntax

@@ -49,7 +49,7 @@ bool finish_bare_trait_object(Parser& p, TraitBound first, Type& out) {
     return true;
 }
 
-bool parse_bare_fn(Parser& p, std::optional<BoundLifetimes> lifetimes, Type& out) {
+bool parse_bare_fn(Parser& p, token::Optional<BoundLifetimes> lifetimes, Type& out) {
     BareFn f;
     f.lifetimes = std::move(lifetimes);
     if (p.peek_ident("unsafe")) f.unsafe_kw = ident_of(p.bump());
@@ -331,7 +331,7 @@ bool parse_ident_type(Parser& p, const std::string& s, Type& out, bool allow_plu
     // Most types are paths, whose names start with none of these keywords' letters.
     if (const char c = s[0]; c == '_' || c == 'f' || c == 'u' || c == 'e' || c == 'i' || c == 'd') {
         if (s == "_") return parse_infer_type(p, out);
-        if (s == "fn" || s == "unsafe" || s == "extern") return parse_bare_fn(p, std::nullopt, out);
+        if (s == "fn" || s == "unsafe" || s == "extern") return parse_bare_fn(p, token::nullopt, out);
         if (s == "for") return parse_for_type(p, out, allow_plus);
         if (s == "impl") return parse_impl_type(p, out, allow_plus);
         if (s == "dyn" && dyn_starts_bounds(p)) return parse_dyn_type(p, out, allow_plus);

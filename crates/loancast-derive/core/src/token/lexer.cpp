@@ -134,7 +134,7 @@ private:
     std::uint32_t col_ = 1;
     token::List<Frame> stack_;
     TokenStream top_;
-    std::optional<CompileError> error_;
+    token::Optional<CompileError> error_;
 
     Result<TokenStream> fail_result() { return std::move(*error_); }
 
@@ -641,7 +641,7 @@ private:
 
     // Escapes and characters of a quoted literal's contents [lo, hi), as rustc's unescaping
     // checks them (a valid literal passes untouched, its text is kept as written).
-    std::optional<Problem> check_quoted(std::size_t lo, std::size_t hi, Quoted kind) const {
+    token::Optional<Problem> check_quoted(std::size_t lo, std::size_t hi, Quoted kind) const {
         const bool single = kind == Quoted::character || kind == Quoted::byte;
         const bool bytes = kind == Quoted::byte || kind == Quoted::byte_str;
         if (single) {
@@ -666,7 +666,7 @@ private:
                                                     : "character literal may only contain one codepoint",
                                lo, hi};
             }
-            return std::nullopt;
+            return token::nullopt;
         }
         for (std::size_t p = lo; p < hi;) {
             const unsigned char c = byte(p);
@@ -691,15 +691,15 @@ private:
             }
             p = next(p);
         }
-        return std::nullopt;
+        return token::nullopt;
     }
 
     // Checks the escape at `p` (a backslash) and moves `p` past it.
-    std::optional<Problem> check_escape(std::size_t& p, std::size_t hi, Quoted kind) const {
+    token::Optional<Problem> check_escape(std::size_t& p, std::size_t hi, Quoted kind) const {
         const std::size_t lo = p;
         const bool bytes = kind == Quoted::byte || kind == Quoted::byte_str;
         const auto problem = [&](std::string message, std::size_t end) {
-            return std::optional<Problem>(Problem{std::move(message), lo, end});
+            return token::Optional<Problem>(Problem{std::move(message), lo, end});
         };
         if (lo + 1 >= hi) return problem("invalid trailing slash in literal", lo + 1);
         const char32_t e = at(lo + 1);
@@ -711,11 +711,11 @@ private:
             case '\\':
             case '\'':
             case '"':
-                return std::nullopt;
+                return token::nullopt;
             case '0':
                 if (kind == Quoted::c_str)
                     return problem("null characters in C string literals are not supported", p);
-                return std::nullopt;
+                return token::nullopt;
             case 'x': {
                 int value = 0;
                 for (int k = 0; k < 2; ++k) {
@@ -733,7 +733,7 @@ private:
                 if (kind == Quoted::c_str && value == 0) {
                     return problem("null characters in C string literals are not supported", p);
                 }
-                return std::nullopt;
+                return token::nullopt;
             }
             case 'u': {
                 if (p >= hi || s_[p] != '{') return problem("incorrect unicode escape sequence", p);
@@ -762,7 +762,7 @@ private:
                 if (kind == Quoted::c_str && value == 0) {
                     return problem("null characters in C string literals are not supported", p);
                 }
-                return std::nullopt;
+                return token::nullopt;
             }
             default:
                 return problem(std::string("unknown ") + (bytes ? "byte" : "character") + " escape: `" +
@@ -774,25 +774,25 @@ private:
 
 // Walks the first (or last) span of nested joins and located spans down to an input span.
 // Entries only refer to earlier ones, so each step strictly lowers the id and the walk ends.
-std::optional<SourcePos> edge(const SpanTable& spans, const SourceMap& map, Span s, bool last) {
+token::Optional<SourcePos> edge(const SpanTable& spans, const SourceMap& map, Span s, bool last) {
     while (s.id < spans.size()) {
         const token::SpanEntry& e = spans.entry(s);
         switch (e.kind) {
             case SpanKind::call_site:
-                return std::nullopt;
+                return token::nullopt;
             case SpanKind::input:
                 if (e.a < map.positions.size()) return map.positions[e.a];
-                return std::nullopt;
+                return token::nullopt;
             case SpanKind::join:
             case SpanKind::located: {
                 const std::uint32_t target = e.kind == SpanKind::join && last ? e.b : e.a;
-                if (target >= s.id) return std::nullopt;
+                if (target >= s.id) return token::nullopt;
                 s = Span{target};
                 break;
             }
         }
     }
-    return std::nullopt;
+    return token::nullopt;
 }
 
 }  // namespace
@@ -812,17 +812,17 @@ bool is_one_literal(std::string_view text) {
             t[1].is_literal());
 }
 
-std::optional<SourcePos> resolve(const SpanTable& spans, const SourceMap& map, Span span) {
+token::Optional<SourcePos> resolve(const SpanTable& spans, const SourceMap& map, Span span) {
     // A located span stands where its target does, joins included.
     while (span.id < spans.size() && spans.entry(span).kind == SpanKind::located) {
         const std::uint32_t target = spans.entry(span).a;
-        if (target >= span.id) return std::nullopt;
+        if (target >= span.id) return token::nullopt;
         span = Span{target};
     }
     if (span.id >= spans.size() || spans.entry(span).kind != SpanKind::join)
         return edge(spans, map, span, false);
-    const std::optional<SourcePos> first = edge(spans, map, span, false);
-    const std::optional<SourcePos> last = edge(spans, map, span, true);
+    const token::Optional<SourcePos> first = edge(spans, map, span, false);
+    const token::Optional<SourcePos> last = edge(spans, map, span, true);
     if (!first || !last) return first ? first : last;
     SourcePos out = *first;
     if (last->hi > out.hi) out.hi = last->hi;

@@ -19,26 +19,26 @@ Span SpanTable::join(Span first, Span last) {
 Span SpanTable::located_at(Span at) { return push({SpanKind::located, at.id, 0}); }
 
 // Recursion follows group nesting, bounded by max_group_depth.
-std::optional<Span> first_span(const TokenTree* begin, const TokenTree* end) {
+token::Optional<Span> first_span(const TokenTree* begin, const TokenTree* end) {
     for (const TokenTree* t = begin; t != end; ++t) {
         if (!t->is_group(Delimiter::none)) return t->is_group() ? t->open : t->span;
-        if (std::optional<Span> inner = first_span(t->children)) return inner;
+        if (token::Optional<Span> inner = first_span(t->children)) return inner;
     }
-    return std::nullopt;
+    return token::nullopt;
 }
 
-std::optional<Span> last_span(const TokenTree* begin, const TokenTree* end) {
+token::Optional<Span> last_span(const TokenTree* begin, const TokenTree* end) {
     for (const TokenTree* t = end; t != begin;) {
         --t;
         if (!t->is_group(Delimiter::none)) return t->is_group() ? t->close : t->span;
-        if (std::optional<Span> inner = last_span(t->children)) return inner;
+        if (token::Optional<Span> inner = last_span(t->children)) return inner;
     }
-    return std::nullopt;
+    return token::nullopt;
 }
 
-std::optional<Span> first_span(const TokenStream& s) { return first_span(s.data(), s.data() + s.size()); }
+token::Optional<Span> first_span(const TokenStream& s) { return first_span(s.data(), s.data() + s.size()); }
 
-std::optional<Span> last_span(const TokenStream& s) { return last_span(s.data(), s.data() + s.size()); }
+token::Optional<Span> last_span(const TokenStream& s) { return last_span(s.data(), s.data() + s.size()); }
 
 TokenTree TokenTree::make_ident(std::string_view text, Span span) {
     return TokenTree(Kind::ident, text, span);

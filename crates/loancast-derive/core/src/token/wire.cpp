@@ -541,7 +541,7 @@ Result<Response> decode_response(const std::uint8_t* data, std::size_t len, Span
     Result<TokenStream> stream =
         decode_stream(r, spans_of, Direction::response, Shared{shared, inputs, nullptr});
     if (!stream) return std::move(stream.error());
-    return Response{std::move(*stream), std::nullopt};
+    return Response{std::move(*stream), token::nullopt};
 }
 
 }  // namespace loancast::wire

@@ -3,10 +3,10 @@
 // and tests that show what rustc is handed use these too.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "loancast/token/error.hpp"
+#include "loancast/token/optional.hpp"
 #include "loancast/token/token.hpp"
 
 namespace loancast {
@@ -22,7 +22,7 @@ std::string failure_message(const CompileError& error);
 // errors' invocations), or the failure message of a derive that fails as a whole.
 struct Reply {
     token::TokenStream tokens;
-    std::optional<std::string> failure;
+    token::Optional<std::string> failure;
 };
 Reply reply_of(Result<token::TokenStream> derived);
 

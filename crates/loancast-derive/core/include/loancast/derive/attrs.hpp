@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "loancast/scope/scope.hpp"
 #include "loancast/syntax/generics.hpp"
 #include "loancast/token/error.hpp"
+#include "loancast/token/optional.hpp"
 
 namespace loancast::derive {
 
@@ -76,7 +76,7 @@ inline constexpr std::string_view malformed_crate_message =
 // the string's span, for the impl to name
 // `path::LoanCast`. Nothing when there is none; the error malformed_crate_message at the
 // string when it holds no path (`a::b`, `::a`, `crate::a`).
-Result<std::optional<token::TokenStream>> get_crate_attr(const syntax::List<syntax::Attribute>& attrs);
+Result<token::Optional<token::TokenStream>> get_crate_attr(const syntax::List<syntax::Attribute>& attrs);
 
 // The C-side name of a may-borrow parameter: its name followed by "LCParamC", with the span of
 // the name. A raw name loses its `r#` (`r#type` gives `typeLCParamC`): the suffix makes it an

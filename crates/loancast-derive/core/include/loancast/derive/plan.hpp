@@ -9,13 +9,13 @@
 // or clones `*this` whole).
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "loancast/structure/walker.hpp"
 #include "loancast/syntax/item.hpp"
 #include "loancast/token/error.hpp"
+#include "loancast/token/optional.hpp"
 
 namespace loancast::derive {
 
@@ -38,8 +38,8 @@ struct FieldPlan {
 
 // One side's arguments of the item type: `'lc, T, N` / `'lc_inner, TLCParamC, N`.
 struct TypeArgs {
-    std::optional<std::string> lifetime;   // written first and always followed by `,`
-    std::vector<token::TokenStream> args;  // type and const arguments, in declaration order
+    token::Optional<std::string> lifetime;  // written first and always followed by `,`
+    std::vector<token::TokenStream> args;   // type and const arguments, in declaration order
 };
 
 struct Plan {
@@ -55,7 +55,7 @@ struct Plan {
     std::vector<token::TokenStream> predicates;  // in order, duplicates kept
 
     // Borrowing: the variants (pointing into the parsed item) and each one's fields.
-    std::optional<structure::Walker> walker;
+    token::Optional<structure::Walker> walker;
     token::List<token::List<FieldPlan>> fields;
 };
 

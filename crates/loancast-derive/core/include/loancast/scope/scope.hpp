@@ -4,12 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "loancast/syntax/node.hpp"
+#include "loancast/token/optional.hpp"
 
 namespace loancast::scope {
 
@@ -63,11 +63,11 @@ public:
     bool empty() const { return names_.empty(); }
 
     // Sets the entry of `name`, replacing what it held.
-    void insert(std::string_view name, std::optional<syntax::Ident> c_side);
+    void insert(std::string_view name, token::Optional<syntax::Ident> c_side);
 
 private:
     NameIndex names_;
-    token::List<std::optional<syntax::Ident>> c_sides_;  // by position in names_
+    token::List<token::Optional<syntax::Ident>> c_sides_;  // by position in names_
 };
 
 struct Scope {

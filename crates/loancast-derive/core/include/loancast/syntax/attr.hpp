@@ -20,19 +20,19 @@ enum class MetaKind : std::uint8_t {
 struct Meta {
     MetaKind kind = MetaKind::verbatim;
     // Set when the contents came in an invisible group (`#[$m]` with `$m:meta`).
-    std::optional<Delim> group;
-    std::optional<Ident> unsafe_kw;
-    std::optional<Delim> unsafe_paren;
+    token::Optional<Delim> group;
+    token::Optional<Ident> unsafe_kw;
+    token::Optional<Delim> unsafe_paren;
     Path path;
     token::TokenTree list;        // list: the delimited group
-    std::optional<Punct> eq;      // name_value: `=`
+    token::Optional<Punct> eq;    // name_value: `=`
     token::TokenStream value;     // name_value: the tokens after `=`
     token::TokenStream verbatim;  // verbatim: the whole contents
 };
 
 struct Attribute {
     Punct pound;
-    std::optional<Punct> bang;  // inner attribute `#![...]`
+    token::Optional<Punct> bang;  // inner attribute `#![...]`
     Delim bracket;
     Meta meta;
 

@@ -35,8 +35,8 @@ struct ExprBinary {
 };
 
 struct ExprBlock {
-    std::optional<Ident> kw;  // `unsafe` or `const`
-    token::TokenTree block;   // the brace group, verbatim
+    token::Optional<Ident> kw;  // `unsafe` or `const`
+    token::TokenTree block;     // the brace group, verbatim
 };
 
 struct ExprCall {
@@ -84,7 +84,7 @@ struct ExprMethodCall {
     Box<Expr> receiver;
     Punct dot;
     Ident method;
-    std::optional<AngleBracketedArgs> turbofish;
+    token::Optional<AngleBracketedArgs> turbofish;
     Delim paren;
     Punctuated<Box<Expr>> args;
 };
@@ -95,19 +95,19 @@ struct ExprParen {
 };
 
 struct ExprPath {
-    std::optional<QSelf> qself;
+    token::Optional<QSelf> qself;
     Path path;
 };
 
 struct ExprRange {
-    std::optional<Box<Expr>> start;
+    token::Optional<Box<Expr>> start;
     List<Punct> limits;  // `..` or `..=`
-    std::optional<Box<Expr>> end;
+    token::Optional<Box<Expr>> end;
 };
 
 struct ExprReference {
     Punct and_token;
-    std::optional<Ident> mut_kw;
+    token::Optional<Ident> mut_kw;
     Box<Expr> expr;
 };
 

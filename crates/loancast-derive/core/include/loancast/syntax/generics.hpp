@@ -14,7 +14,7 @@ struct Attribute;
 struct LifetimeParam {
     List<Attribute> attrs;
     Lifetime lifetime;
-    std::optional<Punct> colon;
+    token::Optional<Punct> colon;
     Punctuated<Lifetime> bounds;
 };
 
@@ -31,11 +31,11 @@ enum class TraitBoundModifier : std::uint8_t { none, maybe, maybe_const, constan
 
 // `?for<'a> Trait<'a>`, `(Trait)`, `~const Trait`.
 struct TraitBound {
-    std::optional<Delim> paren;  // written `(Trait)`
+    token::Optional<Delim> paren;  // written `(Trait)`
     TraitBoundModifier modifier = TraitBoundModifier::none;
     List<Punct> modifier_puncts;  // `?` or `~`
-    std::optional<Ident> const_kw;
-    std::optional<BoundLifetimes> lifetimes;
+    token::Optional<Ident> const_kw;
+    token::Optional<BoundLifetimes> lifetimes;
     Path path;
 };
 
@@ -66,10 +66,10 @@ static_assert(alternatives_are<decltype(TypeParamBound::value), TraitBound, Life
 struct TypeParam {
     List<Attribute> attrs;
     Ident ident;
-    std::optional<Punct> colon;
+    token::Optional<Punct> colon;
     Punctuated<TypeParamBound> bounds;
-    std::optional<Punct> eq;
-    std::optional<Box<Type>> default_type;
+    token::Optional<Punct> eq;
+    token::Optional<Box<Type>> default_type;
 };
 
 // `const N: usize = 3`
@@ -79,8 +79,8 @@ struct ConstParam {
     Ident ident;
     Punct colon;
     Box<Type> ty;
-    std::optional<Punct> eq;
-    std::optional<Box<Expr>> default_value;
+    token::Optional<Punct> eq;
+    token::Optional<Box<Expr>> default_value;
 };
 
 enum class GenericParamKind : std::uint8_t { lifetime, type, constant };
@@ -102,7 +102,7 @@ struct PredicateLifetime {
 
 // `for<'a> T: Bound<'a>`
 struct PredicateType {
-    std::optional<BoundLifetimes> lifetimes;
+    token::Optional<BoundLifetimes> lifetimes;
     Box<Type> bounded_ty;
     Punct colon;
     Punctuated<TypeParamBound> bounds;
@@ -126,10 +126,10 @@ struct WhereClause {
 // `<...>` and the where clause. Where the where clause stands in the item (before the body,
 // or after the fields of a tuple struct) follows from the item's shape.
 struct Generics {
-    std::optional<Punct> lt;
+    token::Optional<Punct> lt;
     Punctuated<GenericParam> params;
-    std::optional<Punct> gt;
-    std::optional<WhereClause> where_clause;
+    token::Optional<Punct> gt;
+    token::Optional<WhereClause> where_clause;
 };
 
 void print_lifetime_param(const LifetimeParam& p, token::TokenStream& out);

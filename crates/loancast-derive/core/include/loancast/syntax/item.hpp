@@ -16,18 +16,18 @@ enum class VisibilityKind : std::uint8_t {
 
 struct Visibility {
     VisibilityKind kind = VisibilityKind::inherited;
-    std::optional<Ident> pub_kw;
-    std::optional<Delim> paren;
-    std::optional<Ident> in_kw;
-    Path path;                   // restricted: `crate`, `self`, `super` or the path after `in`
-    std::optional<Delim> group;  // came in an invisible group ($v:vis), possibly empty
+    token::Optional<Ident> pub_kw;
+    token::Optional<Delim> paren;
+    token::Optional<Ident> in_kw;
+    Path path;                     // restricted: `crate`, `self`, `super` or the path after `in`
+    token::Optional<Delim> group;  // came in an invisible group ($v:vis), possibly empty
 };
 
 struct Field {
     List<Attribute> attrs;
     Visibility vis;
-    std::optional<Ident> ident;  // named fields only
-    std::optional<Punct> colon;
+    token::Optional<Ident> ident;  // named fields only
+    token::Optional<Punct> colon;
     Type ty;
     // Where the field's tokens after its attributes begin and end (token::first_span and
     // last_span of them), as the parser met them; the call site in a field made otherwise.
@@ -48,13 +48,13 @@ struct Variant {
     Visibility vis;  // accepted by the grammar, refused later by the compiler
     Ident ident;
     Fields fields;
-    std::optional<Punct> eq;
-    std::optional<Expr> discriminant;
+    token::Optional<Punct> eq;
+    token::Optional<Expr> discriminant;
 };
 
 struct DataStruct {
     Fields fields;
-    std::optional<Punct> semi;  // unit and tuple structs
+    token::Optional<Punct> semi;  // unit and tuple structs
 };
 
 struct DataEnum {

@@ -6,9 +6,10 @@
 // have arguments to read; the attribute's own path is never examined.
 #pragma once
 
-#include <optional>
 #include <string_view>
 #include <vector>
+
+#include "loancast/token/optional.hpp"
 
 // generics.hpp, not attr.hpp alone: a Path is complete only once TypeParamBound is.
 #include "loancast/syntax/generics.hpp"
@@ -18,7 +19,7 @@ namespace loancast::syntax {
 
 // The arguments of a list attribute that hold exactly one identifier and nothing else (no
 // comma): `clone` in `#[loancast(clone)]`, with any delimiter. A keyword is not one.
-std::optional<Ident> read_single_ident(const Attribute& attr);
+token::Optional<Ident> read_single_ident(const Attribute& attr);
 
 // `may_borrow(A, B)` in `#[loancast(may_borrow(A, B))]`: a path, then exactly one delimited
 // group (parentheses, brackets or braces), then nothing. The path is read as a module path
@@ -27,7 +28,7 @@ struct NestedList {
     Path path;
     token::TokenTree group;
 };
-std::optional<NestedList> read_nested_list(const Attribute& attr);
+token::Optional<NestedList> read_nested_list(const Attribute& attr);
 
 // `crate = "lc"` in `#[loancast(crate = "lc")]`: an identifier (a keyword too: `crate` is
 // one), `=`, then exactly one token tree, and nothing else. `value` points at that tree in
@@ -37,11 +38,11 @@ struct NameValue {
     Ident name;
     const token::TokenTree* value;
 };
-std::optional<NameValue> read_name_value(const Attribute& attr);
+token::Optional<NameValue> read_name_value(const Attribute& attr);
 
 // The contents of `group` as identifiers separated by commas, with at most one trailing comma
 // (an empty group gives an empty list). Nothing else may stand there: a keyword, a lifetime,
 // a literal, a missing or doubled comma gives nothing.
-std::optional<List<Ident>> read_ident_list(const token::TokenTree& group);
+token::Optional<List<Ident>> read_ident_list(const token::TokenTree& group);
 
 }  // namespace loancast::syntax

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +13,7 @@
 
 #include "loancast/syntax/variant.hpp"
 #include "loancast/token/list.hpp"
+#include "loancast/token/optional.hpp"
 #include "loancast/token/token.hpp"
 
 namespace loancast::syntax {
@@ -124,7 +124,7 @@ struct RArrow {
 struct Lifetime {
     Punct apostrophe;
     Ident ident;
-    std::optional<Delim> group;
+    token::Optional<Delim> group;
 
     // `text` is the whole lifetime, apostrophe included (`'lc`); both tokens get `span`.
     static Lifetime make(std::string_view text, token::Span span);

@@ -14,7 +14,7 @@ struct TypeParamBound;
 
 // `<'a, T, N, Item = X>`, optionally after `::` (turbofish).
 struct AngleBracketedArgs {
-    std::optional<Colon2> colon2;
+    token::Optional<Colon2> colon2;
     Punct lt;
     Punctuated<GenericArgument> args;
     Punct gt;
@@ -30,7 +30,7 @@ struct ReturnType {
 struct ParenthesizedArgs {
     Delim paren;
     Punctuated<Box<Type>> inputs;
-    std::optional<ReturnType> output;
+    token::Optional<ReturnType> output;
 };
 
 // Nothing, angle-bracketed arguments or parenthesised arguments.
@@ -55,7 +55,7 @@ struct PathGroup {
 };
 
 struct Path {
-    std::optional<Colon2> leading_colon;
+    token::Optional<Colon2> leading_colon;
     Punctuated<PathSegment, Colon2> segments;
     // Innermost first; empty for a path written in one piece.
     List<PathGroup> groups;
@@ -72,14 +72,14 @@ struct QSelf {
     Punct lt;
     Box<Type> ty;
     std::size_t position = 0;
-    std::optional<Ident> as_token;
+    token::Optional<Ident> as_token;
     Punct gt;
 };
 
 // `Item = T` (with the associated item's own generics, `Item<'a> = T`).
 struct AssocType {
     Ident ident;
-    std::optional<AngleBracketedArgs> generics;
+    token::Optional<AngleBracketedArgs> generics;
     Punct eq;
     Box<Type> ty;
 };
@@ -87,7 +87,7 @@ struct AssocType {
 // `N = 3`
 struct AssocConst {
     Ident ident;
-    std::optional<AngleBracketedArgs> generics;
+    token::Optional<AngleBracketedArgs> generics;
     Punct eq;
     Box<Expr> value;
 };
@@ -95,7 +95,7 @@ struct AssocConst {
 // `Item: Bound + Other`
 struct Constraint {
     Ident ident;
-    std::optional<AngleBracketedArgs> generics;
+    token::Optional<AngleBracketedArgs> generics;
     Punct colon;
     Punctuated<TypeParamBound> bounds;
 };
@@ -121,7 +121,7 @@ static_assert(alternatives_are<decltype(GenericArgument::value), Lifetime, Box<T
 
 void print_path(const Path& p, token::TokenStream& out);
 // A path with its optional qualified self, as a type path or an expression path prints.
-void print_qpath(const std::optional<QSelf>& qself, const Path& p, token::TokenStream& out);
+void print_qpath(const token::Optional<QSelf>& qself, const Path& p, token::TokenStream& out);
 void print_path_arguments(const PathArguments& a, token::TokenStream& out);
 void print_angle_bracketed(const AngleBracketedArgs& a, token::TokenStream& out);
 void print_generic_argument(const GenericArgument& a, token::TokenStream& out);

@@ -18,32 +18,32 @@ struct TypeArray {
 // `a: u8` or `_: u8` in a bare fn, or just `u8`.
 struct BareFnArg {
     List<Attribute> attrs;
-    std::optional<Ident> name;
-    std::optional<Punct> colon;
+    token::Optional<Ident> name;
+    token::Optional<Punct> colon;
     Box<Type> ty;
 };
 
 // `...` with its optional name (`args: ...`).
 struct BareVariadic {
     List<Attribute> attrs;
-    std::optional<Ident> name;
-    std::optional<Punct> colon;
+    token::Optional<Ident> name;
+    token::Optional<Punct> colon;
     Punct dots[3];
 };
 
 // The parts of a bare function type. TypeBareFn keeps them behind a pointer: the rarest kind is
 // the largest, and held in place it would set the size of every Type.
 struct BareFn {
-    std::optional<BoundLifetimes> lifetimes;
-    std::optional<Ident> unsafe_kw;
-    std::optional<Ident> extern_kw;
-    std::optional<Literal> abi;
+    token::Optional<BoundLifetimes> lifetimes;
+    token::Optional<Ident> unsafe_kw;
+    token::Optional<Ident> extern_kw;
+    token::Optional<Literal> abi;
     Ident fn_kw;
     Delim paren;
     Punctuated<BareFnArg> inputs;
-    std::optional<BareVariadic> variadic;  // comes after `inputs` (and its trailing comma)
-    std::optional<Punct> variadic_comma;   // a comma after the variadic
-    std::optional<ReturnType> output;
+    token::Optional<BareVariadic> variadic;  // comes after `inputs` (and its trailing comma)
+    token::Optional<Punct> variadic_comma;   // a comma after the variadic
+    token::Optional<ReturnType> output;
 };
 
 BareFn* box_clone(const BareFn& f);
@@ -85,7 +85,7 @@ struct TypeParen {
 };
 
 struct TypePath {
-    std::optional<QSelf> qself;
+    token::Optional<QSelf> qself;
     Path path;
 };
 
@@ -97,8 +97,8 @@ struct TypePtr {
 
 struct TypeReference {
     Punct and_token;
-    std::optional<Lifetime> lifetime;
-    std::optional<Ident> mut_kw;
+    token::Optional<Lifetime> lifetime;
+    token::Optional<Ident> mut_kw;
     Box<Type> elem;
 };
 
@@ -108,7 +108,7 @@ struct TypeSlice {
 };
 
 struct TypeTraitObject {
-    std::optional<Ident> dyn_kw;  // absent in the bare form of edition 2015
+    token::Optional<Ident> dyn_kw;  // absent in the bare form of edition 2015
     Punctuated<TypeParamBound> bounds;
 };
 

@@ -5,12 +5,12 @@
 #pragma once
 
 #include <initializer_list>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "loancast/token/optional.hpp"
 #include "loancast/token/token.hpp"
 
 namespace loancast {
@@ -61,7 +61,7 @@ public:
     const CompileError& error() const { return error_; }
 
 private:
-    std::optional<T> value_;
+    token::Optional<T> value_;
     CompileError error_;
 };
 

@@ -6,11 +6,11 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "loancast/token/error.hpp"
+#include "loancast/token/optional.hpp"
 #include "loancast/token/token.hpp"
 
 namespace loancast::lexer {
@@ -40,6 +40,6 @@ bool is_one_literal(std::string_view text);
 
 // The source range a span stands for: an input span is its position, a join covers both (text
 // spans always join), a located span is where it is located. The call site has none.
-std::optional<SourcePos> resolve(const token::SpanTable& spans, const SourceMap& map, token::Span span);
+token::Optional<SourcePos> resolve(const token::SpanTable& spans, const SourceMap& map, token::Span span);
 
 }  // namespace loancast::lexer

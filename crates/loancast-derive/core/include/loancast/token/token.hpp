@@ -6,12 +6,12 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "loancast/token/list.hpp"
+#include "loancast/token/optional.hpp"
 
 namespace loancast::token {
 
@@ -126,11 +126,11 @@ void print_to(const TokenStream& stream, std::string& out);
 // The span of a stream's first and last written token: a delimited group starts with its open
 // and ends with its close delimiter; an invisible group has no delimiter of its own and stands
 // for its contents. Nothing for a stream with no token outside invisible groups.
-std::optional<Span> first_span(const TokenStream& s);
-std::optional<Span> last_span(const TokenStream& s);
+token::Optional<Span> first_span(const TokenStream& s);
+token::Optional<Span> last_span(const TokenStream& s);
 // The same for the trees [begin, end) of a stream.
-std::optional<Span> first_span(const TokenTree* begin, const TokenTree* end);
-std::optional<Span> last_span(const TokenTree* begin, const TokenTree* end);
+token::Optional<Span> first_span(const TokenTree* begin, const TokenTree* end);
+token::Optional<Span> last_span(const TokenTree* begin, const TokenTree* end);
 
 // True when the text is a Rust identifier: XID_Start or `_` followed by XID_Continue, or a raw
 // identifier `r#name` (which may not be `r#_`, `r#crate`, `r#self`, `r#super`, `r#Self`).

@@ -2,12 +2,12 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "loancast/token/error.hpp"
+#include "loancast/token/optional.hpp"
 #include "loancast/token/token.hpp"
 
 namespace loancast::wire {
@@ -65,7 +65,7 @@ Bytes encode_failure(std::string_view message);
 // A decoded response: tokens, or the message of a failed derive.
 struct Response {
     token::TokenStream stream;
-    std::optional<std::string> failure;
+    token::Optional<std::string> failure;
 };
 
 // Decodes a response, its spans rebuilt in `spans` from its entries; a malformed buffer is an
