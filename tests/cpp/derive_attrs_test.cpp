@@ -203,7 +203,7 @@ TEST(MayBorrowTable, EntriesCSideNamesAndBounds) {
     for (const Case& c : cases) {
         test::ParsedText in = test::parsed(c.item);
         ASSERT_TRUE(in.item);
-        std::vector<syntax::TypeParam> params;
+        token::List<syntax::TypeParam> params;
         for (const syntax::GenericParam& g : in.item->generics.params.items) {
             if (const auto* t = syntax::get_if<syntax::TypeParam>(&g.value)) params.push_back(*t);
         }
@@ -233,7 +233,7 @@ TEST(MayBorrowTable, EntriesCSideNamesAndBounds) {
 TEST(MayBorrowTable, NewPlusSignsAreWrittenAtTheCallSite) {
     test::ParsedText in = test::parsed("struct S<T: Debug + ?Sized + Display>(T);");
     ASSERT_TRUE(in.item);
-    std::vector<syntax::TypeParam> params{
+    token::List<syntax::TypeParam> params{
         syntax::get<syntax::TypeParam>(in.item->generics.params.items[0].value)};
     (void)build_may_borrow_table(params, {"T"});
     ASSERT_EQ(params[0].bounds.seps.size(), 1u);

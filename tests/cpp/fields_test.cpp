@@ -111,7 +111,7 @@ TEST(FieldExpression, Table) {
         syntax::Field field;
         field.ty = fx.type(c.declared);
         const syntax::Type before = field.ty;
-        std::vector<TokenStream> predicates;
+        token::List<TokenStream> predicates;
         Result<FieldPlan> plan = plan_field(field, fx.sides(), predicates);
         ASSERT_TRUE(plan.ok()) << c.declared;
         const TokenStream expr = field_expression(*plan, binding(0), fx.crate_path);
@@ -160,7 +160,7 @@ TEST(FieldExpression, ReadInPlace) {
 // Predicates are appended after what the list holds, one per field that needs one.
 TEST(FieldExpression, AppendsAfterExisting) {
     test::ParamsFixture fx;
-    std::vector<TokenStream> predicates(1);
+    token::List<TokenStream> predicates{TokenStream{}};
     syntax::Field field;
     field.ty = fx.type("U");
     ASSERT_TRUE(plan_field(field, fx.sides(), predicates).ok());
@@ -192,7 +192,7 @@ TEST(FieldExpression, Unconvertible) {
         test::ParamsFixture fx;
         syntax::Field field;
         field.ty = fx.type(c.declared);
-        std::vector<TokenStream> predicates;
+        token::List<TokenStream> predicates;
         Result<FieldPlan> plan = plan_field(field, fx.sides(), predicates);
         ASSERT_FALSE(plan.ok()) << c.declared;
         const Message& m = plan.error().messages.at(0);
@@ -208,7 +208,7 @@ TEST(FieldExpression, Unconvertible) {
         test::ParamsFixture fx;
         syntax::Field field;
         field.ty = fx.type(fine);
-        std::vector<TokenStream> predicates;
+        token::List<TokenStream> predicates;
         EXPECT_TRUE(plan_field(field, fx.sides(), predicates).ok()) << fine;
     }
 }

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "loancast/token/error.hpp"
 #include "loancast/token/token.hpp"
 #include "support.hpp"
 
@@ -444,6 +447,22 @@ TEST(Ident, Validity) {
         {"\xff", false},    {"a\xC3", false},  {"'a", false},      {"a\u20AC", false}, {"\u2028", false},
     };
     for (const Case& c : cases) EXPECT_EQ(token::is_valid_ident(c.text), c.valid) << c.text;
+}
+
+TEST(Decimal, Digits) {
+    struct Case {
+        std::uint64_t n;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "0"},
+        {9, "9"},
+        {10, "10"},
+        {std::numeric_limits<std::uint64_t>::max(), "18446744073709551615"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(token::decimal(c.n), c.text) << c.text;
+    const std::size_t max = std::numeric_limits<std::size_t>::max();
+    EXPECT_EQ(token::decimal(max), std::to_string(max));
 }
 
 }  // namespace

@@ -215,13 +215,13 @@ TEST(QuoteBuilder, NestedGroups) {
 }
 
 TEST(QuoteBuilder, Lists) {
-    const std::vector<TokenStream> none;
-    const std::vector<TokenStream> one{{TokenTree::make_ident("a", Span{7})}};
-    const std::vector<TokenStream> three{{TokenTree::make_ident("a", Span{7})},
+    const token::List<TokenStream> none;
+    const token::List<TokenStream> one{{TokenTree::make_ident("a", Span{7})}};
+    const token::List<TokenStream> three{{TokenTree::make_ident("a", Span{7})},
                                          {TokenTree::make_ident("b", Span{7})},
                                          {TokenTree::make_ident("c", Span{7})}};
     struct Case {
-        const std::vector<TokenStream>* items;
+        const token::List<TokenStream>* items;
         const char* sep;
         const char* printed;
         const char* spacing;
@@ -250,7 +250,7 @@ TEST(QuoteBuilder, Lists) {
 
 TEST(QuoteBuilder, ImplHeaderFragment) {
     // Parameters as they would come from the input, with their own span.
-    std::vector<TokenStream> params;
+    token::List<TokenStream> params;
     for (const char* p : {"T: Debug", "U"}) params.push_back(std::move(Builder(Span{7}).code(p)).finish());
 
     Builder b;

@@ -102,7 +102,7 @@ TEST(Walker, VariantsAndFields) {
     Result<Walker> ws = Walker::create(*s.item);
     ASSERT_TRUE(ws);
     EXPECT_EQ(ws->variants()[0].prefix(), nullptr);
-    std::vector<TokenStream> exprs{{binding_ident(1)}, {binding_ident(0)}};
+    token::List<TokenStream> exprs{{binding_ident(1)}, {binding_ident(0)}};
     EXPECT_EQ(token::print(ws->variants()[0].construct(exprs)),
               canon("S { a: __binding_1, b: __binding_0, }"));
 }

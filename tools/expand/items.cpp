@@ -13,8 +13,8 @@ bool starts_item(const token::TokenTree& t) {
 bool ends_item(const token::TokenTree& t) { return t.is_punct(';') || t.is_group(token::Delimiter::brace); }
 }  // namespace
 
-std::vector<token::TokenStream> split_items(token::TokenStream tokens) {
-    std::vector<token::TokenStream> items;
+token::List<token::TokenStream> split_items(token::TokenStream tokens) {
+    token::List<token::TokenStream> items;
     token::TokenStream current;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         bool end = ends_item(tokens[i]) && (i + 1 == tokens.size() || starts_item(tokens[i + 1]));

@@ -99,7 +99,7 @@ bool is_maybe_sized(const syntax::TypeParamBound& b) {
 }
 }  // namespace
 
-MayBorrowTable build_may_borrow_table(std::vector<syntax::TypeParam>& params, const MayBorrowSet& listed) {
+MayBorrowTable build_may_borrow_table(token::List<syntax::TypeParam>& params, const MayBorrowSet& listed) {
     MayBorrowTable table;
     for (syntax::TypeParam& p : params) {
         const bool may_borrow = has_attr(p.attrs, "may_borrow") || listed.count(name_key(p.ident.text)) != 0;

@@ -103,7 +103,7 @@ CompileError error_at(const syntax::Type& t, const char* message) {
 
 class FieldPredicates {
 public:
-    FieldPredicates(const Sides& sides, std::vector<TokenStream>& out) : sides_(sides), out_(out) {}
+    FieldPredicates(const Sides& sides, token::List<TokenStream>& out) : sides_(sides), out_(out) {}
 
     // The predicate of a type that does not name the item: `O: LoanCast<'lc, S or O>`.
     void add(const syntax::Type& t, const visitor::ParamMentions& m) {
@@ -143,13 +143,13 @@ private:
     };
 
     const Sides& sides_;
-    std::vector<TokenStream>& out_;
+    token::List<TokenStream>& out_;
 };
 
 }  // namespace
 
 Result<FieldPlan> plan_field(const syntax::Field& field, const Sides& sides,
-                             std::vector<TokenStream>& predicates) {
+                             token::List<TokenStream>& predicates) {
     if (has_attr(field.attrs, "clone")) return FieldPlan{FieldPlan::How::clone, {}, {}};
     if (Unconvertible u = find_unconvertible(field.ty); u.at) return error_at(*u.at, u.message);
 

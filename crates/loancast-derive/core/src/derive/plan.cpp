@@ -90,7 +90,7 @@ TokenStream printed(const syntax::WherePredicate& p) {
 class Carried {
 public:
     Carried(const Scope& scope, const Side& produced, const Side& source, const Side& any,
-            std::vector<TokenStream>& out)
+            token::List<TokenStream>& out)
         : scope_(scope), produced_(produced), source_(source), any_(any), out_(out) {}
 
     void add(const syntax::WherePredicate& q) {
@@ -155,7 +155,7 @@ private:
     const Side& produced_;
     const Side& source_;
     const Side& any_;
-    std::vector<TokenStream>& out_;
+    token::List<TokenStream>& out_;
 };
 
 syntax::WherePredicate bound_predicate(const syntax::TypeParam& p, const syntax::TypeParamBound& b) {
@@ -186,7 +186,7 @@ struct Generic {
 };
 
 struct Params {
-    std::vector<syntax::TypeParam> types;
+    token::List<syntax::TypeParam> types;
     token::List<Generic> order;
 };
 
@@ -262,7 +262,7 @@ Plan copy_through(const syntax::ParsedItem& item, const Params& params, structur
 // `loancast`, the relative path the impl names the trait by; or `::loancast` when a type
 // parameter of that name would take the path's first segment for itself (the parameter is in
 // scope in the whole impl, and hygiene cannot hide it: type names resolve at the call site).
-TokenStream default_crate_path(const std::vector<syntax::TypeParam>& types) {
+TokenStream default_crate_path(const token::List<syntax::TypeParam>& types) {
     for (const syntax::TypeParam& p : types) {
         if (name_key(p.ident.text) == "loancast") {
             quote::Builder b;

@@ -22,7 +22,7 @@ void write_type_open(quote::Builder& b, const syntax::Ident& name, const TypeArg
 }
 
 // The trees of a list of streams with a separator after each.
-std::size_t list_size(const std::vector<TokenStream>& items) {
+std::size_t list_size(const token::List<TokenStream>& items) {
     std::size_t n = 0;
     for (const TokenStream& item : items) n += item.size() + 1;
     return n;

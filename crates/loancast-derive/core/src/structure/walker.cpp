@@ -30,7 +30,7 @@ Delimiter delimiter_of(FieldsKind k) {
 
 }  // namespace
 
-std::string binding_name(std::size_t position) { return "__binding_" + std::to_string(position); }
+std::string binding_name(std::size_t position) { return "__binding_" + token::decimal(position); }
 
 TokenTree binding_ident(std::size_t position) {
     return TokenTree::make_ident(binding_name(position), token::SpanTable::call_site());
@@ -51,7 +51,7 @@ TokenStream BindingInfo::place_in(std::string_view base, Span at) const {
     if (const syntax::Ident* name = ident()) {
         out.push_back(TokenTree::make_ident(name->text, at));
     } else {
-        out.push_back(TokenTree::make_literal(std::to_string(position), at));
+        out.push_back(TokenTree::make_literal(token::decimal(position), at));
     }
     return out;
 }
@@ -95,7 +95,7 @@ TokenTree VariantInfo::field_name(const BindingInfo& f) { return input_ident(*f.
 
 Delimiter VariantInfo::delimiter() const { return delimiter_of(kind_); }
 
-TokenStream VariantInfo::construct(std::vector<TokenStream> exprs) const {
+TokenStream VariantInfo::construct(token::List<TokenStream> exprs) const {
     const auto has = [&](const BindingInfo& f) { return f.position < exprs.size(); };
     return construct_in_place([&](const BindingInfo& f) { return has(f) ? exprs[f.position].size() : 0; },
                               [&](const BindingInfo& f, quote::Builder& in) {

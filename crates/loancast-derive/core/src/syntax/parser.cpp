@@ -104,7 +104,7 @@ bool Parser::descend() { return reach(depth + 1); }
 bool Parser::reach(std::size_t level) {
     if (level > limit) {
         too_deep = true;
-        const std::string n = std::to_string(limit);
+        const std::string n = token::decimal(limit);
         return fail(current_span(), concat({"nesting is too deep; the limit is ", n, " levels"}));
     }
     depth = level;

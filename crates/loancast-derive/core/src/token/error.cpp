@@ -67,4 +67,14 @@ std::string concat(std::initializer_list<std::string_view> parts) {
     return out;
 }
 
+std::string token::decimal(std::uint64_t n) {
+    char digits[20];  // 2^64 - 1 has twenty
+    char* first = digits + sizeof digits;
+    do {
+        *--first = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    return std::string(first, digits + sizeof digits);
+}
+
 }  // namespace loancast

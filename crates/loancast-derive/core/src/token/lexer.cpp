@@ -367,7 +367,7 @@ private:
         const std::size_t lo = i_;
         if (stack_.size() >= group_limit_) {
             return fail(
-                "nesting is too deep; the limit is " + std::to_string(group_limit_) + " nested groups", lo,
+                "nesting is too deep; the limit is " + token::decimal(group_limit_) + " nested groups", lo,
                 lo + 1);
         }
         const Span sp = span(lo, lo + 1);
@@ -548,7 +548,7 @@ private:
         if (n_hashes > 255) {
             return fail(
                 "too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols, but found " +
-                    std::to_string(n_hashes),
+                    token::decimal(n_hashes),
                 lo, end);
         }
         for (std::size_t q = body; q < close_quote; ++q) {
@@ -632,7 +632,9 @@ private:
             for (std::size_t q = lo + 2; q < p; ++q) {
                 const unsigned char c = byte(q);
                 if (c != '_' && c - '0' >= base) {
-                    return fail("invalid digit for a base " + std::to_string(base) + " literal", q, q + 1);
+                    return fail("invalid digit for a base " + token::decimal(static_cast<unsigned>(base)) +
+                                    " literal",
+                                q, q + 1);
                 }
             }
         }

@@ -163,7 +163,7 @@ CompileError malformed(std::string text) {
 }
 
 CompileError numbered(const char* what, std::uint64_t n, const char* rest = "") {
-    return malformed(concat({what, std::to_string(n), rest}));
+    return malformed(concat({what, token::decimal(n), rest}));
 }
 
 const char* Reader::string(std::string& out) {
@@ -248,7 +248,7 @@ Result<TokenStream> decode_stream(Reader& r, const SpanMap& spans, Direction dir
                 // Valid input for rustc: refused at the first group past the limit.
                 CompileError e =
                     CompileError::at(t.open, concat({"nesting is too deep; the limit is ",
-                                                     std::to_string(group_limit), " nested groups"}));
+                                                     token::decimal(group_limit), " nested groups"}));
                 e.too_deep = true;
                 return e;
             }

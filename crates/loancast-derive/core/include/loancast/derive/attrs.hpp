@@ -86,6 +86,6 @@ syntax::Ident c_side_name(const syntax::Ident& param);
 // Marks each of `params` (the impl type parameters) that carries `#[loancast(may_borrow)]` or
 // is named in `listed`; drops a bare `?Sized` from a marked parameter's own bounds (the other
 // bounds are kept, joined by call-site `+`); returns the table.
-MayBorrowTable build_may_borrow_table(std::vector<syntax::TypeParam>& params, const MayBorrowSet& listed);
+MayBorrowTable build_may_borrow_table(token::List<syntax::TypeParam>& params, const MayBorrowSet& listed);
 
 }  // namespace loancast::derive

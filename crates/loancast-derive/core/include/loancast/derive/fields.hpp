@@ -45,7 +45,7 @@ struct Sides {
 // in the order met, never merged); or a compile error at a part of its type that no
 // conversion can make from a shared borrow (`&mut`, a boxed trait object).
 Result<FieldPlan> plan_field(const syntax::Field& field, const Sides& sides,
-                             std::vector<token::TokenStream>& predicates);
+                             token::List<token::TokenStream>& predicates);
 
 // How a field of the source is reached: a binding of a match arm (a reference), or the field
 // itself (`this.x`), which a large struct reads in place so that no binding lives across the

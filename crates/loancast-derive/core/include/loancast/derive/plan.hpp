@@ -39,7 +39,7 @@ struct FieldPlan {
 // One side's arguments of the item type: `'lc, T, N` / `'lc_inner, TLCParamC, N`.
 struct TypeArgs {
     token::Optional<std::string> lifetime;  // written first and always followed by `,`
-    std::vector<token::TokenStream> args;   // type and const arguments, in declaration order
+    token::List<token::TokenStream> args;   // type and const arguments, in declaration order
 };
 
 struct Plan {
@@ -49,10 +49,10 @@ struct Plan {
 
     syntax::Ident name;
     token::TokenStream crate_path;               // `loancast`, or the path `crate = "..."` names
-    std::vector<token::TokenStream> params;      // after `'lc,` (and `'lc_inner,`)
+    token::List<token::TokenStream> params;      // after `'lc,` (and `'lc_inner,`)
     TypeArgs produced;                           // the implementing type's arguments
     TypeArgs source;                             // the source type's arguments
-    std::vector<token::TokenStream> predicates;  // in order, duplicates kept
+    token::List<token::TokenStream> predicates;  // in order, duplicates kept
 
     // Borrowing: the variants (pointing into the parsed item) and each one's fields.
     token::Optional<structure::Walker> walker;

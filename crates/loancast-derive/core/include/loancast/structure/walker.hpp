@@ -79,11 +79,11 @@ public:
     token::TokenStream pattern(token::SpanTable& spans) const;
     // `Name { x: E0, s: E1, }`, `Name(E0,)`, `Name`, with `exprs[i]` for field i. Missing
     // expressions are left empty and extra ones ignored; construct_with cannot miscount.
-    token::TokenStream construct(std::vector<token::TokenStream> exprs) const;
+    token::TokenStream construct(token::List<token::TokenStream> exprs) const;
     // As construct, with `expr(binding)` called once per field, in field order.
     template <class F>
     token::TokenStream construct_with(F&& expr) const {
-        std::vector<token::TokenStream> exprs;
+        token::List<token::TokenStream> exprs;
         exprs.reserve(bindings_.size());
         for (const BindingInfo& b : bindings_) exprs.push_back(expr(b));
         return construct(std::move(exprs));

@@ -4,6 +4,7 @@
 // into what the host sees (capi/answer.hpp).
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -68,6 +69,14 @@ private:
 // The pieces joined, by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on chains of
 // operator+ that start with a literal, and the release build treats warnings as errors.
 std::string concat(std::initializer_list<std::string_view> parts);
+
+namespace token {
+
+// `n` in decimal, for messages: one formatter for every count and limit, where std::to_string
+// would compile an overload set of its own into each unit. Sizes and wire numbers fit.
+std::string decimal(std::uint64_t n);
+
+}  // namespace token
 
 // Escapes `text` as the contents of a Rust string literal (quotes, backslashes, control and
 // non-printing characters) and wraps it in double quotes.
