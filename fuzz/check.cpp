@@ -46,7 +46,7 @@ void check_answer(loancast_buffer answer, const std::uint8_t* request, std::size
 }
 
 void check_derive(const token::SpanTable& spans, token::TokenStream tokens) {
-    const std::vector<std::uint8_t> bytes = test::derive_request(spans, std::move(tokens));
+    const wire::Bytes bytes = test::derive_request(spans, std::move(tokens));
     check_answer(loancast_call(bytes.data(), bytes.size()), bytes.data(), bytes.size());
 }
 

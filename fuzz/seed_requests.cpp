@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         Result<token::TokenStream> r = lexer::lex(text, spans, map);
         if (!r) continue;
         test::make_invisible(*r);
-        const std::vector<std::uint8_t> bytes = test::derive_request(spans, std::move(*r));
+        const wire::Bytes bytes = test::derive_request(spans, std::move(*r));
         std::ofstream out(folder + "/" + std::to_string(i) + ".bin", std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }

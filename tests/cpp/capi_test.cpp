@@ -81,7 +81,8 @@ TEST(Capi, BadRequestsGetFailures) {
     const wire::Bytes valid = wire::encode_request(spans, sample(spans, LOANCAST_REQUEST_ECHO));
     std::vector<wire::Bytes> bad;
     for (std::size_t len = 0; len < valid.size(); ++len) bad.emplace_back(valid.begin(), valid.begin() + len);
-    bad.push_back(wire::Bytes(64, 0xAB));
+    wire::Bytes& filler = bad.emplace_back();
+    for (int i = 0; i < 64; ++i) filler.push_back(0xAB);
     for (const wire::Bytes& request : bad) {
         Answer a = call(request);
         ASSERT_EQ(a.error, "");

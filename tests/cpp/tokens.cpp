@@ -102,7 +102,7 @@ wire::Bytes call_bytes(const wire::Bytes& request) {
     return out;
 }
 
-std::vector<std::uint8_t> derive_request(const token::SpanTable& spans, token::TokenStream tokens) {
+wire::Bytes derive_request(const token::SpanTable& spans, token::TokenStream tokens) {
     wire::Request req;
     req.kind = LOANCAST_REQUEST_DERIVE;
     req.stream = std::move(tokens);

@@ -32,7 +32,7 @@ std::vector<std::uint32_t> span_ids(const token::TokenStream& s);
 std::vector<token::Span> all_spans(const token::TokenStream& s);
 
 // The C ABI's derive request for `tokens`, whose spans are input spans of `spans`.
-std::vector<std::uint8_t> derive_request(const token::SpanTable& spans, token::TokenStream tokens);
+wire::Bytes derive_request(const token::SpanTable& spans, token::TokenStream tokens);
 
 // One answer of the C ABI, decoded.
 struct Answer {

@@ -223,11 +223,11 @@ struct B {
     }
     B& str(std::string_view s) {
         u32(static_cast<std::uint32_t>(s.size()));
-        b.insert(b.end(), s.begin(), s.end());
+        for (char c : s) b.push_back(static_cast<std::uint8_t>(c));
         return *this;
     }
     B& times(int n, std::initializer_list<std::uint8_t> bytes) {
-        for (int i = 0; i < n; ++i) b.insert(b.end(), bytes);
+        for (int i = 0; i < n; ++i) b.insert(b.end(), bytes.begin(), bytes.end());
         return *this;
     }
 };

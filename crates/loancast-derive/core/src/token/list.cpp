@@ -1,6 +1,7 @@
 #include "loancast/token/list.hpp"
 
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace loancast::token::detail {
@@ -78,6 +79,13 @@ void RawList::close_gap(std::size_t from, std::size_t to, const ElementOps& ops)
     ops.destroy(at(data_, from, ops), to - from);
     ops.relocate(at(data_, from, ops), at(data_, to, ops), size_ - to);
     size_ -= to - from;
+}
+
+void RawList::grow_zeroed(std::size_t n, const ElementOps& ops) {
+    if (n == size_) return;
+    reserve_raw(n, ops);
+    std::memset(at(data_, size_, ops), 0, (n - size_) * ops.size);
+    size_ = n;
 }
 
 void RawList::out_of_range() { throw std::out_of_range("List::at"); }

@@ -10,7 +10,6 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "loancast/scope/scope.hpp"
 #include "loancast/syntax/generics.hpp"

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "loancast/structure/walker.hpp"
 #include "loancast/syntax/item.hpp"

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "loancast/syntax/node.hpp"
 #include "loancast/token/optional.hpp"

@@ -23,7 +23,6 @@
 #include <cstddef>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "loancast/quote/quote.hpp"
 #include "loancast/syntax/item.hpp"

@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "loancast/syntax/variant.hpp"
 #include "loancast/token/list.hpp"

@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "loancast/token/optional.hpp"
 #include "loancast/token/token.hpp"

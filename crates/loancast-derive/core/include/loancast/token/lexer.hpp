@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "loancast/token/error.hpp"
 #include "loancast/token/optional.hpp"

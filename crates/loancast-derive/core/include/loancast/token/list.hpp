@@ -82,6 +82,8 @@ protected:
     void* open_gap(std::size_t at, std::size_t n, const ElementOps& ops);
     // The elements [from, to) destroyed, and the ones after them moved down.
     void close_gap(std::size_t from, std::size_t to, const ElementOps& ops) noexcept;
+    // Grown to `n` elements, the new ones all bits zero.
+    void grow_zeroed(std::size_t n, const ElementOps& ops);
     void steal(RawList& other) noexcept;
     [[noreturn]] static void out_of_range();
 
@@ -175,8 +177,13 @@ public:
             erase(begin() + n, end());
             return;
         }
-        reserve(n);
-        while (size_ < n) emplace_back();
+        if constexpr (std::is_arithmetic_v<T>) {
+            // All bits zero is a zero of every arithmetic type: one fill, not a call an element.
+            grow_zeroed(n, ops());
+        } else {
+            reserve(n);
+            while (size_ < n) emplace_back();
+        }
     }
     void pop_back() noexcept {
         --size_;
@@ -232,6 +239,15 @@ public:
         if (from != to) close_gap(from, to, ops());
         return data() + from;
     }
+
+    friend bool operator==(const List& a, const List& b) {
+        if (a.size_ != b.size_) return false;
+        for (std::size_t i = 0; i < a.size_; ++i) {
+            if (!(a[i] == b[i])) return false;
+        }
+        return true;
+    }
+    friend bool operator!=(const List& a, const List& b) { return !(a == b); }
 
 private:
     static const detail::ElementOps& ops() {

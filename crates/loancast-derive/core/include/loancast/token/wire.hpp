@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "loancast/token/error.hpp"
 #include "loancast/token/optional.hpp"
@@ -12,7 +11,7 @@
 
 namespace loancast::wire {
 
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = token::List<std::uint8_t>;
 
 // The format's version and request kinds (capi.h names them for C, and checks they agree).
 inline constexpr std::uint8_t format_version = 3;
