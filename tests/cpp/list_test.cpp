@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -99,6 +100,27 @@ TEST(List, ACopyThatThrowsLeavesNothingBehind) {
         Counted::fail_at = -1;
     }
     EXPECT_EQ(Counted::live, 0);
+}
+
+// Bytes grow by one fill: elements that come back after a shrink are zero, not what was there.
+TEST(List, ResizedBytesAreZero) {
+    List<std::uint8_t> b;
+    for (int i = 0; i < 12; ++i) b.push_back(0xFF);
+    b.resize(3);
+    b.resize(40);  // past the capacity: the buffer moves too
+    ASSERT_EQ(b.size(), 40u);
+    for (std::size_t i = 0; i < b.size(); ++i) EXPECT_EQ(b[i], i < 3 ? 0xFF : 0) << i;
+    List<std::uint8_t> empty;
+    empty.resize(0);
+    EXPECT_TRUE(empty.empty());
+}
+
+TEST(List, EqualityComparesElements) {
+    EXPECT_EQ(words(3), words(3));
+    EXPECT_NE(words(3), words(2));
+    List<std::string> other = words(3);
+    other[1] = word(7);
+    EXPECT_NE(words(3), other);
 }
 
 }  // namespace
