@@ -15,12 +15,13 @@
 
 // The cases of a switch over a OneOf's index, CASE(I) for every index a OneOf can have; CASE
 // does nothing where I is past the last alternative.
-#define LOANCAST_ONEOF_SWITCH(index, CASE)                                                            \
-    switch (index) {                                                                                   \
-        CASE(0) CASE(1) CASE(2) CASE(3) CASE(4) CASE(5) CASE(6) CASE(7) CASE(8) CASE(9) CASE(10)      \
-        CASE(11) CASE(12) CASE(13) CASE(14) CASE(15) CASE(16) CASE(17) CASE(18) CASE(19) CASE(20)     \
-        CASE(21) CASE(22) CASE(23) CASE(24) CASE(25) CASE(26) CASE(27) CASE(28) CASE(29) CASE(30)     \
-        CASE(31) default: break;                                                                       \
+#define LOANCAST_ONEOF_SWITCH(index, CASE)                                                                 \
+    switch (index) {                                                                                       \
+        CASE(0)                                                                                            \
+        CASE(1) CASE(2) CASE(3) CASE(4) CASE(5) CASE(6) CASE(7) CASE(8) CASE(9) CASE(10) CASE(11) CASE(12) \
+            CASE(13) CASE(14) CASE(15) CASE(16) CASE(17) CASE(18) CASE(19) CASE(20) CASE(21) CASE(22)      \
+                CASE(23) CASE(24) CASE(25) CASE(26) CASE(27) CASE(28) CASE(29) CASE(30) CASE(31) default   \
+            : break;                                                                                       \
     }
 
 namespace loancast::syntax {
@@ -79,8 +80,8 @@ public:
         ::new (buf_) D(std::forward<T>(v));
     }
     OneOf(const OneOf& o) : index_(o.index_) {
-#define LOANCAST_ONEOF_CASE(I) \
-    case I:                    \
+#define LOANCAST_ONEOF_CASE(I)                                            \
+    case I:                                                               \
         if constexpr (I < size) ::new (buf_) At<I>(*o.template alt<I>()); \
         break;
         LOANCAST_ONEOF_SWITCH(index_, LOANCAST_ONEOF_CASE)
@@ -99,8 +100,16 @@ public:
         }
         return *this;
     }
+    // The new value is made before the held one goes (it may be part of it, or its copy may
+    // throw), then moved into place.
     template <class T, class D = std::decay_t<T>>
-    requires holds<D> OneOf& operator=(T&& v) { return *this = OneOf(std::forward<T>(v)); }
+    requires holds<D> OneOf& operator=(T&& v) {
+        D made(std::forward<T>(v));
+        destroy();
+        ::new (buf_) D(std::move(made));
+        index_ = static_cast<std::uint8_t>(index_of<D>);
+        return *this;
+    }
     ~OneOf() { destroy(); }
 
     std::size_t index() const { return index_; }
@@ -121,8 +130,8 @@ public:
     template <class F>
     decltype(auto) visit(F&& f) {
         using R = decltype(f(std::declval<First&>()));
-#define LOANCAST_ONEOF_CASE(I) \
-    case I:                    \
+#define LOANCAST_ONEOF_CASE(I)                                       \
+    case I:                                                          \
         if constexpr (I < size) return static_cast<R>(f(*alt<I>())); \
         break;
         LOANCAST_ONEOF_SWITCH(index_, LOANCAST_ONEOF_CASE)
@@ -132,8 +141,8 @@ public:
     template <class F>
     decltype(auto) visit(F&& f) const {
         using R = decltype(f(std::declval<const First&>()));
-#define LOANCAST_ONEOF_CASE(I) \
-    case I:                    \
+#define LOANCAST_ONEOF_CASE(I)                                       \
+    case I:                                                          \
         if constexpr (I < size) return static_cast<R>(f(*alt<I>())); \
         break;
         LOANCAST_ONEOF_SWITCH(index_, LOANCAST_ONEOF_CASE)
@@ -155,16 +164,16 @@ private:
     }
 
     void move_from(OneOf& o) noexcept {
-#define LOANCAST_ONEOF_CASE(I) \
-    case I:                    \
+#define LOANCAST_ONEOF_CASE(I)                                                       \
+    case I:                                                                          \
         if constexpr (I < size) ::new (buf_) At<I>(std::move(*o.template alt<I>())); \
         break;
         LOANCAST_ONEOF_SWITCH(index_, LOANCAST_ONEOF_CASE)
 #undef LOANCAST_ONEOF_CASE
     }
     void destroy() noexcept {
-#define LOANCAST_ONEOF_CASE(I) \
-    case I:                    \
+#define LOANCAST_ONEOF_CASE(I)                      \
+    case I:                                         \
         if constexpr (I < size) alt<I>()->~At<I>(); \
         break;
         LOANCAST_ONEOF_SWITCH(index_, LOANCAST_ONEOF_CASE)
