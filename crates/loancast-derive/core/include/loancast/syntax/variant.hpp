@@ -1,6 +1,8 @@
 // A tagged union for syntax nodes. std::variant's machinery (visitation tables, triviality
 // layers, converting constructors) costs seconds of compile time across the node types; this
-// one dispatches through small function tables and instantiates little.
+// one instantiates little. Each operation (copy, move, destruction, a visit) is one switch over
+// the index: at -Og, where nothing small is inlined, a table of per-alternative functions would
+// cost a compiled function per alternative and per visit, the switch only its cases.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +12,17 @@
 #include <utility>
 
 #include "loancast/token/check.hpp"
+
+// The cases of a switch over a OneOf's index, CASE(I) for every index a OneOf can have; CASE
+// does nothing where I is past the last alternative.
+#define LOANCAST_ONEOF_SWITCH(index, CASE)                                                                 \
+    switch (index) {                                                                                       \
+        CASE(0)                                                                                            \
+        CASE(1) CASE(2) CASE(3) CASE(4) CASE(5) CASE(6) CASE(7) CASE(8) CASE(9) CASE(10) CASE(11) CASE(12) \
+            CASE(13) CASE(14) CASE(15) CASE(16) CASE(17) CASE(18) CASE(19) CASE(20) CASE(21) CASE(22)      \
+                CASE(23) CASE(24) CASE(25) CASE(26) CASE(27) CASE(28) CASE(29) CASE(30) CASE(31) default   \
+            : break;                                                                                       \
+    }
 
 namespace loancast::syntax {
 
@@ -37,24 +50,21 @@ struct First {
     using type = T;
 };
 
-template <class T>
-void copy_to(void* dst, const void* src) {
-    ::new (dst) T(*static_cast<const T*>(src));
-}
-template <class T>
-void move_to(void* dst, void* src) noexcept {
-    ::new (dst) T(std::move(*static_cast<T*>(src)));
-}
-template <class T>
-void destroy(void* p) noexcept {
-    static_cast<T*>(p)->~T();
-}
+// The type at position I of the pack.
+template <std::size_t I, class T, class... Ts>
+struct Nth {
+    using type = typename Nth<I - 1, Ts...>::type;
+};
+template <class T, class... Ts>
+struct Nth<0, T, Ts...> {
+    using type = T;
+};
 }  // namespace detail
 
 // Holds exactly one of `Ts`; a default-constructed one holds the first.
 template <class... Ts>
 class OneOf {
-    static_assert(sizeof...(Ts) < 255);
+    static_assert(sizeof...(Ts) <= 32, "LOANCAST_ONEOF_SWITCH has 32 cases");
     using First = typename detail::First<Ts...>::type;
 
 public:
@@ -69,23 +79,38 @@ public:
     requires holds<D> OneOf(T&& v) : index_(static_cast<std::uint8_t>(detail::index_of<D, Ts...>)) {
         ::new (buf_) D(std::forward<T>(v));
     }
-    OneOf(const OneOf& o) : index_(o.index_) { copiers[o.slot()](buf_, o.buf_); }
-    OneOf(OneOf&& o) noexcept : index_(o.index_) { movers[o.slot()](buf_, o.buf_); }
+    OneOf(const OneOf& o) : index_(o.index_) {
+#define LOANCAST_ONEOF_CASE(I)                                            \
+    case I:                                                               \
+        if constexpr (I < size) ::new (buf_) At<I>(*o.template alt<I>()); \
+        break;
+        LOANCAST_ONEOF_SWITCH(index_, LOANCAST_ONEOF_CASE)
+#undef LOANCAST_ONEOF_CASE
+    }
+    OneOf(OneOf&& o) noexcept : index_(o.index_) { move_from(o); }
     OneOf& operator=(const OneOf& o) {
         if (this != &o) *this = OneOf(o);
         return *this;
     }
     OneOf& operator=(OneOf&& o) noexcept {
         if (this != &o) {
-            destroyers[slot()](buf_);
+            destroy();
             index_ = o.index_;
-            movers[o.slot()](buf_, o.buf_);
+            move_from(o);
         }
         return *this;
     }
+    // The new value is made before the held one goes (it may be part of it, or its copy may
+    // throw), then moved into place.
     template <class T, class D = std::decay_t<T>>
-    requires holds<D> OneOf& operator=(T&& v) { return *this = OneOf(std::forward<T>(v)); }
-    ~OneOf() { destroyers[slot()](buf_); }
+    requires holds<D> OneOf& operator=(T&& v) {
+        D made(std::forward<T>(v));
+        destroy();
+        ::new (buf_) D(std::move(made));
+        index_ = static_cast<std::uint8_t>(index_of<D>);
+        return *this;
+    }
+    ~OneOf() { destroy(); }
 
     std::size_t index() const { return index_; }
 
@@ -105,29 +130,55 @@ public:
     template <class F>
     decltype(auto) visit(F&& f) {
         using R = decltype(f(std::declval<First&>()));
-        static constexpr R (*table[])(
-            F&, void*) = {+[](F& g, void* p) -> R { return g(*static_cast<Ts*>(p)); }...};
-        return table[slot()](f, buf_);
+#define LOANCAST_ONEOF_CASE(I)                                       \
+    case I:                                                          \
+        if constexpr (I < size) return static_cast<R>(f(*alt<I>())); \
+        break;
+        LOANCAST_ONEOF_SWITCH(index_, LOANCAST_ONEOF_CASE)
+#undef LOANCAST_ONEOF_CASE
+        __builtin_unreachable();
     }
     template <class F>
     decltype(auto) visit(F&& f) const {
         using R = decltype(f(std::declval<const First&>()));
-        static constexpr R (*table[])(
-            F&, const void*) = {+[](F& g, const void* p) -> R { return g(*static_cast<const Ts*>(p)); }...};
-        return table[slot()](f, buf_);
+#define LOANCAST_ONEOF_CASE(I)                                       \
+    case I:                                                          \
+        if constexpr (I < size) return static_cast<R>(f(*alt<I>())); \
+        break;
+        LOANCAST_ONEOF_SWITCH(index_, LOANCAST_ONEOF_CASE)
+#undef LOANCAST_ONEOF_CASE
+        __builtin_unreachable();
     }
 
 private:
-    // The index, with its range made known to the optimiser (g++ warns of out-of-bounds table
-    // reads on paths it cannot rule out otherwise).
-    std::size_t slot() const {
-        if (index_ >= sizeof...(Ts)) __builtin_unreachable();
-        return index_;
+    template <std::size_t I>
+    using At = typename detail::Nth<I, Ts...>::type;
+
+    template <std::size_t I>
+    At<I>* alt() {
+        return std::launder(reinterpret_cast<At<I>*>(buf_));
+    }
+    template <std::size_t I>
+    const At<I>* alt() const {
+        return std::launder(reinterpret_cast<const At<I>*>(buf_));
     }
 
-    static constexpr void (*copiers[])(void*, const void*) = {&detail::copy_to<Ts>...};
-    static constexpr void (*movers[])(void*, void*) noexcept = {&detail::move_to<Ts>...};
-    static constexpr void (*destroyers[])(void*) noexcept = {&detail::destroy<Ts>...};
+    void move_from(OneOf& o) noexcept {
+#define LOANCAST_ONEOF_CASE(I)                                                       \
+    case I:                                                                          \
+        if constexpr (I < size) ::new (buf_) At<I>(std::move(*o.template alt<I>())); \
+        break;
+        LOANCAST_ONEOF_SWITCH(index_, LOANCAST_ONEOF_CASE)
+#undef LOANCAST_ONEOF_CASE
+    }
+    void destroy() noexcept {
+#define LOANCAST_ONEOF_CASE(I)                      \
+    case I:                                         \
+        if constexpr (I < size) alt<I>()->~At<I>(); \
+        break;
+        LOANCAST_ONEOF_SWITCH(index_, LOANCAST_ONEOF_CASE)
+#undef LOANCAST_ONEOF_CASE
+    }
 
     alignas(detail::max_align<Ts...>) unsigned char buf_[detail::max_size<Ts...>];
     std::uint8_t index_;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <new>
 #include <type_traits>
@@ -62,8 +63,31 @@ void copy_n(void* dst, const void* src, std::size_t n) {
     }
 }
 
+// Trivially copyable elements move and copy as bytes: one set of functions per element size,
+// not per type.
+template <std::size_t Size>
+void relocate_bytes(void* dst, void* src, std::size_t n) noexcept {
+    if (n != 0) std::memmove(dst, src, n * Size);
+}
+
+template <std::size_t Size>
+void copy_bytes(void* dst, const void* src, std::size_t n) {
+    if (n != 0) std::memcpy(dst, src, n * Size);
+}
+
+inline void destroy_nothing(void*, std::size_t) noexcept {}
+
 template <class T>
-inline constexpr ElementOps ops_of{sizeof(T), &relocate_n<T>, &copy_n<T>, &destroy_n<T>};
+constexpr ElementOps make_ops() {
+    if constexpr (std::is_trivially_copyable_v<T>) {
+        return {sizeof(T), &relocate_bytes<sizeof(T)>, &copy_bytes<sizeof(T)>, &destroy_nothing};
+    } else {
+        return {sizeof(T), &relocate_n<T>, &copy_n<T>, &destroy_n<T>};
+    }
+}
+
+template <class T>
+inline constexpr ElementOps ops_of = make_ops<T>();
 
 class RawList {
 protected:
