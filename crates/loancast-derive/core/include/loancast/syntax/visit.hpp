@@ -71,6 +71,27 @@ bool children(W& w, N& n);
 
 namespace detail {
 
+// A read-only walk runs the mutable place list, whose instantiation it then shares: the list
+// only hands a node's parts on and never changes them, and this adapter hands each on as const.
+struct AsConst final : Slots {
+    explicit AsConst(ConstSlots& w) : w(w) {}
+    bool type(Type& t) override { return w.type(t); }
+    bool expr(Expr& e) override { return w.expr(e); }
+    bool lifetime(Lifetime& l) override { return w.lifetime(l); }
+    ConstSlots& w;
+};
+
+}  // namespace detail
+
+template <class N>
+bool children(ConstSlots& w, const N& n) {
+    detail::AsConst mutable_view(w);
+    Slots& slots = mutable_view;
+    return children(slots, const_cast<N&>(n));
+}
+
+namespace detail {
+
 template <class N, class T>
 inline constexpr bool is = std::is_same_v<std::remove_const_t<N>, T>;
 
@@ -111,8 +132,8 @@ bool optional(W& w, O& opt) {
 
 template <class W, class N>
 bool children(W& w, N& n) {
-    static_assert(std::is_same_v<W, Slots> || (std::is_same_v<W, ConstSlots> && std::is_const_v<N>),
-                  "walk through places::Slots or places::ConstSlots");
+    static_assert(std::is_same_v<W, Slots> && !std::is_const_v<N>,
+                  "walk through places::Slots, or places::ConstSlots with a const node");
     using detail::is;
     // Types.
     if constexpr (is<N, TypeArray>) {
