@@ -288,38 +288,28 @@ bool parse_unary(Parser& p, Expr& out) {
     if (!guard.ok) return false;
     const TokenTree* t = p.peek();
     if (t && (t->is_punct('-') || t->is_punct('!') || t->is_punct('*'))) {
-        ExprUnary u;
+        ExprUnary& u = out.emplace<ExprUnary>();
         u.op = punct_of(p.bump());
-        Expr inner;
-        if (!parse_unary(p, inner)) return false;
-        u.expr = Box<Expr>(std::move(inner));
-        out = std::move(u);
-        return true;
+        u.expr = Box<Expr>(Expr());
+        return parse_unary(p, *u.expr);
     }
     if (t && t->is_punct('&') && !joint_with(p, 0, '=')) {
-        ExprReference r;
+        ExprReference& r = out.emplace<ExprReference>();
         r.and_token = punct_of(p.bump());
         if (p.peek_ident("mut")) r.mut_kw = ident_of(p.bump());
-        Expr inner;
-        if (!parse_unary(p, inner)) return false;
-        r.expr = Box<Expr>(std::move(inner));
-        out = std::move(r);
-        return true;
+        r.expr = Box<Expr>(Expr());
+        return parse_unary(p, *r.expr);
     }
     if (t && p.peek_punct2('.', '.') && !p.peek_punct2('.', '.', 1)) {
-        ExprRange r;
+        ExprRange& r = out.emplace<ExprRange>();
         r.limits.push_back(punct_of(p.bump()));
         r.limits.push_back(punct_of(p.bump()));
         if (p.peek_punct2('.', '=', 0) || (r.limits.back().spacing == Spacing::joint && p.peek_punct('='))) {
             r.limits.push_back(punct_of(p.bump()));
         }
-        if (peek_expr_start(p)) {
-            Expr end;
-            if (!parse_binary(p, end, Prec::range + 1)) return false;
-            r.end = Box<Expr>(std::move(end));
-        }
-        out = std::move(r);
-        return true;
+        if (!peek_expr_start(p)) return true;
+        r.end = Box<Expr>(Expr());
+        return parse_binary(p, **r.end, Prec::range + 1);
     }
     return parse_postfix(p, out);
 }

@@ -206,14 +206,11 @@ namespace {
 
 bool parse_bare_object_with_lifetime(Parser& p, Type& out) {
     // `'a + Trait`: a bare trait object that starts with its lifetime bound (2015).
-    TypeTraitObject obj;
-    if (!parse_bounds(p, obj.bounds, true)) return false;
-    out = std::move(obj);
-    return true;
+    return parse_bounds(p, out.emplace<TypeTraitObject>().bounds, true);
 }
 
 bool parse_reference_type(Parser& p, Type& out) {
-    TypeReference r;
+    TypeReference& r = out.emplace<TypeReference>();
     r.and_token = punct_of(p.bump());
     if (p.peek_lifetime()) {
         Lifetime l;
@@ -221,20 +218,16 @@ bool parse_reference_type(Parser& p, Type& out) {
         r.lifetime = std::move(l);
     }
     if (p.peek_ident("mut")) r.mut_kw = ident_of(p.bump());
-    if (!parse_box_type(p, r.elem, false)) return false;
-    out = std::move(r);
-    return true;
+    return parse_box_type(p, r.elem, false);
 }
 
 bool parse_ptr_type(Parser& p, Type& out) {
-    TypePtr ptr;
+    TypePtr& ptr = out.emplace<TypePtr>();
     ptr.star = punct_of(p.bump());
     const TokenTree* m = p.peek();
     if (!m || !(m->is_ident("const") || m->is_ident("mut"))) return p.expected("`mut` or `const`");
     ptr.mutability = ident_of(p.bump());
-    if (!parse_box_type(p, ptr.elem, false)) return false;
-    out = std::move(ptr);
-    return true;
+    return parse_box_type(p, ptr.elem, false);
 }
 
 bool parse_never_type(Parser& p, Type& out) {
@@ -249,10 +242,7 @@ bool parse_infer_type(Parser& p, Type& out) {
 
 // `?Sized` and the like, a bare trait object.
 bool parse_maybe_object(Parser& p, Type& out, bool allow_plus) {
-    TypeTraitObject obj;
-    if (!parse_bounds(p, obj.bounds, allow_plus)) return false;
-    out = std::move(obj);
-    return true;
+    return parse_bounds(p, out.emplace<TypeTraitObject>().bounds, allow_plus);
 }
 
 bool parse_punct_type(Parser& p, const TokenTree& t, Type& out, bool allow_plus) {
@@ -311,20 +301,16 @@ bool parse_for_type(Parser& p, Type& out, bool allow_plus) {
 }
 
 bool parse_impl_type(Parser& p, Type& out, bool allow_plus) {
-    TypeImplTrait it;
+    TypeImplTrait& it = out.emplace<TypeImplTrait>();
     it.impl_kw = ident_of(p.bump());
     if (!peek_bound_start(p)) return p.expected("trait bound");
-    if (!parse_bounds(p, it.bounds, allow_plus)) return false;
-    out = std::move(it);
-    return true;
+    return parse_bounds(p, it.bounds, allow_plus);
 }
 
 bool parse_dyn_type(Parser& p, Type& out, bool allow_plus) {
-    TypeTraitObject obj;
+    TypeTraitObject& obj = out.emplace<TypeTraitObject>();
     obj.dyn_kw = ident_of(p.bump());
-    if (!parse_bounds(p, obj.bounds, allow_plus)) return false;
-    out = std::move(obj);
-    return true;
+    return parse_bounds(p, obj.bounds, allow_plus);
 }
 
 bool parse_ident_type(Parser& p, const std::string& s, Type& out, bool allow_plus) {

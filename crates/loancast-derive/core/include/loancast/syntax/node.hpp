@@ -47,7 +47,8 @@ template <class T>
 class Box {
 public:
     Box() = default;
-    Box(T value) : p_(box_make(std::move(value))) {}
+    Box(T&& value) : p_(box_make(std::move(value))) {}
+    Box(const T& value) : p_(box_clone(value)) {}
     Box(const Box& o) : p_(o.p_ ? box_clone(*o.p_) : nullptr) {}
     Box(Box&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
     Box& operator=(const Box& o) {

@@ -146,8 +146,21 @@ struct Type {
     TypeVariant value;
 
     Type() : value(TypeVerbatim{}) {}
+    // A node is taken by reference and moved or copied straight into place: a by-value node
+    // would be one more move, and one more destructor at every caller.
     template <class Node>
-    requires(!std::is_same_v<std::decay_t<Node>, Type>) Type(Node n) : value(std::move(n)) {}
+    requires(!std::is_same_v<std::decay_t<Node>, Type>) Type(Node&& n) : value(std::forward<Node>(n)) {}
+    template <class Node>
+    requires(!std::is_same_v<std::decay_t<Node>, Type>) Type& operator=(Node&& n) {
+        value = std::forward<Node>(n);
+        return *this;
+    }
+
+    // The node replaced by an empty one of kind Node, to be filled in place.
+    template <class Node>
+    Node& emplace() noexcept {
+        return value.template emplace<Node>();
+    }
 
     TypeKind kind() const { return static_cast<TypeKind>(value.index()); }
     template <class Node>

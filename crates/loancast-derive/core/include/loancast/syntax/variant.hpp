@@ -112,6 +112,17 @@ public:
     }
     ~OneOf() { destroy(); }
 
+    // The held value replaced by a default-constructed T, to be filled in place: no node is
+    // built aside and moved in, and no destructor waits for it at the caller.
+    template <class T>
+    requires holds<T> T& emplace() noexcept {
+        static_assert(std::is_nothrow_default_constructible_v<T>);
+        destroy();
+        T* made = ::new (buf_) T();
+        index_ = static_cast<std::uint8_t>(index_of<T>);
+        return *made;
+    }
+
     std::size_t index() const { return index_; }
 
     template <class T>
