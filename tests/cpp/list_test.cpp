@@ -102,6 +102,33 @@ TEST(List, ACopyThatThrowsLeavesNothingBehind) {
     EXPECT_EQ(Counted::live, 0);
 }
 
+// The new element is made in the fresh buffer before the old elements move over: when making
+// it throws, the list keeps its buffer and its elements, and the fresh buffer goes.
+TEST(List, AnAppendThatThrowsWhileTheBufferMovesLeavesTheListAsItWas) {
+    for (int n : {0, 1, 8}) {
+        {
+            List<Counted> l;
+            for (int i = 0; i < n; ++i) l.emplace_back();
+            while (l.size() != l.capacity()) l.emplace_back();
+            const std::size_t size = l.size();
+            const Counted* data = l.data();
+            Counted source;
+            Counted::copies = 0;
+            Counted::fail_at = 0;
+            EXPECT_THROW(l.push_back(source), std::runtime_error) << n;
+            Counted::fail_at = -1;
+            EXPECT_EQ(l.size(), size) << n;
+            EXPECT_EQ(l.data(), data) << n;
+            EXPECT_EQ(Counted::live, static_cast<int>(size) + 1) << n;
+            if (size != 0) {
+                l.push_back(l.front());  // and the list still grows
+                EXPECT_EQ(l.back().text, word(0)) << n;
+            }
+        }
+        EXPECT_EQ(Counted::live, 0) << n;
+    }
+}
+
 // Bytes grow by one fill: elements that come back after a shrink are zero, not what was there.
 TEST(List, ResizedBytesAreZero) {
     List<std::uint8_t> b;

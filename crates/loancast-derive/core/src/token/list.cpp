@@ -14,6 +14,9 @@ void* allocate(std::size_t n, const ElementOps& ops) {
 }
 
 char* at(void* data, std::size_t i, const ElementOps& ops) { return static_cast<char*>(data) + i * ops.size; }
+const char* at(const void* data, std::size_t i, const ElementOps& ops) {
+    return static_cast<const char*>(data) + i * ops.size;
+}
 
 // The capacity for `n` elements where `cap` is too small: at least double, so that appending
 // one element at a time is linear.
@@ -24,12 +27,41 @@ std::size_t grown(std::size_t cap, std::size_t n) {
 
 }  // namespace
 
+void relocate_run(void* dst, void* src, std::size_t n, const ElementOps& ops) noexcept {
+    if (n == 0) return;
+    if (!ops.relocate) {
+        std::memmove(dst, src, n * ops.size);
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i) ops.relocate(at(dst, i, ops), at(src, i, ops));
+}
+
+void copy_run(void* dst, const void* src, std::size_t n, const ElementOps& ops) {
+    if (n == 0) return;
+    if (!ops.copy) {
+        std::memcpy(dst, src, n * ops.size);
+        return;
+    }
+    std::size_t i = 0;
+    try {
+        for (; i < n; ++i) ops.copy(at(dst, i, ops), at(src, i, ops));
+    } catch (...) {
+        destroy_run(dst, i, ops);
+        throw;
+    }
+}
+
+void destroy_run(void* p, std::size_t n, const ElementOps& ops) noexcept {
+    if (!ops.destroy) return;
+    for (std::size_t i = 0; i < n; ++i) ops.destroy(at(p, i, ops));
+}
+
 void RawList::reserve_raw(std::size_t n, const ElementOps& ops) {
     if (n <= cap_) return;
     const std::size_t cap = grown(cap_, n);
     void* fresh = allocate(cap, ops);
     if (data_) {
-        ops.relocate(fresh, data_, size_);
+        relocate_run(fresh, data_, size_, ops);
         ::operator delete(data_);
     }
     data_ = fresh;
@@ -39,7 +71,7 @@ void RawList::reserve_raw(std::size_t n, const ElementOps& ops) {
 void RawList::copy_raw(const RawList& other, const ElementOps& ops) {
     void* fresh = allocate(other.size_, ops);
     try {
-        ops.copy(fresh, other.data_, other.size_);
+        copy_run(fresh, other.data_, other.size_, ops);
     } catch (...) {
         ::operator delete(fresh);
         throw;
@@ -49,7 +81,7 @@ void RawList::copy_raw(const RawList& other, const ElementOps& ops) {
 }
 
 void RawList::release(const ElementOps& ops) noexcept {
-    ops.destroy(data_, size_);
+    destroy_run(data_, size_, ops);
     ::operator delete(data_);
     data_ = nullptr;
     size_ = cap_ = 0;
@@ -65,8 +97,8 @@ void* RawList::open_gap(std::size_t pos, std::size_t n, const ElementOps& ops) {
     const std::size_t cap = size_ + n <= cap_ ? cap_ : grown(cap_, size_ + n);
     void* fresh = allocate(cap, ops);
     if (data_) {
-        ops.relocate(fresh, data_, pos);
-        ops.relocate(at(fresh, pos + n, ops), at(data_, pos, ops), size_ - pos);
+        relocate_run(fresh, data_, pos, ops);
+        relocate_run(at(fresh, pos + n, ops), at(data_, pos, ops), size_ - pos, ops);
         ::operator delete(data_);
     }
     data_ = fresh;
@@ -76,8 +108,8 @@ void* RawList::open_gap(std::size_t pos, std::size_t n, const ElementOps& ops) {
 }
 
 void RawList::close_gap(std::size_t from, std::size_t to, const ElementOps& ops) noexcept {
-    ops.destroy(at(data_, from, ops), to - from);
-    ops.relocate(at(data_, from, ops), at(data_, to, ops), size_ - to);
+    destroy_run(at(data_, from, ops), to - from, ops);
+    relocate_run(at(data_, from, ops), at(data_, to, ops), size_ - to, ops);
     size_ -= to - from;
 }
 
@@ -86,6 +118,34 @@ void RawList::grow_zeroed(std::size_t n, const ElementOps& ops) {
     reserve_raw(n, ops);
     std::memset(at(data_, size_, ops), 0, (n - size_) * ops.size);
     size_ = n;
+}
+
+void* RawList::append_slot(Pending& moved_from, const ElementOps& ops) {
+    if (size_ < cap_) {
+        moved_from = Pending{};
+        return at(data_, size_, ops);
+    }
+    const std::size_t cap = grown(cap_, size_ + 1);
+    void* fresh = allocate(cap, ops);
+    moved_from = Pending{true, data_, cap_};
+    data_ = fresh;
+    cap_ = cap;
+    return at(data_, size_, ops);
+}
+
+void RawList::commit_append(const Pending& moved_from, const ElementOps& ops) noexcept {
+    if (moved_from.fresh) {
+        relocate_run(data_, moved_from.data, size_, ops);
+        ::operator delete(moved_from.data);
+    }
+    ++size_;
+}
+
+void RawList::cancel_append(const Pending& moved_from) noexcept {
+    if (!moved_from.fresh) return;
+    ::operator delete(data_);
+    data_ = moved_from.data;
+    cap_ = moved_from.cap;
 }
 
 void RawList::out_of_range() { throw std::out_of_range("List::at"); }

@@ -13,7 +13,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 #include <initializer_list>
 #include <new>
 #include <type_traits>
@@ -23,71 +22,59 @@ namespace loancast::token {
 
 namespace detail {
 
-// What the base needs to know of an element type.
+// What the base needs to know of an element type: one element's move, copy and destruction.
+// The loops over runs of elements, and the clean-up when a copy throws, are the base's, compiled
+// once; trivially copyable elements (no operations) move and copy as bytes.
 struct ElementOps {
     std::size_t size;
-    // Moves `n` elements from `src` into uninitialised `dst` (lower or apart), in order, and
-    // destroys each source after it is moved.
-    void (*relocate)(void* dst, void* src, std::size_t n) noexcept;
-    // Copies `n` elements into uninitialised `dst`; when a copy throws, those made are destroyed.
-    void (*copy)(void* dst, const void* src, std::size_t n);
-    void (*destroy)(void* p, std::size_t n) noexcept;
+    // Moves the element at `src` into uninitialised `dst` and destroys the one at `src`.
+    void (*relocate)(void* dst, void* src) noexcept;
+    void (*copy)(void* dst, const void* src);
+    void (*destroy)(void* p) noexcept;
 };
 
 template <class T>
-void relocate_n(void* dst, void* src, std::size_t n) noexcept {
-    T* d = static_cast<T*>(dst);
+void relocate_one(void* dst, void* src) noexcept {
     T* s = static_cast<T*>(src);
-    for (std::size_t i = 0; i < n; ++i) {
-        ::new (static_cast<void*>(d + i)) T(std::move(s[i]));
-        s[i].~T();
-    }
+    ::new (dst) T(std::move(*s));
+    s->~T();
 }
 
 template <class T>
-void destroy_n(void* p, std::size_t n) noexcept {
-    T* e = static_cast<T*>(p);
-    for (std::size_t i = 0; i < n; ++i) e[i].~T();
+void copy_one(void* dst, const void* src) {
+    ::new (dst) T(*static_cast<const T*>(src));
 }
 
 template <class T>
-void copy_n(void* dst, const void* src, std::size_t n) {
-    T* d = static_cast<T*>(dst);
-    const T* s = static_cast<const T*>(src);
-    std::size_t i = 0;
-    try {
-        for (; i < n; ++i) ::new (static_cast<void*>(d + i)) T(s[i]);
-    } catch (...) {
-        destroy_n<T>(d, i);
-        throw;
-    }
+void destroy_one(void* p) noexcept {
+    static_cast<T*>(p)->~T();
 }
-
-// Trivially copyable elements move and copy as bytes: one set of functions per element size,
-// not per type.
-template <std::size_t Size>
-void relocate_bytes(void* dst, void* src, std::size_t n) noexcept {
-    if (n != 0) std::memmove(dst, src, n * Size);
-}
-
-template <std::size_t Size>
-void copy_bytes(void* dst, const void* src, std::size_t n) {
-    if (n != 0) std::memcpy(dst, src, n * Size);
-}
-
-inline void destroy_nothing(void*, std::size_t) noexcept {}
 
 template <class T>
 constexpr ElementOps make_ops() {
     if constexpr (std::is_trivially_copyable_v<T>) {
-        return {sizeof(T), &relocate_bytes<sizeof(T)>, &copy_bytes<sizeof(T)>, &destroy_nothing};
+        return {sizeof(T), nullptr, nullptr, nullptr};
     } else {
-        return {sizeof(T), &relocate_n<T>, &copy_n<T>, &destroy_n<T>};
+        return {sizeof(T), &relocate_one<T>, &copy_one<T>, &destroy_one<T>};
     }
 }
 
 template <class T>
 inline constexpr ElementOps ops_of = make_ops<T>();
+
+// Runs of elements: `relocate_run` moves `n` elements into uninitialised `dst` (lower or
+// apart), in order, destroying each source; `copy_run` copies them, destroying those it made
+// when a copy throws.
+void relocate_run(void* dst, void* src, std::size_t n, const ElementOps& ops) noexcept;
+void copy_run(void* dst, const void* src, std::size_t n, const ElementOps& ops);
+void destroy_run(void* p, std::size_t n, const ElementOps& ops) noexcept;
+
+// The buffer a list's elements are still in while one more is made in a fresh buffer.
+struct Pending {
+    bool fresh = false;  // a fresh buffer was taken; the elements are still in `data`
+    void* data = nullptr;
+    std::size_t cap = 0;
+};
 
 class RawList {
 protected:
@@ -109,6 +96,13 @@ protected:
     // Grown to `n` elements, the new ones all bits zero.
     void grow_zeroed(std::size_t n, const ElementOps& ops);
     void steal(RawList& other) noexcept;
+    // Appending one element: the slot for it, then commit_append once it is made there, or
+    // cancel_append when making it throws. When the buffer is full the slot is in a fresh one
+    // and the elements stay in `moved_from` until the commit, so an argument that refers to one
+    // of them stays valid while the new element is made.
+    void* append_slot(Pending& moved_from, const ElementOps& ops);
+    void commit_append(const Pending& moved_from, const ElementOps& ops) noexcept;
+    void cancel_append(const Pending& moved_from) noexcept;
     [[noreturn]] static void out_of_range();
 
     void* data_ = nullptr;
@@ -192,7 +186,7 @@ public:
         if (n > cap_) reserve_raw(n, ops());
     }
     void clear() noexcept {
-        ops().destroy(data_, size_);
+        detail::destroy_run(data_, size_, ops());
         size_ = 0;
     }
     // Default elements added, or the last ones dropped, to make `n`.
@@ -216,17 +210,21 @@ public:
 
     template <class... A>
     T& emplace_back(A&&... args) {
-        if (size_ == cap_) {
-            // Made before the buffer moves, since an argument may be one of the elements.
-            T made(std::forward<A>(args)...);
-            reserve_raw(size_ + 1, ops());
-            T* slot = ::new (static_cast<void*>(end())) T(std::move(made));
-            ++size_;
-            return *slot;
+        detail::Pending moved_from;
+        void* slot = append_slot(moved_from, ops());
+        T* made;
+        if constexpr (std::is_nothrow_constructible_v<T, A&&...>) {
+            made = ::new (slot) T(std::forward<A>(args)...);
+        } else {
+            try {
+                made = ::new (slot) T(std::forward<A>(args)...);
+            } catch (...) {
+                cancel_append(moved_from);
+                throw;
+            }
         }
-        ::new (static_cast<void*>(end())) T(std::forward<A>(args)...);
-        ++size_;
-        return back();
+        commit_append(moved_from, ops());
+        return *made;
     }
     void push_back(const T& v) { emplace_back(v); }
     void push_back(T&& v) { emplace_back(std::move(v)); }
@@ -251,7 +249,7 @@ public:
         } else {
             List run(first, last);
             void* gap = open_gap(at, run.size_, ops());
-            ops().relocate(gap, run.data_, run.size_);
+            detail::relocate_run(gap, run.data_, run.size_, ops());
             run.size_ = 0;
         }
         return data() + at;
