@@ -121,10 +121,6 @@ void RawList::grow_zeroed(std::size_t n, const ElementOps& ops) {
 }
 
 void* RawList::append_slot(Pending& moved_from, const ElementOps& ops) {
-    if (size_ < cap_) {
-        moved_from = Pending{};
-        return at(data_, size_, ops);
-    }
     const std::size_t cap = grown(cap_, size_ + 1);
     void* fresh = allocate(cap, ops);
     moved_from = Pending{true, data_, cap_};
@@ -134,10 +130,8 @@ void* RawList::append_slot(Pending& moved_from, const ElementOps& ops) {
 }
 
 void RawList::commit_append(const Pending& moved_from, const ElementOps& ops) noexcept {
-    if (moved_from.fresh) {
-        relocate_run(data_, moved_from.data, size_, ops);
-        ::operator delete(moved_from.data);
-    }
+    relocate_run(data_, moved_from.data, size_, ops);
+    ::operator delete(moved_from.data);
     ++size_;
 }
 

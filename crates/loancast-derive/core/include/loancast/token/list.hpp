@@ -96,10 +96,10 @@ protected:
     // Grown to `n` elements, the new ones all bits zero.
     void grow_zeroed(std::size_t n, const ElementOps& ops);
     void steal(RawList& other) noexcept;
-    // Appending one element: the slot for it, then commit_append once it is made there, or
-    // cancel_append when making it throws. When the buffer is full the slot is in a fresh one
-    // and the elements stay in `moved_from` until the commit, so an argument that refers to one
-    // of them stays valid while the new element is made.
+    // Appending one element to a full buffer: the slot for it in a fresh buffer, then
+    // commit_append once it is made there, or cancel_append when making it throws. The elements
+    // stay in `moved_from` until the commit, so an argument that refers to one of them stays
+    // valid while the new element is made.
     void* append_slot(Pending& moved_from, const ElementOps& ops);
     void commit_append(const Pending& moved_from, const ElementOps& ops) noexcept;
     void cancel_append(const Pending& moved_from) noexcept;
@@ -211,7 +211,7 @@ public:
     template <class... A>
     T& emplace_back(A&&... args) {
         detail::Pending moved_from;
-        void* slot = append_slot(moved_from, ops());
+        void* slot = size_ < cap_ ? static_cast<void*>(end()) : append_slot(moved_from, ops());
         T* made;
         if constexpr (std::is_nothrow_constructible_v<T, A&&...>) {
             made = ::new (slot) T(std::forward<A>(args)...);
@@ -223,7 +223,11 @@ public:
                 throw;
             }
         }
-        commit_append(moved_from, ops());
+        if (moved_from.fresh) {
+            commit_append(moved_from, ops());
+        } else {
+            ++size_;
+        }
         return *made;
     }
     void push_back(const T& v) { emplace_back(v); }
