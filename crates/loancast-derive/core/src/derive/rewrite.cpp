@@ -126,7 +126,7 @@ bool ReplaceLifetimeAndTy::borrows_alone(const syntax::Type& t) const {
            !m.mentions_may_borrow;
 }
 
-syntax::Type ReplaceLifetimeAndTy::fold_Reference(syntax::TypeReference ref) {
+syntax::Type ReplaceLifetimeAndTy::fold_Reference(syntax::TypeReference&& ref) {
     if (reborrow_ && phantom_depth_ == 0 && borrows_alone(*ref.elem)) {
         return reborrow_->fold_type(syntax::Type(std::move(ref)));
     }

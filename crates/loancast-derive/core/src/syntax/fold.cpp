@@ -44,11 +44,11 @@ Type Fold::fold_type_path(TypePath p) {
 void Fold::walk_type_path(TypePath& p) { walk(p); }
 
 #define LOANCAST_TYPE_KIND(Kind, Node) \
-    Type Fold::fold_##Kind(Node n) { return fold_default(*this, n); }
+    Type Fold::fold_##Kind(Node&& n) { return fold_default(*this, n); }
 #include "loancast/syntax/type_kinds.def"
 #undef LOANCAST_TYPE_KIND
 #define LOANCAST_EXPR_KIND(Kind, Node)   \
-    Expr Fold::fold_Expr##Kind(Node n) { \
+    Expr Fold::fold_Expr##Kind(Node&& n) { \
         walk(n);                         \
         return Expr(std::move(n));       \
     }

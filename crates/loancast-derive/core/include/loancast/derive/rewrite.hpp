@@ -62,7 +62,7 @@ public:
 
     syntax::Lifetime fold_lifetime(syntax::Lifetime met) override;
     syntax::Type fold_type_path(syntax::TypePath path) override;
-    syntax::Type fold_Reference(syntax::TypeReference ref) override;
+    syntax::Type fold_Reference(syntax::TypeReference&& ref) override;
 
     const Scope& scope;
     const Side& side;

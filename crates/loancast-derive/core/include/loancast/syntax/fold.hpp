@@ -20,8 +20,10 @@
 //   - fold_type_path(TypePath) -> Type: every type of kind Path; it may return any type in its
 //     place. The default rewrites the qualified-self type and every segment's generic
 //     arguments (walk_type_path) and leaves the segment identifiers alone;
-//   - fold_<Kind>(Node) -> Type per type kind, fold_Expr<Kind>(Node) -> Expr per expression
-//     kind: their defaults rewrite the children (`walk`) and rebuild the node.
+//   - fold_<Kind>(Node&&) -> Type per type kind, fold_Expr<Kind>(Node&&) -> Expr per
+//     expression kind: the node held, which is theirs to take; their defaults rewrite its
+//     children (`walk`) and rebuild it. (A reference, so that the dispatch does not build a
+//     node to pass at every kind.)
 // Rewriting cannot fail, so nothing here returns an error. The members are virtual and compiled
 // once, in fold.cpp.
 #pragma once
@@ -59,10 +61,10 @@ public:
     void walk_type_path(TypePath& p);
 
     // Per-kind defaults. A type of kind Path goes to fold_type_path.
-#define LOANCAST_TYPE_KIND(Kind, Node) virtual Type fold_##Kind(Node n);
+#define LOANCAST_TYPE_KIND(Kind, Node) virtual Type fold_##Kind(Node&& n);
 #include "loancast/syntax/type_kinds.def"
 #undef LOANCAST_TYPE_KIND
-#define LOANCAST_EXPR_KIND(Kind, Node) virtual Expr fold_Expr##Kind(Node n);
+#define LOANCAST_EXPR_KIND(Kind, Node) virtual Expr fold_Expr##Kind(Node&& n);
 #include "loancast/syntax/expr_kinds.def"
 #undef LOANCAST_EXPR_KIND
 
