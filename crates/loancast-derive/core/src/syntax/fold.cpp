@@ -18,7 +18,7 @@ Type Fold::fold_type(Type t) {
     switch (t.kind()) {
 #define LOANCAST_TYPE_KIND(Kind, Node) \
     case TypeKind::Kind:               \
-        return fold_##Kind(std::move(*t.get<Node>()));
+        return fold_##Kind(std::move(t.value.held<Node>()));
 #include "loancast/syntax/type_kinds.def"
 #undef LOANCAST_TYPE_KIND
     }
@@ -29,7 +29,7 @@ Expr Fold::fold_expr(Expr e) {
     switch (e.kind()) {
 #define LOANCAST_EXPR_KIND(Kind, Node) \
     case ExprKind::Kind:               \
-        return fold_Expr##Kind(std::move(*e.get<Node>()));
+        return fold_Expr##Kind(std::move(e.value.held<Node>()));
 #include "loancast/syntax/expr_kinds.def"
 #undef LOANCAST_EXPR_KIND
     }
@@ -47,10 +47,10 @@ void Fold::walk_type_path(TypePath& p) { walk(p); }
     Type Fold::fold_##Kind(Node&& n) { return fold_default(*this, n); }
 #include "loancast/syntax/type_kinds.def"
 #undef LOANCAST_TYPE_KIND
-#define LOANCAST_EXPR_KIND(Kind, Node)   \
+#define LOANCAST_EXPR_KIND(Kind, Node)     \
     Expr Fold::fold_Expr##Kind(Node&& n) { \
-        walk(n);                         \
-        return Expr(std::move(n));       \
+        walk(n);                           \
+        return Expr(std::move(n));         \
     }
 #include "loancast/syntax/expr_kinds.def"
 #undef LOANCAST_EXPR_KIND

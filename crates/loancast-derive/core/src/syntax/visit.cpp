@@ -16,7 +16,7 @@ bool Visit::traverse_type(const Type& t) {
     switch (t.kind()) {
 #define LOANCAST_TYPE_KIND(Kind, Node) \
     case TypeKind::Kind:               \
-        return traverse_##Kind(*t.get<Node>());
+        return traverse_##Kind(t.value.held<Node>());
 #include "loancast/syntax/type_kinds.def"
 #undef LOANCAST_TYPE_KIND
     }
@@ -27,7 +27,7 @@ bool Visit::traverse_expr(const Expr& e) {
     switch (e.kind()) {
 #define LOANCAST_EXPR_KIND(Kind, Node) \
     case ExprKind::Kind:               \
-        return traverse_Expr##Kind(*e.get<Node>());
+        return traverse_Expr##Kind(e.value.held<Node>());
 #include "loancast/syntax/expr_kinds.def"
 #undef LOANCAST_EXPR_KIND
     }
