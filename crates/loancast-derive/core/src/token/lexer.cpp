@@ -46,25 +46,46 @@ int hex_value(char32_t c) {
     return -1;
 }
 
-void append_hex(std::string& out, std::uint32_t v) {
-    char buf[8];
-    int n = 0;
-    do {
-        buf[n++] = "0123456789abcdef"[v & 0xF];
-        v >>= 4;
-    } while (v != 0);
-    while (n > 0) out += buf[--n];
+// A short text made in place (a number, a character as a message shows it): no allocation, and
+// nothing to destroy when a call after it throws.
+struct Shown {
+    char buf[24];
+    std::uint8_t n = 0;
+
+    std::string_view view() const { return {buf, n}; }
+    void add(char c) { buf[n++] = c; }
+    void add_number(std::uint64_t v, unsigned base) {
+        char digits[20];
+        int k = 0;
+        do {
+            digits[k++] = "0123456789abcdef"[v % base];
+            v /= base;
+        } while (v != 0);
+        while (k > 0) add(digits[--k]);
+    }
+};
+
+Shown decimal(std::uint64_t v) {
+    Shown out;
+    out.add_number(v, 10);
+    return out;
 }
 
 // A character as rustc shows it in messages: printable ASCII as is, anything else escaped.
-std::string describe(char32_t c) {
-    if (c >= 0x20 && c <= 0x7E) return std::string(1, static_cast<char>(c));
-    if (c == '\t') return "\\t";
-    if (c == '\r') return "\\r";
-    if (c == '\n') return "\\n";
-    std::string out = "\\u{";
-    append_hex(out, static_cast<std::uint32_t>(c));
-    out += '}';
+Shown describe(char32_t c) {
+    Shown out;
+    if (c >= 0x20 && c <= 0x7E) {
+        out.add(static_cast<char>(c));
+    } else if (c == '\t' || c == '\r' || c == '\n') {
+        out.add('\\');
+        out.add(c == '\t' ? 't' : c == '\r' ? 'r' : 'n');
+    } else {
+        out.add('\\');
+        out.add('u');
+        out.add('{');
+        out.add_number(static_cast<std::uint32_t>(c), 16);
+        out.add('}');
+    }
     return out;
 }
 
@@ -79,17 +100,7 @@ std::string normalized(std::string_view text) {
     return out;
 }
 
-std::string cannot_be_raw_message(std::string_view name, std::string_view what) {
-    return concat({"`", name, "` cannot be a raw ", what});
-}
-
 enum class Quoted : std::uint8_t { character, byte, str, byte_str, c_str };
-
-struct Problem {
-    std::string message;
-    std::size_t lo;
-    std::size_t hi;
-};
 
 struct Frame {
     Delimiter delimiter;
@@ -183,11 +194,11 @@ private:
         return input_span();
     }
 
-    bool fail(std::string message, std::size_t lo, std::size_t hi) {
-        error_ = CompileError::at(span(lo, hi), std::move(message));
+    // The message is joined here, once, from pieces the callers hold without owning them.
+    bool fail(std::initializer_list<std::string_view> message, std::size_t lo, std::size_t hi) {
+        error_ = CompileError::at(span(lo, hi), concat(message));
         return false;
     }
-    bool fail(Problem p) { return fail(std::move(p.message), p.lo, p.hi); }
 
     TokenStream& out() { return stack_.empty() ? top_ : stack_.back().children; }
 
@@ -199,7 +210,7 @@ private:
             }
             char32_t c;
             const std::size_t len = token::detail::decode_utf8(s_, i, c);
-            if (len == 0) return fail("stream did not contain valid UTF-8", i, i + 1);
+            if (len == 0) return fail({"stream did not contain valid UTF-8"}, i, i + 1);
             i += len;
         }
         return true;
@@ -312,7 +323,7 @@ private:
         if (is_digit(b)) return number();
         if (is_id_start(c)) return ident();
         if (is_operator_char(b)) return punct();
-        return fail("unknown start of token: " + describe(c), start, next(start));
+        return fail({"unknown start of token: ", describe(c).view()}, start, next(start));
     }
 
     bool line_comment() {
@@ -325,7 +336,7 @@ private:
         const std::string_view text = s_.substr(lo + 3, hi - (lo + 3));
         const std::size_t cr = text.find('\r');
         if (cr != std::string_view::npos)
-            return fail("bare CR not allowed in doc-comment", lo + 3 + cr, lo + 4 + cr);
+            return fail({"bare CR not allowed in doc-comment"}, lo + 3 + cr, lo + 4 + cr);
         emit_doc(lo, hi, std::string(text), style == 2);
         return true;
     }
@@ -335,7 +346,7 @@ private:
         const int style = doc_style(lo);
         const std::size_t hi = block_comment_end(lo);
         if (hi == std::string_view::npos) {
-            return fail(style == 0 ? "unterminated block comment" : "unterminated block doc-comment", lo,
+            return fail({style == 0 ? "unterminated block comment" : "unterminated block doc-comment"}, lo,
                         s_.size());
         }
         i_ = hi;
@@ -343,7 +354,7 @@ private:
         const std::string_view text = s_.substr(lo + 3, hi - 2 - (lo + 3));
         for (std::size_t k = 0; k < text.size(); ++k) {
             if (text[k] == '\r' && (k + 1 == text.size() || text[k + 1] != '\n')) {
-                return fail("bare CR not allowed in block doc-comment", lo + 3 + k, lo + 4 + k);
+                return fail({"bare CR not allowed in block doc-comment"}, lo + 3 + k, lo + 4 + k);
             }
         }
         emit_doc(lo, hi, normalized(text), style == 2);
@@ -367,7 +378,7 @@ private:
         const std::size_t lo = i_;
         if (stack_.size() >= group_limit_) {
             return fail(
-                "nesting is too deep; the limit is " + token::decimal(group_limit_) + " nested groups", lo,
+                {"nesting is too deep; the limit is ", decimal(group_limit_).view(), " nested groups"}, lo,
                 lo + 1);
         }
         const Span sp = span(lo, lo + 1);
@@ -378,10 +389,9 @@ private:
 
     bool close(Delimiter d, char ch) {
         const std::size_t lo = i_;
-        if (stack_.empty())
-            return fail(std::string("unexpected closing delimiter: `") + ch + "`", lo, lo + 1);
+        if (stack_.empty()) return fail({"unexpected closing delimiter: `", {&ch, 1}, "`"}, lo, lo + 1);
         if (stack_.back().delimiter != d) {
-            return fail(std::string("mismatched closing delimiter: `") + ch + "`", lo, lo + 1);
+            return fail({"mismatched closing delimiter: `", {&ch, 1}, "`"}, lo, lo + 1);
         }
         const Span close_span = span(lo, lo + 1);
         Frame f = std::move(stack_.back());
@@ -418,7 +428,7 @@ private:
         const std::size_t hi = eat_ident(lo);
         const unsigned char after = byte(hi);
         if (after == '#' || after == '"' || after == '\'') {
-            return fail("prefix `" + std::string(s_.substr(lo, hi - lo)) + "` is unknown", lo, hi);
+            return fail({"prefix `", s_.substr(lo, hi - lo), "` is unknown"}, lo, hi);
         }
         out().push_back(TokenTree::make_ident(s_.substr(lo, hi - lo), span(lo, hi)));
         i_ = hi;
@@ -429,7 +439,7 @@ private:
         const std::size_t lo = i_;
         const std::size_t hi = eat_ident(lo + 2);
         const std::string_view name = s_.substr(lo + 2, hi - lo - 2);
-        if (!token::can_be_raw(name)) return fail(cannot_be_raw_message(name, "identifier"), lo, hi);
+        if (!token::can_be_raw(name)) return fail({"`", name, "` cannot be a raw identifier"}, lo, hi);
         out().push_back(TokenTree::make_ident(s_.substr(lo, hi - lo), span(lo, hi)));
         i_ = hi;
         return true;
@@ -449,7 +459,7 @@ private:
             const std::size_t hi = eat_ident(p2 + 1);
             if (byte(hi) == '\'') return finish_char(lo, p, hi, Quoted::character);  // `'r#a'`
             const std::string_view name = s_.substr(p2 + 1, hi - p2 - 1);
-            if (!token::can_be_raw(name)) return fail(cannot_be_raw_message(name, "lifetime"), lo, hi);
+            if (!token::can_be_raw(name)) return fail({"`", name, "` cannot be a raw lifetime"}, lo, hi);
             emit_lifetime(lo, hi);
             return true;
         }
@@ -457,9 +467,9 @@ private:
         while (is_id_continue(at(q))) q = next(q);
         if (byte(q) == '\'') return finish_char(lo, p, q, Quoted::character);  // `'ab'`: a (bad) char literal
         if (byte(q) == '#' && !starts_with_number) {
-            return fail("prefix `" + std::string(s_.substr(lo, q - lo)) + "` is unknown", lo, q);
+            return fail({"prefix `", s_.substr(lo, q - lo), "` is unknown"}, lo, q);
         }
-        if (starts_with_number) return fail("lifetimes cannot start with a number", lo, q);
+        if (starts_with_number) return fail({"lifetimes cannot start with a number"}, lo, q);
         emit_lifetime(lo, q);
         return true;
     }
@@ -482,19 +492,20 @@ private:
             if (c == '\'') return finish_char(lo, body, p, kind);
             p = c == '\\' ? next(next(p)) : next(p);
         }
-        return fail(kind == Quoted::byte ? "unterminated byte constant" : "unterminated character literal",
+        return fail({kind == Quoted::byte ? "unterminated byte constant" : "unterminated character literal"},
                     lo, p);
     }
 
     bool finish_char(std::size_t lo, std::size_t body, std::size_t close_quote, Quoted kind) {
-        if (auto problem = check_quoted(body, close_quote, kind)) return fail(std::move(*problem));
+        if (!check_quoted(body, close_quote, kind)) return false;
         return finish_literal(lo, close_quote + 1);
     }
 
     // The suffix (if any) after a literal ending at `end`, then the literal token itself.
     bool finish_literal(std::size_t lo, std::size_t end) {
         const std::size_t hi = eat_suffix(end);
-        if (hi == end + 1 && s_[end] == '_') return fail("underscore literal suffix is not allowed", end, hi);
+        if (hi == end + 1 && s_[end] == '_')
+            return fail({"underscore literal suffix is not allowed"}, end, hi);
         const std::string_view text = s_.substr(lo, hi - lo);
         const Span sp = span(lo, hi);
         out().push_back(TokenTree::make_literal(
@@ -508,16 +519,16 @@ private:
         std::size_t p = body;
         while (true) {
             if (p >= s_.size()) {
-                return fail(kind == Quoted::str        ? "unterminated double quote string"
-                            : kind == Quoted::byte_str ? "unterminated double quote byte string"
-                                                       : "unterminated C string",
+                return fail({kind == Quoted::str        ? "unterminated double quote string"
+                             : kind == Quoted::byte_str ? "unterminated double quote byte string"
+                                                        : "unterminated C string"},
                             lo, s_.size());
             }
             const char c = s_[p];
             if (c == '"') break;
             p += c == '\\' && (byte(p + 1) == '\\' || byte(p + 1) == '"') ? 2 : 1;
         }
-        if (auto problem = check_quoted(body, p, kind)) return fail(std::move(*problem));
+        if (!check_quoted(body, p, kind)) return false;
         return finish_literal(lo, p + 1);
     }
 
@@ -527,18 +538,19 @@ private:
         std::size_t p = hashes;
         while (byte(p) == '#') ++p;
         const std::size_t n_hashes = p - hashes;
-        if (p >= s_.size()) return fail("unterminated raw string", lo, s_.size());
+        if (p >= s_.size()) return fail({"unterminated raw string"}, lo, s_.size());
         if (s_[p] != '"') {
-            return fail(
-                "found invalid character; only `#` is allowed in raw string delimitation: " + describe(at(p)),
-                p, next(p));
+            return fail({"found invalid character; only `#` is allowed in raw string delimitation: ",
+                         describe(at(p)).view()},
+                        p, next(p));
         }
         const std::size_t body = p + 1;
         std::size_t close_quote;
         std::size_t end;
         for (std::size_t from = body;;) {
             close_quote = s_.find('"', from);
-            if (close_quote == std::string_view::npos) return fail("unterminated raw string", lo, s_.size());
+            if (close_quote == std::string_view::npos)
+                return fail({"unterminated raw string"}, lo, s_.size());
             std::size_t k = 0;
             while (k < n_hashes && byte(close_quote + 1 + k) == '#') ++k;
             end = close_quote + 1 + k;
@@ -547,18 +559,19 @@ private:
         }
         if (n_hashes > 255) {
             return fail(
-                "too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols, but found " +
-                    token::decimal(n_hashes),
+                {"too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols, but found ",
+                 decimal(n_hashes).view()},
                 lo, end);
         }
         for (std::size_t q = body; q < close_quote; ++q) {
             const unsigned char c = byte(q);
-            if (c == '\r' && byte(q + 1) != '\n') return fail("bare CR not allowed in raw string", q, q + 1);
+            if (c == '\r' && byte(q + 1) != '\n')
+                return fail({"bare CR not allowed in raw string"}, q, q + 1);
             if (kind == Quoted::byte_str && c >= 0x80) {
-                return fail("non-ASCII character in raw byte string literal", q, next(q));
+                return fail({"non-ASCII character in raw byte string literal"}, q, next(q));
             }
             if (kind == Quoted::c_str && c == 0) {
-                return fail("null characters in C string literals are not supported", q, q + 1);
+                return fail({"null characters in C string literals are not supported"}, q, q + 1);
             }
         }
         return finish_literal(lo, end);
@@ -621,20 +634,18 @@ private:
             }
         }
         const std::size_t hi = eat_suffix(p);
-        if (empty_int) return fail("no valid digits found for number", lo, hi);
+        if (empty_int) return fail({"no valid digits found for number"}, lo, hi);
         if (is_float) {
-            if (empty_exponent) return fail("expected at least one digit in exponent", lo, hi);
+            if (empty_exponent) return fail({"expected at least one digit in exponent"}, lo, hi);
             if (base != 10) {
                 const char* name = base == 2 ? "binary" : base == 8 ? "octal" : "hexadecimal";
-                return fail(std::string(name) + " float literal is not supported", lo, hi);
+                return fail({name, " float literal is not supported"}, lo, hi);
             }
         } else if (base == 2 || base == 8) {
             for (std::size_t q = lo + 2; q < p; ++q) {
                 const unsigned char c = byte(q);
                 if (c != '_' && c - '0' >= base) {
-                    return fail("invalid digit for a base " + token::decimal(static_cast<unsigned>(base)) +
-                                    " literal",
-                                q, q + 1);
+                    return fail({"invalid digit for a base ", base == 2 ? "2" : "8", " literal"}, q, q + 1);
                 }
             }
         }
@@ -642,33 +653,34 @@ private:
     }
 
     // Escapes and characters of a quoted literal's contents [lo, hi), as rustc's unescaping
-    // checks them (a valid literal passes untouched, its text is kept as written).
-    token::Optional<Problem> check_quoted(std::size_t lo, std::size_t hi, Quoted kind) const {
+    // checks them (a valid literal passes untouched, its text is kept as written). False after
+    // failing at the first problem.
+    bool check_quoted(std::size_t lo, std::size_t hi, Quoted kind) {
         const bool single = kind == Quoted::character || kind == Quoted::byte;
         const bool bytes = kind == Quoted::byte || kind == Quoted::byte_str;
         if (single) {
             if (lo == hi)
-                return Problem{kind == Quoted::byte ? "empty byte literal" : "empty character literal", lo,
-                               hi};
+                return fail({kind == Quoted::byte ? "empty byte literal" : "empty character literal"}, lo,
+                            hi);
             std::size_t p = lo;
             if (s_[p] == '\\') {
-                if (auto problem = check_escape(p, hi, kind)) return problem;
+                if (!check_escape(p, hi, kind)) return false;
             } else {
                 const char32_t c = at(p);
                 if (c == '\'' || c == '\n' || c == '\t' || c == '\r') {
-                    return Problem{std::string(kind == Quoted::byte ? "byte" : "character") +
-                                       " constant must be escaped: `" + describe(c) + "`",
-                                   p, next(p)};
+                    return fail({kind == Quoted::byte ? "byte" : "character", " constant must be escaped: `",
+                                 describe(c).view(), "`"},
+                                p, next(p));
                 }
-                if (bytes && c >= 0x80) return Problem{"non-ASCII character in byte literal", p, next(p)};
+                if (bytes && c >= 0x80) return fail({"non-ASCII character in byte literal"}, p, next(p));
                 p = next(p);
             }
             if (p != hi) {
-                return Problem{kind == Quoted::byte ? "byte literal may only contain one byte"
-                                                    : "character literal may only contain one codepoint",
-                               lo, hi};
+                return fail({kind == Quoted::byte ? "byte literal may only contain one byte"
+                                                  : "character literal may only contain one codepoint"},
+                            lo, hi);
             }
-            return token::nullopt;
+            return true;
         }
         for (std::size_t p = lo; p < hi;) {
             const unsigned char c = byte(p);
@@ -681,29 +693,27 @@ private:
                     p = q;
                     continue;
                 }
-                if (auto problem = check_escape(p, hi, kind)) return problem;
+                if (!check_escape(p, hi, kind)) return false;
                 continue;
             }
             if (c == '\r' && byte(p + 1) != '\n') {
-                return Problem{"bare CR not allowed in string, use `\\r` instead", p, p + 1};
+                return fail({"bare CR not allowed in string, use `\\r` instead"}, p, p + 1);
             }
-            if (bytes && c >= 0x80) return Problem{"non-ASCII character in byte string literal", p, next(p)};
+            if (bytes && c >= 0x80) return fail({"non-ASCII character in byte string literal"}, p, next(p));
             if (kind == Quoted::c_str && c == 0) {
-                return Problem{"null characters in C string literals are not supported", p, p + 1};
+                return fail({"null characters in C string literals are not supported"}, p, p + 1);
             }
             p = next(p);
         }
-        return token::nullopt;
+        return true;
     }
 
-    // Checks the escape at `p` (a backslash) and moves `p` past it.
-    token::Optional<Problem> check_escape(std::size_t& p, std::size_t hi, Quoted kind) const {
+    // Checks the escape at `p` (a backslash) and moves `p` past it; false after failing on it.
+    bool check_escape(std::size_t& p, std::size_t hi, Quoted kind) {
         const std::size_t lo = p;
         const bool bytes = kind == Quoted::byte || kind == Quoted::byte_str;
-        const auto problem = [&](std::string message, std::size_t end) {
-            return token::Optional<Problem>(Problem{std::move(message), lo, end});
-        };
-        if (lo + 1 >= hi) return problem("invalid trailing slash in literal", lo + 1);
+        constexpr std::string_view no_nul = "null characters in C string literals are not supported";
+        if (lo + 1 >= hi) return fail({"invalid trailing slash in literal"}, lo, lo + 1);
         const char32_t e = at(lo + 1);
         p = next(lo + 1);
         switch (e) {
@@ -713,63 +723,59 @@ private:
             case '\\':
             case '\'':
             case '"':
-                return token::nullopt;
+                return true;
             case '0':
-                if (kind == Quoted::c_str)
-                    return problem("null characters in C string literals are not supported", p);
-                return token::nullopt;
+                if (kind == Quoted::c_str) return fail({no_nul}, lo, p);
+                return true;
             case 'x': {
                 int value = 0;
                 for (int k = 0; k < 2; ++k) {
-                    if (p >= hi) return problem("numeric character escape is too short", p);
+                    if (p >= hi) return fail({"numeric character escape is too short"}, lo, p);
                     const int d = hex_value(at(p));
-                    if (d < 0)
-                        return problem(
-                            "invalid character in numeric character escape: `" + describe(at(p)) + "`",
-                            next(p));
+                    if (d < 0) {
+                        return fail(
+                            {"invalid character in numeric character escape: `", describe(at(p)).view(), "`"},
+                            lo, next(p));
+                    }
                     value = value * 16 + d;
                     p = next(p);
                 }
                 if (!bytes && kind != Quoted::c_str && value > 0x7F)
-                    return problem("out of range hex escape", p);
-                if (kind == Quoted::c_str && value == 0) {
-                    return problem("null characters in C string literals are not supported", p);
-                }
-                return token::nullopt;
+                    return fail({"out of range hex escape"}, lo, p);
+                if (kind == Quoted::c_str && value == 0) return fail({no_nul}, lo, p);
+                return true;
             }
             case 'u': {
-                if (p >= hi || s_[p] != '{') return problem("incorrect unicode escape sequence", p);
+                if (p >= hi || s_[p] != '{') return fail({"incorrect unicode escape sequence"}, lo, p);
                 ++p;
-                if (p >= hi) return problem("unterminated unicode escape", p);
-                if (s_[p] == '_') return problem("invalid start of unicode escape: `_`", p + 1);
-                if (s_[p] == '}') return problem("empty unicode escape", p + 1);
+                if (p >= hi) return fail({"unterminated unicode escape"}, lo, p);
+                if (s_[p] == '_') return fail({"invalid start of unicode escape: `_`"}, lo, p + 1);
+                if (s_[p] == '}') return fail({"empty unicode escape"}, lo, p + 1);
                 std::uint32_t value = 0;
                 int digits = 0;
                 while (true) {
-                    if (p >= hi) return problem("unterminated unicode escape", p);
+                    if (p >= hi) return fail({"unterminated unicode escape"}, lo, p);
                     const char32_t c = at(p);
                     p = next(p);
                     if (c == '_') continue;
                     if (c == '}') break;
                     const int d = hex_value(c);
                     if (d < 0)
-                        return problem("invalid character in unicode escape: `" + describe(c) + "`", p);
+                        return fail({"invalid character in unicode escape: `", describe(c).view(), "`"}, lo,
+                                    p);
                     if (++digits <= 6) value = value * 16 + static_cast<std::uint32_t>(d);
                 }
-                if (digits > 6) return problem("overlong unicode escape", p);
-                if (bytes) return problem("unicode escape in byte string", p);
+                if (digits > 6) return fail({"overlong unicode escape"}, lo, p);
+                if (bytes) return fail({"unicode escape in byte string"}, lo, p);
                 if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-                    return problem("invalid unicode character escape", p);
+                    return fail({"invalid unicode character escape"}, lo, p);
                 }
-                if (kind == Quoted::c_str && value == 0) {
-                    return problem("null characters in C string literals are not supported", p);
-                }
-                return token::nullopt;
+                if (kind == Quoted::c_str && value == 0) return fail({no_nul}, lo, p);
+                return true;
             }
             default:
-                return problem(std::string("unknown ") + (bytes ? "byte" : "character") + " escape: `" +
-                                   describe(e) + "`",
-                               p);
+                return fail({"unknown ", bytes ? "byte" : "character", " escape: `", describe(e).view(), "`"},
+                            lo, p);
         }
     }
 };
