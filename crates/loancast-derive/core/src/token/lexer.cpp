@@ -102,11 +102,13 @@ std::string normalized(std::string_view text) {
 
 enum class Quoted : std::uint8_t { character, byte, str, byte_str, c_str };
 
+// An open group: its tokens so far are the ones in the lexer's pending stream from `start` on.
+// Plain data, so the stack of them moves as bytes.
 struct Frame {
     Delimiter delimiter;
     Span open;
     SourcePos open_pos;
-    TokenStream children;
+    std::size_t start;
 };
 
 class Lexer {
@@ -115,21 +117,8 @@ public:
         : s_(text), spans_(spans), map_(map), group_limit_(group_limit) {}
 
     Result<TokenStream> run() {
-        if (s_.size() >= std::numeric_limits<std::uint32_t>::max()) {
-            map_.positions.push_back(SourcePos{});
-            return CompileError::at(input_span(), "the input is too large to lex");
-        }
-        if (s_.substr(0, 3) == "\xEF\xBB\xBF") origin_ = i_ = cur_ = 3;
-        if (!check_utf8()) return fail_result();
-        skip_shebang();
-        while (i_ < s_.size()) {
-            if (!step()) return fail_result();
-        }
-        if (!stack_.empty()) {
-            error_ = CompileError::at(stack_.back().open, "this file contains an unclosed delimiter");
-            return fail_result();
-        }
-        return std::move(top_);
+        if (lex_all()) return std::move(pending_);
+        return std::move(*error_);
     }
 
 private:
@@ -144,10 +133,24 @@ private:
     std::uint32_t line_ = 1;
     std::uint32_t col_ = 1;
     token::List<Frame> stack_;
-    TokenStream top_;
+    // The top level's tokens followed by those of each open group, innermost last.
+    TokenStream pending_;
     token::Optional<CompileError> error_;
 
-    Result<TokenStream> fail_result() { return std::move(*error_); }
+    // One path to the end, so the result is made in one place; false once `error_` is set.
+    bool lex_all() {
+        if (s_.size() >= std::numeric_limits<std::uint32_t>::max()) {
+            return fail({"the input is too large to lex"}, 0, 0);
+        }
+        if (s_.substr(0, 3) == "\xEF\xBB\xBF") origin_ = i_ = cur_ = 3;
+        if (!check_utf8()) return false;
+        skip_shebang();
+        while (i_ < s_.size()) {
+            if (!step()) return false;
+        }
+        if (!stack_.empty()) return fail_at(stack_.back().open, {"this file contains an unclosed delimiter"});
+        return true;
+    }
 
     unsigned char byte(std::size_t at) const {
         return at < s_.size() ? static_cast<unsigned char>(s_[at]) : 0;
@@ -195,12 +198,31 @@ private:
     }
 
     // The message is joined here, once, from pieces the callers hold without owning them.
-    bool fail(std::initializer_list<std::string_view> message, std::size_t lo, std::size_t hi) {
-        error_ = CompileError::at(span(lo, hi), concat(message));
+    bool fail_at(Span where, std::initializer_list<std::string_view> message) {
+        error_ = CompileError::at(where, concat(message));
         return false;
     }
+    bool fail(std::initializer_list<std::string_view> message, std::size_t lo, std::size_t hi) {
+        return fail_at(span(lo, hi), message);
+    }
 
-    TokenStream& out() { return stack_.empty() ? top_ : stack_.back().children; }
+    TokenStream& out() { return pending_; }
+
+    // The pending tokens from `start` on become the children of one group, in their place.
+    void wrap(std::size_t start, Delimiter d, Span whole, Span open, Span close) {
+        const std::size_t n = pending_.size() - start;
+        TokenTree& g = token::append_new(pending_);
+        g.kind = token::Kind::group;
+        g.delimiter = d;
+        g.span = whole;
+        g.open = open;
+        g.close = close;
+        g.children.reserve(n);
+        for (std::size_t k = start; k < start + n; ++k) g.children.push_back(std::move(pending_[k]));
+        if (n == 0) return;  // the group is at `start` already
+        pending_[start] = std::move(g);
+        pending_.erase(pending_.begin() + start + 1, pending_.end());
+    }
 
     bool check_utf8() {
         for (std::size_t i = i_; i < s_.size();) {
@@ -337,7 +359,7 @@ private:
         const std::size_t cr = text.find('\r');
         if (cr != std::string_view::npos)
             return fail({"bare CR not allowed in doc-comment"}, lo + 3 + cr, lo + 4 + cr);
-        emit_doc(lo, hi, std::string(text), style == 2);
+        emit_doc(lo, hi, text, style == 2);
         return true;
     }
 
@@ -362,16 +384,19 @@ private:
     }
 
     // proc_macro's view of a doc comment: `#[doc = "text"]` or `#![doc = "text"]`, all on its span.
-    void emit_doc(std::size_t lo, std::size_t hi, const std::string& text, bool inner) {
+    void emit_doc(std::size_t lo, std::size_t hi, std::string_view text, bool inner) {
         const Span sp = span(lo, hi);
         TokenStream& o = out();
-        o.push_back(TokenTree::make_punct('#', Spacing::alone, sp));
-        if (inner) o.push_back(TokenTree::make_punct('!', Spacing::alone, sp));
-        TokenStream body;
-        body.push_back(TokenTree::make_ident("doc", sp));
-        body.push_back(TokenTree::make_punct('=', Spacing::alone, sp));
-        body.push_back(TokenTree::make_literal(loancast::string_literal(text), sp));
-        o.push_back(TokenTree::make_group(Delimiter::bracket, std::move(body), sp));
+        token::append_punct(o, '#', Spacing::alone, sp);
+        if (inner) token::append_punct(o, '!', Spacing::alone, sp);
+        const std::size_t body = o.size();
+        token::append_ident(o, "doc", sp);
+        token::append_punct(o, '=', Spacing::alone, sp);
+        TokenTree& literal = token::append_new(o);
+        literal.kind = token::Kind::literal;
+        literal.text = loancast::string_literal(text);
+        literal.span = sp;
+        wrap(body, Delimiter::bracket, sp, sp, sp);
     }
 
     bool open(Delimiter d) {
@@ -382,7 +407,7 @@ private:
                 lo + 1);
         }
         const Span sp = span(lo, lo + 1);
-        stack_.push_back(Frame{d, sp, map_.positions.back(), {}});
+        stack_.push_back(Frame{d, sp, map_.positions.back(), pending_.size()});
         i_ = lo + 1;
         return true;
     }
@@ -394,19 +419,12 @@ private:
             return fail({"mismatched closing delimiter: `", {&ch, 1}, "`"}, lo, lo + 1);
         }
         const Span close_span = span(lo, lo + 1);
-        Frame f = std::move(stack_.back());
+        const Frame f = stack_.back();
         stack_.pop_back();
         SourcePos whole = f.open_pos;
         whole.hi = static_cast<std::uint32_t>(lo + 1);
         map_.positions.push_back(whole);
-        TokenTree g;
-        g.kind = token::Kind::group;
-        g.delimiter = d;
-        g.span = spans_.input(static_cast<std::uint32_t>(map_.positions.size() - 1));
-        g.open = f.open;
-        g.close = close_span;
-        g.children = std::move(f.children);
-        out().push_back(std::move(g));
+        wrap(f.start, d, input_span(), f.open, close_span);
         i_ = lo + 1;
         return true;
     }
@@ -417,8 +435,8 @@ private:
         // Joint only when the next character is itself a punctuation token, not a comment opener.
         const bool joint =
             is_operator_char(n1) && !(n1 == '/' && (byte(lo + 2) == '/' || byte(lo + 2) == '*'));
-        out().push_back(TokenTree::make_punct(static_cast<char>(s_[lo]),
-                                              joint ? Spacing::joint : Spacing::alone, span(lo, lo + 1)));
+        token::append_punct(out(), static_cast<char>(s_[lo]), joint ? Spacing::joint : Spacing::alone,
+                            span(lo, lo + 1));
         i_ = lo + 1;
         return true;
     }
@@ -430,7 +448,7 @@ private:
         if (after == '#' || after == '"' || after == '\'') {
             return fail({"prefix `", s_.substr(lo, hi - lo), "` is unknown"}, lo, hi);
         }
-        out().push_back(TokenTree::make_ident(s_.substr(lo, hi - lo), span(lo, hi)));
+        token::append_ident(out(), s_.substr(lo, hi - lo), span(lo, hi));
         i_ = hi;
         return true;
     }
@@ -440,7 +458,7 @@ private:
         const std::size_t hi = eat_ident(lo + 2);
         const std::string_view name = s_.substr(lo + 2, hi - lo - 2);
         if (!token::can_be_raw(name)) return fail({"`", name, "` cannot be a raw identifier"}, lo, hi);
-        out().push_back(TokenTree::make_ident(s_.substr(lo, hi - lo), span(lo, hi)));
+        token::append_ident(out(), s_.substr(lo, hi - lo), span(lo, hi));
         i_ = hi;
         return true;
     }
@@ -476,8 +494,8 @@ private:
 
     void emit_lifetime(std::size_t lo, std::size_t hi) {
         TokenStream& o = out();
-        o.push_back(TokenTree::make_punct('\'', Spacing::joint, span(lo, lo + 1)));
-        o.push_back(TokenTree::make_ident(s_.substr(lo + 1, hi - lo - 1), span(lo + 1, hi)));
+        token::append_punct(o, '\'', Spacing::joint, span(lo, lo + 1));
+        token::append_ident(o, s_.substr(lo + 1, hi - lo - 1), span(lo + 1, hi));
         i_ = hi;
     }
 
@@ -508,8 +526,14 @@ private:
             return fail({"underscore literal suffix is not allowed"}, end, hi);
         const std::string_view text = s_.substr(lo, hi - lo);
         const Span sp = span(lo, hi);
-        out().push_back(TokenTree::make_literal(
-            text.find('\r') == std::string_view::npos ? std::string(text) : normalized(text), sp));
+        if (text.find('\r') == std::string_view::npos) {
+            token::append_literal(out(), text, sp);
+        } else {
+            TokenTree& t = token::append_new(out());
+            t.kind = token::Kind::literal;
+            t.text = normalized(text);
+            t.span = sp;
+        }
         i_ = hi;
         return true;
     }
