@@ -140,7 +140,7 @@ private:
     // One path to the end, so the result is made in one place; false once `error_` is set.
     bool lex_all() {
         if (s_.size() >= std::numeric_limits<std::uint32_t>::max()) {
-            return fail({"the input is too large to lex"}, 0, 0);
+            return fail("the input is too large to lex", 0, 0);
         }
         if (s_.substr(0, 3) == "\xEF\xBB\xBF") origin_ = i_ = cur_ = 3;
         if (!check_utf8()) return false;
@@ -205,6 +205,10 @@ private:
     bool fail(std::initializer_list<std::string_view> message, std::size_t lo, std::size_t hi) {
         return fail_at(span(lo, hi), message);
     }
+    // Most messages are one fixed text: then a pointer is all a call site passes.
+    bool fail(const char* message, std::size_t lo, std::size_t hi) {
+        return fail_at(span(lo, hi), {std::string_view(message)});
+    }
 
     TokenStream& out() { return pending_; }
 
@@ -232,7 +236,7 @@ private:
             }
             char32_t c;
             const std::size_t len = token::detail::decode_utf8(s_, i, c);
-            if (len == 0) return fail({"stream did not contain valid UTF-8"}, i, i + 1);
+            if (len == 0) return fail("stream did not contain valid UTF-8", i, i + 1);
             i += len;
         }
         return true;
@@ -358,7 +362,7 @@ private:
         const std::string_view text = s_.substr(lo + 3, hi - (lo + 3));
         const std::size_t cr = text.find('\r');
         if (cr != std::string_view::npos)
-            return fail({"bare CR not allowed in doc-comment"}, lo + 3 + cr, lo + 4 + cr);
+            return fail("bare CR not allowed in doc-comment", lo + 3 + cr, lo + 4 + cr);
         emit_doc(lo, hi, text, style == 2);
         return true;
     }
@@ -368,7 +372,7 @@ private:
         const int style = doc_style(lo);
         const std::size_t hi = block_comment_end(lo);
         if (hi == std::string_view::npos) {
-            return fail({style == 0 ? "unterminated block comment" : "unterminated block doc-comment"}, lo,
+            return fail(style == 0 ? "unterminated block comment" : "unterminated block doc-comment", lo,
                         s_.size());
         }
         i_ = hi;
@@ -376,7 +380,7 @@ private:
         const std::string_view text = s_.substr(lo + 3, hi - 2 - (lo + 3));
         for (std::size_t k = 0; k < text.size(); ++k) {
             if (text[k] == '\r' && (k + 1 == text.size() || text[k + 1] != '\n')) {
-                return fail({"bare CR not allowed in block doc-comment"}, lo + 3 + k, lo + 4 + k);
+                return fail("bare CR not allowed in block doc-comment", lo + 3 + k, lo + 4 + k);
             }
         }
         emit_doc(lo, hi, normalized(text), style == 2);
@@ -487,7 +491,7 @@ private:
         if (byte(q) == '#' && !starts_with_number) {
             return fail({"prefix `", s_.substr(lo, q - lo), "` is unknown"}, lo, q);
         }
-        if (starts_with_number) return fail({"lifetimes cannot start with a number"}, lo, q);
+        if (starts_with_number) return fail("lifetimes cannot start with a number", lo, q);
         emit_lifetime(lo, q);
         return true;
     }
@@ -510,7 +514,7 @@ private:
             if (c == '\'') return finish_char(lo, body, p, kind);
             p = c == '\\' ? next(next(p)) : next(p);
         }
-        return fail({kind == Quoted::byte ? "unterminated byte constant" : "unterminated character literal"},
+        return fail(kind == Quoted::byte ? "unterminated byte constant" : "unterminated character literal",
                     lo, p);
     }
 
@@ -522,8 +526,7 @@ private:
     // The suffix (if any) after a literal ending at `end`, then the literal token itself.
     bool finish_literal(std::size_t lo, std::size_t end) {
         const std::size_t hi = eat_suffix(end);
-        if (hi == end + 1 && s_[end] == '_')
-            return fail({"underscore literal suffix is not allowed"}, end, hi);
+        if (hi == end + 1 && s_[end] == '_') return fail("underscore literal suffix is not allowed", end, hi);
         const std::string_view text = s_.substr(lo, hi - lo);
         const Span sp = span(lo, hi);
         if (text.find('\r') == std::string_view::npos) {
@@ -543,9 +546,9 @@ private:
         std::size_t p = body;
         while (true) {
             if (p >= s_.size()) {
-                return fail({kind == Quoted::str        ? "unterminated double quote string"
-                             : kind == Quoted::byte_str ? "unterminated double quote byte string"
-                                                        : "unterminated C string"},
+                return fail(kind == Quoted::str        ? "unterminated double quote string"
+                            : kind == Quoted::byte_str ? "unterminated double quote byte string"
+                                                       : "unterminated C string",
                             lo, s_.size());
             }
             const char c = s_[p];
@@ -562,7 +565,7 @@ private:
         std::size_t p = hashes;
         while (byte(p) == '#') ++p;
         const std::size_t n_hashes = p - hashes;
-        if (p >= s_.size()) return fail({"unterminated raw string"}, lo, s_.size());
+        if (p >= s_.size()) return fail("unterminated raw string", lo, s_.size());
         if (s_[p] != '"') {
             return fail({"found invalid character; only `#` is allowed in raw string delimitation: ",
                          describe(at(p)).view()},
@@ -573,8 +576,7 @@ private:
         std::size_t end;
         for (std::size_t from = body;;) {
             close_quote = s_.find('"', from);
-            if (close_quote == std::string_view::npos)
-                return fail({"unterminated raw string"}, lo, s_.size());
+            if (close_quote == std::string_view::npos) return fail("unterminated raw string", lo, s_.size());
             std::size_t k = 0;
             while (k < n_hashes && byte(close_quote + 1 + k) == '#') ++k;
             end = close_quote + 1 + k;
@@ -589,16 +591,29 @@ private:
         }
         for (std::size_t q = body; q < close_quote; ++q) {
             const unsigned char c = byte(q);
-            if (c == '\r' && byte(q + 1) != '\n')
-                return fail({"bare CR not allowed in raw string"}, q, q + 1);
+            if (c == '\r' && byte(q + 1) != '\n') return fail("bare CR not allowed in raw string", q, q + 1);
             if (kind == Quoted::byte_str && c >= 0x80) {
-                return fail({"non-ASCII character in raw byte string literal"}, q, next(q));
+                return fail("non-ASCII character in raw byte string literal", q, next(q));
             }
             if (kind == Quoted::c_str && c == 0) {
-                return fail({"null characters in C string literals are not supported"}, q, q + 1);
+                return fail("null characters in C string literals are not supported", q, q + 1);
             }
         }
         return finish_literal(lo, end);
+    }
+
+    // Moves `p` past digits and `_`s (hex digits when `hex`, an exponent's sign first when
+    // `sign`); true when there was a digit.
+    bool eat_digits(std::size_t& p, bool hex, bool sign = false) const {
+        if (sign && (byte(p) == '-' || byte(p) == '+')) ++p;
+        bool any = false;
+        for (;; ++p) {
+            const unsigned char c = byte(p);
+            if (c == '_') continue;
+            if (!(hex ? hex_value(c) >= 0 : is_digit(c))) break;
+            any = true;
+        }
+        return any;
     }
 
     // Mirrors rustc_lexer's number rule; the checks after it are the ones rustc makes on the token.
@@ -609,34 +624,20 @@ private:
         bool empty_int = false;
         bool is_float = false;
         bool empty_exponent = false;
-        const auto eat_digits = [&](bool hex) {
-            bool any = false;
-            for (;; ++p) {
-                const unsigned char c = byte(p);
-                if (c == '_') continue;
-                if (!(hex ? hex_value(c) >= 0 : is_digit(c))) break;
-                any = true;
-            }
-            return any;
-        };
-        const auto eat_exponent = [&] {
-            if (byte(p) == '-' || byte(p) == '+') ++p;
-            return eat_digits(false);
-        };
         bool done = false;
         if (s_[lo] == '0') {
             const unsigned char c = byte(p);
             if (c == 'b' || c == 'o' || c == 'x') {
                 base = c == 'b' ? 2 : c == 'o' ? 8 : 16;
                 ++p;
-                if (!eat_digits(base == 16)) empty_int = done = true;
+                if (!eat_digits(p, base == 16)) empty_int = done = true;
             } else if (is_digit(c) || c == '_') {
-                eat_digits(false);
+                eat_digits(p, false);
             } else if (c != '.' && c != 'e' && c != 'E') {
                 done = true;
             }
         } else {
-            eat_digits(false);
+            eat_digits(p, false);
         }
         if (!done) {
             const unsigned char c = byte(p);
@@ -645,22 +646,22 @@ private:
                 ++p;
                 is_float = true;
                 if (is_digit(byte(p))) {
-                    eat_digits(false);
+                    eat_digits(p, false);
                     if (byte(p) == 'e' || byte(p) == 'E') {
                         ++p;
-                        empty_exponent = !eat_exponent();
+                        empty_exponent = !eat_digits(p, false, true);
                     }
                 }
             } else if (c == 'e' || c == 'E') {
                 ++p;
                 is_float = true;
-                empty_exponent = !eat_exponent();
+                empty_exponent = !eat_digits(p, false, true);
             }
         }
         const std::size_t hi = eat_suffix(p);
-        if (empty_int) return fail({"no valid digits found for number"}, lo, hi);
+        if (empty_int) return fail("no valid digits found for number", lo, hi);
         if (is_float) {
-            if (empty_exponent) return fail({"expected at least one digit in exponent"}, lo, hi);
+            if (empty_exponent) return fail("expected at least one digit in exponent", lo, hi);
             if (base != 10) {
                 const char* name = base == 2 ? "binary" : base == 8 ? "octal" : "hexadecimal";
                 return fail({name, " float literal is not supported"}, lo, hi);
@@ -684,8 +685,7 @@ private:
         const bool bytes = kind == Quoted::byte || kind == Quoted::byte_str;
         if (single) {
             if (lo == hi)
-                return fail({kind == Quoted::byte ? "empty byte literal" : "empty character literal"}, lo,
-                            hi);
+                return fail(kind == Quoted::byte ? "empty byte literal" : "empty character literal", lo, hi);
             std::size_t p = lo;
             if (s_[p] == '\\') {
                 if (!check_escape(p, hi, kind)) return false;
@@ -696,12 +696,12 @@ private:
                                  describe(c).view(), "`"},
                                 p, next(p));
                 }
-                if (bytes && c >= 0x80) return fail({"non-ASCII character in byte literal"}, p, next(p));
+                if (bytes && c >= 0x80) return fail("non-ASCII character in byte literal", p, next(p));
                 p = next(p);
             }
             if (p != hi) {
-                return fail({kind == Quoted::byte ? "byte literal may only contain one byte"
-                                                  : "character literal may only contain one codepoint"},
+                return fail(kind == Quoted::byte ? "byte literal may only contain one byte"
+                                                 : "character literal may only contain one codepoint",
                             lo, hi);
             }
             return true;
@@ -721,11 +721,11 @@ private:
                 continue;
             }
             if (c == '\r' && byte(p + 1) != '\n') {
-                return fail({"bare CR not allowed in string, use `\\r` instead"}, p, p + 1);
+                return fail("bare CR not allowed in string, use `\\r` instead", p, p + 1);
             }
-            if (bytes && c >= 0x80) return fail({"non-ASCII character in byte string literal"}, p, next(p));
+            if (bytes && c >= 0x80) return fail("non-ASCII character in byte string literal", p, next(p));
             if (kind == Quoted::c_str && c == 0) {
-                return fail({"null characters in C string literals are not supported"}, p, p + 1);
+                return fail("null characters in C string literals are not supported", p, p + 1);
             }
             p = next(p);
         }
@@ -736,8 +736,8 @@ private:
     bool check_escape(std::size_t& p, std::size_t hi, Quoted kind) {
         const std::size_t lo = p;
         const bool bytes = kind == Quoted::byte || kind == Quoted::byte_str;
-        constexpr std::string_view no_nul = "null characters in C string literals are not supported";
-        if (lo + 1 >= hi) return fail({"invalid trailing slash in literal"}, lo, lo + 1);
+        const char* const no_nul = "null characters in C string literals are not supported";
+        if (lo + 1 >= hi) return fail("invalid trailing slash in literal", lo, lo + 1);
         const char32_t e = at(lo + 1);
         p = next(lo + 1);
         switch (e) {
@@ -749,12 +749,12 @@ private:
             case '"':
                 return true;
             case '0':
-                if (kind == Quoted::c_str) return fail({no_nul}, lo, p);
+                if (kind == Quoted::c_str) return fail(no_nul, lo, p);
                 return true;
             case 'x': {
                 int value = 0;
                 for (int k = 0; k < 2; ++k) {
-                    if (p >= hi) return fail({"numeric character escape is too short"}, lo, p);
+                    if (p >= hi) return fail("numeric character escape is too short", lo, p);
                     const int d = hex_value(at(p));
                     if (d < 0) {
                         return fail(
@@ -765,20 +765,20 @@ private:
                     p = next(p);
                 }
                 if (!bytes && kind != Quoted::c_str && value > 0x7F)
-                    return fail({"out of range hex escape"}, lo, p);
-                if (kind == Quoted::c_str && value == 0) return fail({no_nul}, lo, p);
+                    return fail("out of range hex escape", lo, p);
+                if (kind == Quoted::c_str && value == 0) return fail(no_nul, lo, p);
                 return true;
             }
             case 'u': {
-                if (p >= hi || s_[p] != '{') return fail({"incorrect unicode escape sequence"}, lo, p);
+                if (p >= hi || s_[p] != '{') return fail("incorrect unicode escape sequence", lo, p);
                 ++p;
-                if (p >= hi) return fail({"unterminated unicode escape"}, lo, p);
-                if (s_[p] == '_') return fail({"invalid start of unicode escape: `_`"}, lo, p + 1);
-                if (s_[p] == '}') return fail({"empty unicode escape"}, lo, p + 1);
+                if (p >= hi) return fail("unterminated unicode escape", lo, p);
+                if (s_[p] == '_') return fail("invalid start of unicode escape: `_`", lo, p + 1);
+                if (s_[p] == '}') return fail("empty unicode escape", lo, p + 1);
                 std::uint32_t value = 0;
                 int digits = 0;
                 while (true) {
-                    if (p >= hi) return fail({"unterminated unicode escape"}, lo, p);
+                    if (p >= hi) return fail("unterminated unicode escape", lo, p);
                     const char32_t c = at(p);
                     p = next(p);
                     if (c == '_') continue;
@@ -789,12 +789,12 @@ private:
                                     p);
                     if (++digits <= 6) value = value * 16 + static_cast<std::uint32_t>(d);
                 }
-                if (digits > 6) return fail({"overlong unicode escape"}, lo, p);
-                if (bytes) return fail({"unicode escape in byte string"}, lo, p);
+                if (digits > 6) return fail("overlong unicode escape", lo, p);
+                if (bytes) return fail("unicode escape in byte string", lo, p);
                 if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-                    return fail({"invalid unicode character escape"}, lo, p);
+                    return fail("invalid unicode character escape", lo, p);
                 }
-                if (kind == Quoted::c_str && value == 0) return fail({no_nul}, lo, p);
+                if (kind == Quoted::c_str && value == 0) return fail(no_nul, lo, p);
                 return true;
             }
             default:
