@@ -46,25 +46,46 @@ int hex_value(char32_t c) {
     return -1;
 }
 
-void append_hex(std::string& out, std::uint32_t v) {
-    char buf[8];
-    int n = 0;
-    do {
-        buf[n++] = "0123456789abcdef"[v & 0xF];
-        v >>= 4;
-    } while (v != 0);
-    while (n > 0) out += buf[--n];
+// A short text made in place (a number, a character as a message shows it): no allocation, and
+// nothing to destroy when a call after it throws.
+struct Shown {
+    char buf[24];
+    std::uint8_t n = 0;
+
+    std::string_view view() const { return {buf, n}; }
+    void add(char c) { buf[n++] = c; }
+    void add_number(std::uint64_t v, unsigned base) {
+        char digits[20];
+        int k = 0;
+        do {
+            digits[k++] = "0123456789abcdef"[v % base];
+            v /= base;
+        } while (v != 0);
+        while (k > 0) add(digits[--k]);
+    }
+};
+
+Shown decimal(std::uint64_t v) {
+    Shown out;
+    out.add_number(v, 10);
+    return out;
 }
 
 // A character as rustc shows it in messages: printable ASCII as is, anything else escaped.
-std::string describe(char32_t c) {
-    if (c >= 0x20 && c <= 0x7E) return std::string(1, static_cast<char>(c));
-    if (c == '\t') return "\\t";
-    if (c == '\r') return "\\r";
-    if (c == '\n') return "\\n";
-    std::string out = "\\u{";
-    append_hex(out, static_cast<std::uint32_t>(c));
-    out += '}';
+Shown describe(char32_t c) {
+    Shown out;
+    if (c >= 0x20 && c <= 0x7E) {
+        out.add(static_cast<char>(c));
+    } else if (c == '\t' || c == '\r' || c == '\n') {
+        out.add('\\');
+        out.add(c == '\t' ? 't' : c == '\r' ? 'r' : 'n');
+    } else {
+        out.add('\\');
+        out.add('u');
+        out.add('{');
+        out.add_number(static_cast<std::uint32_t>(c), 16);
+        out.add('}');
+    }
     return out;
 }
 
@@ -79,23 +100,15 @@ std::string normalized(std::string_view text) {
     return out;
 }
 
-std::string cannot_be_raw_message(std::string_view name, std::string_view what) {
-    return concat({"`", name, "` cannot be a raw ", what});
-}
-
 enum class Quoted : std::uint8_t { character, byte, str, byte_str, c_str };
 
-struct Problem {
-    std::string message;
-    std::size_t lo;
-    std::size_t hi;
-};
-
+// An open group: its tokens so far are the ones in the lexer's pending stream from `start` on.
+// Plain data, so the stack of them moves as bytes.
 struct Frame {
     Delimiter delimiter;
     Span open;
     SourcePos open_pos;
-    TokenStream children;
+    std::size_t start;
 };
 
 class Lexer {
@@ -104,21 +117,8 @@ public:
         : s_(text), spans_(spans), map_(map), group_limit_(group_limit) {}
 
     Result<TokenStream> run() {
-        if (s_.size() >= std::numeric_limits<std::uint32_t>::max()) {
-            map_.positions.push_back(SourcePos{});
-            return CompileError::at(input_span(), "the input is too large to lex");
-        }
-        if (s_.substr(0, 3) == "\xEF\xBB\xBF") origin_ = i_ = cur_ = 3;
-        if (!check_utf8()) return fail_result();
-        skip_shebang();
-        while (i_ < s_.size()) {
-            if (!step()) return fail_result();
-        }
-        if (!stack_.empty()) {
-            error_ = CompileError::at(stack_.back().open, "this file contains an unclosed delimiter");
-            return fail_result();
-        }
-        return std::move(top_);
+        if (lex_all()) return std::move(pending_);
+        return std::move(*error_);
     }
 
 private:
@@ -133,10 +133,24 @@ private:
     std::uint32_t line_ = 1;
     std::uint32_t col_ = 1;
     token::List<Frame> stack_;
-    TokenStream top_;
+    // The top level's tokens followed by those of each open group, innermost last.
+    TokenStream pending_;
     token::Optional<CompileError> error_;
 
-    Result<TokenStream> fail_result() { return std::move(*error_); }
+    // One path to the end, so the result is made in one place; false once `error_` is set.
+    bool lex_all() {
+        if (s_.size() >= std::numeric_limits<std::uint32_t>::max()) {
+            return fail("the input is too large to lex", 0, 0);
+        }
+        if (s_.substr(0, 3) == "\xEF\xBB\xBF") origin_ = i_ = cur_ = 3;
+        if (!check_utf8()) return false;
+        skip_shebang();
+        while (i_ < s_.size()) {
+            if (!step()) return false;
+        }
+        if (!stack_.empty()) return fail_at(stack_.back().open, {"this file contains an unclosed delimiter"});
+        return true;
+    }
 
     unsigned char byte(std::size_t at) const {
         return at < s_.size() ? static_cast<unsigned char>(s_[at]) : 0;
@@ -183,13 +197,36 @@ private:
         return input_span();
     }
 
-    bool fail(std::string message, std::size_t lo, std::size_t hi) {
-        error_ = CompileError::at(span(lo, hi), std::move(message));
+    // The message is joined here, once, from pieces the callers hold without owning them.
+    bool fail_at(Span where, std::initializer_list<std::string_view> message) {
+        error_ = CompileError::at(where, concat(message));
         return false;
     }
-    bool fail(Problem p) { return fail(std::move(p.message), p.lo, p.hi); }
+    bool fail(std::initializer_list<std::string_view> message, std::size_t lo, std::size_t hi) {
+        return fail_at(span(lo, hi), message);
+    }
+    // Most messages are one fixed text: then a pointer is all a call site passes.
+    bool fail(const char* message, std::size_t lo, std::size_t hi) {
+        return fail_at(span(lo, hi), {std::string_view(message)});
+    }
 
-    TokenStream& out() { return stack_.empty() ? top_ : stack_.back().children; }
+    TokenStream& out() { return pending_; }
+
+    // The pending tokens from `start` on become the children of one group, in their place.
+    void wrap(std::size_t start, Delimiter d, Span whole, Span open, Span close) {
+        const std::size_t n = pending_.size() - start;
+        TokenTree& g = token::append_new(pending_);
+        g.kind = token::Kind::group;
+        g.delimiter = d;
+        g.span = whole;
+        g.open = open;
+        g.close = close;
+        g.children.reserve(n);
+        for (std::size_t k = start; k < start + n; ++k) g.children.push_back(std::move(pending_[k]));
+        if (n == 0) return;  // the group is at `start` already
+        pending_[start] = std::move(g);
+        pending_.erase(pending_.begin() + start + 1, pending_.end());
+    }
 
     bool check_utf8() {
         for (std::size_t i = i_; i < s_.size();) {
@@ -312,7 +349,7 @@ private:
         if (is_digit(b)) return number();
         if (is_id_start(c)) return ident();
         if (is_operator_char(b)) return punct();
-        return fail("unknown start of token: " + describe(c), start, next(start));
+        return fail({"unknown start of token: ", describe(c).view()}, start, next(start));
     }
 
     bool line_comment() {
@@ -326,7 +363,7 @@ private:
         const std::size_t cr = text.find('\r');
         if (cr != std::string_view::npos)
             return fail("bare CR not allowed in doc-comment", lo + 3 + cr, lo + 4 + cr);
-        emit_doc(lo, hi, std::string(text), style == 2);
+        emit_doc(lo, hi, text, style == 2);
         return true;
     }
 
@@ -351,52 +388,47 @@ private:
     }
 
     // proc_macro's view of a doc comment: `#[doc = "text"]` or `#![doc = "text"]`, all on its span.
-    void emit_doc(std::size_t lo, std::size_t hi, const std::string& text, bool inner) {
+    void emit_doc(std::size_t lo, std::size_t hi, std::string_view text, bool inner) {
         const Span sp = span(lo, hi);
         TokenStream& o = out();
-        o.push_back(TokenTree::make_punct('#', Spacing::alone, sp));
-        if (inner) o.push_back(TokenTree::make_punct('!', Spacing::alone, sp));
-        TokenStream body;
-        body.push_back(TokenTree::make_ident("doc", sp));
-        body.push_back(TokenTree::make_punct('=', Spacing::alone, sp));
-        body.push_back(TokenTree::make_literal(loancast::string_literal(text), sp));
-        o.push_back(TokenTree::make_group(Delimiter::bracket, std::move(body), sp));
+        token::append_punct(o, '#', Spacing::alone, sp);
+        if (inner) token::append_punct(o, '!', Spacing::alone, sp);
+        const std::size_t body = o.size();
+        token::append_ident(o, "doc", sp);
+        token::append_punct(o, '=', Spacing::alone, sp);
+        TokenTree& literal = token::append_new(o);
+        literal.kind = token::Kind::literal;
+        literal.text = loancast::string_literal(text);
+        literal.span = sp;
+        wrap(body, Delimiter::bracket, sp, sp, sp);
     }
 
     bool open(Delimiter d) {
         const std::size_t lo = i_;
         if (stack_.size() >= group_limit_) {
             return fail(
-                "nesting is too deep; the limit is " + token::decimal(group_limit_) + " nested groups", lo,
+                {"nesting is too deep; the limit is ", decimal(group_limit_).view(), " nested groups"}, lo,
                 lo + 1);
         }
         const Span sp = span(lo, lo + 1);
-        stack_.push_back(Frame{d, sp, map_.positions.back(), {}});
+        stack_.push_back(Frame{d, sp, map_.positions.back(), pending_.size()});
         i_ = lo + 1;
         return true;
     }
 
     bool close(Delimiter d, char ch) {
         const std::size_t lo = i_;
-        if (stack_.empty())
-            return fail(std::string("unexpected closing delimiter: `") + ch + "`", lo, lo + 1);
+        if (stack_.empty()) return fail({"unexpected closing delimiter: `", {&ch, 1}, "`"}, lo, lo + 1);
         if (stack_.back().delimiter != d) {
-            return fail(std::string("mismatched closing delimiter: `") + ch + "`", lo, lo + 1);
+            return fail({"mismatched closing delimiter: `", {&ch, 1}, "`"}, lo, lo + 1);
         }
         const Span close_span = span(lo, lo + 1);
-        Frame f = std::move(stack_.back());
+        const Frame f = stack_.back();
         stack_.pop_back();
         SourcePos whole = f.open_pos;
         whole.hi = static_cast<std::uint32_t>(lo + 1);
         map_.positions.push_back(whole);
-        TokenTree g;
-        g.kind = token::Kind::group;
-        g.delimiter = d;
-        g.span = spans_.input(static_cast<std::uint32_t>(map_.positions.size() - 1));
-        g.open = f.open;
-        g.close = close_span;
-        g.children = std::move(f.children);
-        out().push_back(std::move(g));
+        wrap(f.start, d, input_span(), f.open, close_span);
         i_ = lo + 1;
         return true;
     }
@@ -407,8 +439,8 @@ private:
         // Joint only when the next character is itself a punctuation token, not a comment opener.
         const bool joint =
             is_operator_char(n1) && !(n1 == '/' && (byte(lo + 2) == '/' || byte(lo + 2) == '*'));
-        out().push_back(TokenTree::make_punct(static_cast<char>(s_[lo]),
-                                              joint ? Spacing::joint : Spacing::alone, span(lo, lo + 1)));
+        token::append_punct(out(), static_cast<char>(s_[lo]), joint ? Spacing::joint : Spacing::alone,
+                            span(lo, lo + 1));
         i_ = lo + 1;
         return true;
     }
@@ -418,9 +450,9 @@ private:
         const std::size_t hi = eat_ident(lo);
         const unsigned char after = byte(hi);
         if (after == '#' || after == '"' || after == '\'') {
-            return fail("prefix `" + std::string(s_.substr(lo, hi - lo)) + "` is unknown", lo, hi);
+            return fail({"prefix `", s_.substr(lo, hi - lo), "` is unknown"}, lo, hi);
         }
-        out().push_back(TokenTree::make_ident(s_.substr(lo, hi - lo), span(lo, hi)));
+        token::append_ident(out(), s_.substr(lo, hi - lo), span(lo, hi));
         i_ = hi;
         return true;
     }
@@ -429,8 +461,8 @@ private:
         const std::size_t lo = i_;
         const std::size_t hi = eat_ident(lo + 2);
         const std::string_view name = s_.substr(lo + 2, hi - lo - 2);
-        if (!token::can_be_raw(name)) return fail(cannot_be_raw_message(name, "identifier"), lo, hi);
-        out().push_back(TokenTree::make_ident(s_.substr(lo, hi - lo), span(lo, hi)));
+        if (!token::can_be_raw(name)) return fail({"`", name, "` cannot be a raw identifier"}, lo, hi);
+        token::append_ident(out(), s_.substr(lo, hi - lo), span(lo, hi));
         i_ = hi;
         return true;
     }
@@ -449,7 +481,7 @@ private:
             const std::size_t hi = eat_ident(p2 + 1);
             if (byte(hi) == '\'') return finish_char(lo, p, hi, Quoted::character);  // `'r#a'`
             const std::string_view name = s_.substr(p2 + 1, hi - p2 - 1);
-            if (!token::can_be_raw(name)) return fail(cannot_be_raw_message(name, "lifetime"), lo, hi);
+            if (!token::can_be_raw(name)) return fail({"`", name, "` cannot be a raw lifetime"}, lo, hi);
             emit_lifetime(lo, hi);
             return true;
         }
@@ -457,7 +489,7 @@ private:
         while (is_id_continue(at(q))) q = next(q);
         if (byte(q) == '\'') return finish_char(lo, p, q, Quoted::character);  // `'ab'`: a (bad) char literal
         if (byte(q) == '#' && !starts_with_number) {
-            return fail("prefix `" + std::string(s_.substr(lo, q - lo)) + "` is unknown", lo, q);
+            return fail({"prefix `", s_.substr(lo, q - lo), "` is unknown"}, lo, q);
         }
         if (starts_with_number) return fail("lifetimes cannot start with a number", lo, q);
         emit_lifetime(lo, q);
@@ -466,8 +498,8 @@ private:
 
     void emit_lifetime(std::size_t lo, std::size_t hi) {
         TokenStream& o = out();
-        o.push_back(TokenTree::make_punct('\'', Spacing::joint, span(lo, lo + 1)));
-        o.push_back(TokenTree::make_ident(s_.substr(lo + 1, hi - lo - 1), span(lo + 1, hi)));
+        token::append_punct(o, '\'', Spacing::joint, span(lo, lo + 1));
+        token::append_ident(o, s_.substr(lo + 1, hi - lo - 1), span(lo + 1, hi));
         i_ = hi;
     }
 
@@ -487,7 +519,7 @@ private:
     }
 
     bool finish_char(std::size_t lo, std::size_t body, std::size_t close_quote, Quoted kind) {
-        if (auto problem = check_quoted(body, close_quote, kind)) return fail(std::move(*problem));
+        if (!check_quoted(body, close_quote, kind)) return false;
         return finish_literal(lo, close_quote + 1);
     }
 
@@ -497,8 +529,14 @@ private:
         if (hi == end + 1 && s_[end] == '_') return fail("underscore literal suffix is not allowed", end, hi);
         const std::string_view text = s_.substr(lo, hi - lo);
         const Span sp = span(lo, hi);
-        out().push_back(TokenTree::make_literal(
-            text.find('\r') == std::string_view::npos ? std::string(text) : normalized(text), sp));
+        if (text.find('\r') == std::string_view::npos) {
+            token::append_literal(out(), text, sp);
+        } else {
+            TokenTree& t = token::append_new(out());
+            t.kind = token::Kind::literal;
+            t.text = normalized(text);
+            t.span = sp;
+        }
         i_ = hi;
         return true;
     }
@@ -517,7 +555,7 @@ private:
             if (c == '"') break;
             p += c == '\\' && (byte(p + 1) == '\\' || byte(p + 1) == '"') ? 2 : 1;
         }
-        if (auto problem = check_quoted(body, p, kind)) return fail(std::move(*problem));
+        if (!check_quoted(body, p, kind)) return false;
         return finish_literal(lo, p + 1);
     }
 
@@ -529,9 +567,9 @@ private:
         const std::size_t n_hashes = p - hashes;
         if (p >= s_.size()) return fail("unterminated raw string", lo, s_.size());
         if (s_[p] != '"') {
-            return fail(
-                "found invalid character; only `#` is allowed in raw string delimitation: " + describe(at(p)),
-                p, next(p));
+            return fail({"found invalid character; only `#` is allowed in raw string delimitation: ",
+                         describe(at(p)).view()},
+                        p, next(p));
         }
         const std::size_t body = p + 1;
         std::size_t close_quote;
@@ -547,8 +585,8 @@ private:
         }
         if (n_hashes > 255) {
             return fail(
-                "too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols, but found " +
-                    token::decimal(n_hashes),
+                {"too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols, but found ",
+                 decimal(n_hashes).view()},
                 lo, end);
         }
         for (std::size_t q = body; q < close_quote; ++q) {
@@ -564,6 +602,20 @@ private:
         return finish_literal(lo, end);
     }
 
+    // Moves `p` past digits and `_`s (hex digits when `hex`, an exponent's sign first when
+    // `sign`); true when there was a digit.
+    bool eat_digits(std::size_t& p, bool hex, bool sign = false) const {
+        if (sign && (byte(p) == '-' || byte(p) == '+')) ++p;
+        bool any = false;
+        for (;; ++p) {
+            const unsigned char c = byte(p);
+            if (c == '_') continue;
+            if (!(hex ? hex_value(c) >= 0 : is_digit(c))) break;
+            any = true;
+        }
+        return any;
+    }
+
     // Mirrors rustc_lexer's number rule; the checks after it are the ones rustc makes on the token.
     bool number() {
         const std::size_t lo = i_;
@@ -572,34 +624,20 @@ private:
         bool empty_int = false;
         bool is_float = false;
         bool empty_exponent = false;
-        const auto eat_digits = [&](bool hex) {
-            bool any = false;
-            for (;; ++p) {
-                const unsigned char c = byte(p);
-                if (c == '_') continue;
-                if (!(hex ? hex_value(c) >= 0 : is_digit(c))) break;
-                any = true;
-            }
-            return any;
-        };
-        const auto eat_exponent = [&] {
-            if (byte(p) == '-' || byte(p) == '+') ++p;
-            return eat_digits(false);
-        };
         bool done = false;
         if (s_[lo] == '0') {
             const unsigned char c = byte(p);
             if (c == 'b' || c == 'o' || c == 'x') {
                 base = c == 'b' ? 2 : c == 'o' ? 8 : 16;
                 ++p;
-                if (!eat_digits(base == 16)) empty_int = done = true;
+                if (!eat_digits(p, base == 16)) empty_int = done = true;
             } else if (is_digit(c) || c == '_') {
-                eat_digits(false);
+                eat_digits(p, false);
             } else if (c != '.' && c != 'e' && c != 'E') {
                 done = true;
             }
         } else {
-            eat_digits(false);
+            eat_digits(p, false);
         }
         if (!done) {
             const unsigned char c = byte(p);
@@ -608,16 +646,16 @@ private:
                 ++p;
                 is_float = true;
                 if (is_digit(byte(p))) {
-                    eat_digits(false);
+                    eat_digits(p, false);
                     if (byte(p) == 'e' || byte(p) == 'E') {
                         ++p;
-                        empty_exponent = !eat_exponent();
+                        empty_exponent = !eat_digits(p, false, true);
                     }
                 }
             } else if (c == 'e' || c == 'E') {
                 ++p;
                 is_float = true;
-                empty_exponent = !eat_exponent();
+                empty_exponent = !eat_digits(p, false, true);
             }
         }
         const std::size_t hi = eat_suffix(p);
@@ -626,15 +664,13 @@ private:
             if (empty_exponent) return fail("expected at least one digit in exponent", lo, hi);
             if (base != 10) {
                 const char* name = base == 2 ? "binary" : base == 8 ? "octal" : "hexadecimal";
-                return fail(std::string(name) + " float literal is not supported", lo, hi);
+                return fail({name, " float literal is not supported"}, lo, hi);
             }
         } else if (base == 2 || base == 8) {
             for (std::size_t q = lo + 2; q < p; ++q) {
                 const unsigned char c = byte(q);
                 if (c != '_' && c - '0' >= base) {
-                    return fail("invalid digit for a base " + token::decimal(static_cast<unsigned>(base)) +
-                                    " literal",
-                                q, q + 1);
+                    return fail({"invalid digit for a base ", base == 2 ? "2" : "8", " literal"}, q, q + 1);
                 }
             }
         }
@@ -642,33 +678,33 @@ private:
     }
 
     // Escapes and characters of a quoted literal's contents [lo, hi), as rustc's unescaping
-    // checks them (a valid literal passes untouched, its text is kept as written).
-    token::Optional<Problem> check_quoted(std::size_t lo, std::size_t hi, Quoted kind) const {
+    // checks them (a valid literal passes untouched, its text is kept as written). False after
+    // failing at the first problem.
+    bool check_quoted(std::size_t lo, std::size_t hi, Quoted kind) {
         const bool single = kind == Quoted::character || kind == Quoted::byte;
         const bool bytes = kind == Quoted::byte || kind == Quoted::byte_str;
         if (single) {
             if (lo == hi)
-                return Problem{kind == Quoted::byte ? "empty byte literal" : "empty character literal", lo,
-                               hi};
+                return fail(kind == Quoted::byte ? "empty byte literal" : "empty character literal", lo, hi);
             std::size_t p = lo;
             if (s_[p] == '\\') {
-                if (auto problem = check_escape(p, hi, kind)) return problem;
+                if (!check_escape(p, hi, kind)) return false;
             } else {
                 const char32_t c = at(p);
                 if (c == '\'' || c == '\n' || c == '\t' || c == '\r') {
-                    return Problem{std::string(kind == Quoted::byte ? "byte" : "character") +
-                                       " constant must be escaped: `" + describe(c) + "`",
-                                   p, next(p)};
+                    return fail({kind == Quoted::byte ? "byte" : "character", " constant must be escaped: `",
+                                 describe(c).view(), "`"},
+                                p, next(p));
                 }
-                if (bytes && c >= 0x80) return Problem{"non-ASCII character in byte literal", p, next(p)};
+                if (bytes && c >= 0x80) return fail("non-ASCII character in byte literal", p, next(p));
                 p = next(p);
             }
             if (p != hi) {
-                return Problem{kind == Quoted::byte ? "byte literal may only contain one byte"
-                                                    : "character literal may only contain one codepoint",
-                               lo, hi};
+                return fail(kind == Quoted::byte ? "byte literal may only contain one byte"
+                                                 : "character literal may only contain one codepoint",
+                            lo, hi);
             }
-            return token::nullopt;
+            return true;
         }
         for (std::size_t p = lo; p < hi;) {
             const unsigned char c = byte(p);
@@ -681,29 +717,27 @@ private:
                     p = q;
                     continue;
                 }
-                if (auto problem = check_escape(p, hi, kind)) return problem;
+                if (!check_escape(p, hi, kind)) return false;
                 continue;
             }
             if (c == '\r' && byte(p + 1) != '\n') {
-                return Problem{"bare CR not allowed in string, use `\\r` instead", p, p + 1};
+                return fail("bare CR not allowed in string, use `\\r` instead", p, p + 1);
             }
-            if (bytes && c >= 0x80) return Problem{"non-ASCII character in byte string literal", p, next(p)};
+            if (bytes && c >= 0x80) return fail("non-ASCII character in byte string literal", p, next(p));
             if (kind == Quoted::c_str && c == 0) {
-                return Problem{"null characters in C string literals are not supported", p, p + 1};
+                return fail("null characters in C string literals are not supported", p, p + 1);
             }
             p = next(p);
         }
-        return token::nullopt;
+        return true;
     }
 
-    // Checks the escape at `p` (a backslash) and moves `p` past it.
-    token::Optional<Problem> check_escape(std::size_t& p, std::size_t hi, Quoted kind) const {
+    // Checks the escape at `p` (a backslash) and moves `p` past it; false after failing on it.
+    bool check_escape(std::size_t& p, std::size_t hi, Quoted kind) {
         const std::size_t lo = p;
         const bool bytes = kind == Quoted::byte || kind == Quoted::byte_str;
-        const auto problem = [&](std::string message, std::size_t end) {
-            return token::Optional<Problem>(Problem{std::move(message), lo, end});
-        };
-        if (lo + 1 >= hi) return problem("invalid trailing slash in literal", lo + 1);
+        const char* const no_nul = "null characters in C string literals are not supported";
+        if (lo + 1 >= hi) return fail("invalid trailing slash in literal", lo, lo + 1);
         const char32_t e = at(lo + 1);
         p = next(lo + 1);
         switch (e) {
@@ -713,63 +747,59 @@ private:
             case '\\':
             case '\'':
             case '"':
-                return token::nullopt;
+                return true;
             case '0':
-                if (kind == Quoted::c_str)
-                    return problem("null characters in C string literals are not supported", p);
-                return token::nullopt;
+                if (kind == Quoted::c_str) return fail(no_nul, lo, p);
+                return true;
             case 'x': {
                 int value = 0;
                 for (int k = 0; k < 2; ++k) {
-                    if (p >= hi) return problem("numeric character escape is too short", p);
+                    if (p >= hi) return fail("numeric character escape is too short", lo, p);
                     const int d = hex_value(at(p));
-                    if (d < 0)
-                        return problem(
-                            "invalid character in numeric character escape: `" + describe(at(p)) + "`",
-                            next(p));
+                    if (d < 0) {
+                        return fail(
+                            {"invalid character in numeric character escape: `", describe(at(p)).view(), "`"},
+                            lo, next(p));
+                    }
                     value = value * 16 + d;
                     p = next(p);
                 }
                 if (!bytes && kind != Quoted::c_str && value > 0x7F)
-                    return problem("out of range hex escape", p);
-                if (kind == Quoted::c_str && value == 0) {
-                    return problem("null characters in C string literals are not supported", p);
-                }
-                return token::nullopt;
+                    return fail("out of range hex escape", lo, p);
+                if (kind == Quoted::c_str && value == 0) return fail(no_nul, lo, p);
+                return true;
             }
             case 'u': {
-                if (p >= hi || s_[p] != '{') return problem("incorrect unicode escape sequence", p);
+                if (p >= hi || s_[p] != '{') return fail("incorrect unicode escape sequence", lo, p);
                 ++p;
-                if (p >= hi) return problem("unterminated unicode escape", p);
-                if (s_[p] == '_') return problem("invalid start of unicode escape: `_`", p + 1);
-                if (s_[p] == '}') return problem("empty unicode escape", p + 1);
+                if (p >= hi) return fail("unterminated unicode escape", lo, p);
+                if (s_[p] == '_') return fail("invalid start of unicode escape: `_`", lo, p + 1);
+                if (s_[p] == '}') return fail("empty unicode escape", lo, p + 1);
                 std::uint32_t value = 0;
                 int digits = 0;
                 while (true) {
-                    if (p >= hi) return problem("unterminated unicode escape", p);
+                    if (p >= hi) return fail("unterminated unicode escape", lo, p);
                     const char32_t c = at(p);
                     p = next(p);
                     if (c == '_') continue;
                     if (c == '}') break;
                     const int d = hex_value(c);
                     if (d < 0)
-                        return problem("invalid character in unicode escape: `" + describe(c) + "`", p);
+                        return fail({"invalid character in unicode escape: `", describe(c).view(), "`"}, lo,
+                                    p);
                     if (++digits <= 6) value = value * 16 + static_cast<std::uint32_t>(d);
                 }
-                if (digits > 6) return problem("overlong unicode escape", p);
-                if (bytes) return problem("unicode escape in byte string", p);
+                if (digits > 6) return fail("overlong unicode escape", lo, p);
+                if (bytes) return fail("unicode escape in byte string", lo, p);
                 if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-                    return problem("invalid unicode character escape", p);
+                    return fail("invalid unicode character escape", lo, p);
                 }
-                if (kind == Quoted::c_str && value == 0) {
-                    return problem("null characters in C string literals are not supported", p);
-                }
-                return token::nullopt;
+                if (kind == Quoted::c_str && value == 0) return fail(no_nul, lo, p);
+                return true;
             }
             default:
-                return problem(std::string("unknown ") + (bytes ? "byte" : "character") + " escape: `" +
-                                   describe(e) + "`",
-                               p);
+                return fail({"unknown ", bytes ? "byte" : "character", " escape: `", describe(e).view(), "`"},
+                            lo, p);
         }
     }
 };
