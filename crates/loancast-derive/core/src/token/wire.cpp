@@ -5,7 +5,6 @@
 
 #include "loancast/token/error.hpp"
 #include "loancast/token/lexer.hpp"
-#include "loancast/token/search.hpp"
 #include "xid.hpp"
 
 namespace loancast::wire {
@@ -163,39 +162,35 @@ struct Fault {
     const char* what = nullptr;  // none: no fault
     const char* rest = nullptr;
     std::uint64_t n = 0;
-    // A request's groups nested past the limit `n`, which is valid input for rustc: a compile
-    // error at `at`, the open delimiter of the first group past it.
-    bool too_deep = false;
+    // The call site for a malformed buffer. An input span (never the call site in a request)
+    // for a request whose groups nest past the limit, which is valid input for rustc: a compile
+    // error at the open delimiter of the first group past it.
     Span at;
 
     Fault() = default;
     Fault(const char* text) : what(text) {}
     Fault(const char* before, std::uint64_t number, const char* after)
         : what(before), rest(after), n(number) {}
-    static Fault deep(std::size_t limit, Span open) {
-        Fault f;
-        f.n = limit;
-        f.too_deep = true;
-        f.at = open;
-        return f;
-    }
 
-    explicit operator bool() const { return what || too_deep; }
+    explicit operator bool() const { return what != nullptr; }
 };
 
 Fault numbered(const char* what, std::uint64_t n, const char* rest = "") { return Fault(what, n, rest); }
 
-// A buffer only a faulty shim or core would write: nothing in the user's code to point at, so
-// the derive fails as a whole.
+Fault too_deep(std::size_t limit, Span open) {
+    Fault f("nesting is too deep; the limit is ", limit, " nested groups");
+    f.at = open;
+    return f;
+}
+
+// A malformed buffer is one only a faulty shim or core would write: nothing in the user's code
+// to point at, so the derive fails as a whole.
 CompileError error_of(const Fault& f) {
-    if (f.too_deep) {
-        CompileError e = CompileError::at(
-            f.at, concat({"nesting is too deep; the limit is ", token::decimal(f.n), " nested groups"}));
-        e.too_deep = true;
-        return e;
-    }
-    if (!f.rest) return CompileError::failure(SpanTable::call_site(), f.what);
-    return CompileError::failure(SpanTable::call_site(), concat({f.what, token::decimal(f.n), f.rest}));
+    const std::string number = f.rest ? token::decimal(f.n) : std::string();
+    CompileError e = CompileError::at(f.at, concat({f.what, number, f.rest ? f.rest : ""}));
+    e.too_deep = f.at.id != SpanTable::call_site().id;
+    e.fails_derive = !e.too_deep;
+    return e;
 }
 
 const char* Reader::string(std::string& out) {
@@ -216,9 +211,19 @@ enum class Direction : std::uint8_t { request, response };
 // A request's long literal of host number `host`, if `shared` has it.
 const SharedLiteral* find_shared(const SharedLiterals* shared, std::uint32_t host) {
     if (!shared) return nullptr;
-    const SharedLiterals& s = *shared;
-    const std::size_t at = token::partition_point(s.size(), [&](std::size_t i) { return s[i].host < host; });
-    return at < s.size() && s[at].host == host ? &s[at] : nullptr;
+    // A binary search, for the first literal numbered `host` or more.
+    const SharedLiteral* lo = shared->begin();
+    std::size_t n = shared->size();
+    while (n > 0) {
+        const std::size_t half = n / 2;
+        if (lo[half].host < host) {
+            lo += half + 1;
+            n -= half + 1;
+        } else {
+            n = half;
+        }
+    }
+    return lo != shared->end() && lo->host == host ? lo : nullptr;
 }
 
 // The literals a stream refers to or records: a response's references are resolved in `from`
@@ -279,7 +284,7 @@ Fault decode_stream(Reader& r, const SpanMap& spans, Direction direction, Shared
                 if (direction == Direction::response)
                     return numbered("groups nested deeper than ", group_limit);
                 // Valid input for rustc: refused at the first group past the limit.
-                return Fault::deep(group_limit, t.open);
+                return too_deep(group_limit, t.open);
             }
             // Stable: the stream holding `t` grows again only after this group's END popped it.
             open.push_back(&t.children);
@@ -470,26 +475,27 @@ Fault read_response(Reader r, SpanTable& spans, const SharedLiterals* shared, Re
         if ((!uses_a && a != 0) || (!uses_b && b != 0)) return numbered("entry ", index, " has stray fields");
         const bool refers = kind == static_cast<std::uint8_t>(SpanKind::join) ||
                             kind == static_cast<std::uint8_t>(SpanKind::located);
-        if (refers && (a >= index || b >= index)) return numbered("entry ", index, " refers forward");
         Span first, second;
-        if (refers && (!spans_of.get(a, first) || !spans_of.get(b, second)))
+        if (refers && (a >= index || b >= index || !spans_of.get(a, first) || !spans_of.get(b, second)))
             return numbered("entry ", index, " refers forward");
+        Span made;
         switch (kind) {
             case static_cast<std::uint8_t>(SpanKind::call_site):
-                map.push_back(SpanTable::call_site());
+                made = SpanTable::call_site();
                 break;
             case static_cast<std::uint8_t>(SpanKind::input):
-                map.push_back(spans.input(a));
+                made = spans.input(a);
                 break;
             case static_cast<std::uint8_t>(SpanKind::join):
-                map.push_back(spans.join(first, second));
+                made = spans.join(first, second);
                 break;
             case static_cast<std::uint8_t>(SpanKind::located):
-                map.push_back(spans.located_at(first));
+                made = spans.located_at(first);
                 break;
             default:
                 return numbered("entry ", index, " has unknown kind");
         }
+        map.push_back(made);
     }
     return decode_stream(r, spans_of, Direction::response, Shared{shared, inputs, nullptr}, out.stream);
 }
