@@ -60,11 +60,11 @@ struct Call {
 
 // The bytes of the reply to `result`; an error past a lowered limit has the call done again.
 wire::Bytes encode(Call& call, const SpanTable& spans, Result<TokenStream> result,
-                   const wire::SharedLiterals& shared) {
+                   const wire::SharedLiterals* shared) {
     if (!result && result.error().too_deep) call.too_deep = call.nesting < syntax::max_nesting;
     const Reply reply = reply_of(std::move(result));
     return reply.failure ? wire::encode_failure(*reply.failure)
-                         : wire::encode_response(spans, reply.tokens, &shared);
+                         : wire::encode_response(spans, reply.tokens, shared);
 }
 
 wire::Bytes answer(Call& call) {
@@ -75,12 +75,12 @@ wire::Bytes answer(Call& call) {
         return wire::encode_failure(
             concat({"internal error in loancast: malformed request: ", failure_message(req.error())}));
     }
-    if (!req) return encode(call, spans, std::move(req.error()), {});
+    if (!req) return encode(call, spans, std::move(req.error()), nullptr);
     if (req->kind == LOANCAST_REQUEST_ECHO) {
         echo(req->stream, spans);
         return wire::encode_response(spans, req->stream);
     }
-    return encode(call, spans, derive::lc_derive(std::move(req->stream), spans, call.nesting), req->shared);
+    return encode(call, spans, derive::lc_derive(std::move(req->stream), spans, call.nesting), &req->shared);
 }
 
 wire::Bytes answer_call(void* call) { return answer(*static_cast<Call*>(call)); }
@@ -97,9 +97,9 @@ loancast_buffer to_buffer(const wire::Bytes& bytes) {
     return {data, bytes.size()};
 }
 
-// Keeps the failure text valid UTF-8 whatever an exception carried.
-std::string ascii_only(const char* text) {
-    std::string out;
+// The failure for an exception of text `text`, kept valid UTF-8 whatever the exception carried.
+std::string internal_failure(const char* text) {
+    std::string out = "internal error in loancast: ";
     for (const char* p = text; *p; ++p) {
         const auto c = static_cast<unsigned char>(*p);
         out += c >= 0x20 && c < 0x7f ? *p : '?';
@@ -119,19 +119,31 @@ loancast_buffer failure(std::string_view message) noexcept {
 }  // namespace
 
 TokenStream compile_error_tokens(const CompileError& error) {
+    // `::core::compile_error!`, a token at a time: a name, or punctuation with its spacing.
+    struct Piece {
+        char ch;
+        Spacing spacing;
+        const char* name;
+    };
+    static constexpr Piece path[] = {{':', Spacing::joint, nullptr}, {':', Spacing::alone, nullptr},
+                                     {0, Spacing::alone, "core"},    {':', Spacing::joint, nullptr},
+                                     {':', Spacing::alone, nullptr}, {0, Spacing::alone, "compile_error"},
+                                     {'!', Spacing::alone, nullptr}};
     TokenStream out;
     out.reserve(error.messages.size() * 8);
     for (const Message& m : error.messages) {
-        out.push_back(TokenTree::make_punct(':', Spacing::joint, m.start));
-        out.push_back(TokenTree::make_punct(':', Spacing::alone, m.start));
-        out.push_back(TokenTree::make_ident("core", m.start));
-        out.push_back(TokenTree::make_punct(':', Spacing::joint, m.start));
-        out.push_back(TokenTree::make_punct(':', Spacing::alone, m.start));
-        out.push_back(TokenTree::make_ident("compile_error", m.start));
-        out.push_back(TokenTree::make_punct('!', Spacing::alone, m.start));
-        TokenStream body;
-        body.push_back(TokenTree::make_literal(string_literal(m.text), m.end));
-        out.push_back(TokenTree::make_group(Delimiter::brace, std::move(body), m.end));
+        for (const Piece& p : path) {
+            if (p.name) {
+                token::append_ident(out, p.name, m.start);
+            } else {
+                token::append_punct(out, p.ch, p.spacing, m.start);
+            }
+        }
+        TokenTree& body = token::append_new(out);
+        body.kind = Kind::group;
+        body.delimiter = Delimiter::brace;
+        body.span = body.open = body.close = m.end;
+        token::append_literal(body.children, string_literal(m.text), m.end);
     }
     return out;
 }
@@ -160,7 +172,7 @@ loancast_buffer loancast::guarded_call(AnswerFn answer, void* context) noexcept 
     } catch (const std::bad_alloc&) {
     } catch (const std::exception& e) {
         try {
-            return failure("internal error in loancast: " + ascii_only(e.what()));
+            return failure(internal_failure(e.what()));
         } catch (...) {
         }
     } catch (...) {

@@ -5,7 +5,6 @@
 
 #include "loancast/token/error.hpp"
 #include "loancast/token/lexer.hpp"
-#include "loancast/token/search.hpp"
 #include "xid.hpp"
 
 namespace loancast::wire {
@@ -156,14 +155,42 @@ struct SpanMap {
     }
 };
 
-// A buffer only a faulty shim or core would write: nothing in the user's code to point at, so
-// the derive fails as a whole.
-CompileError malformed(std::string text) {
-    return CompileError::failure(SpanTable::call_site(), std::move(text));
+// Why a buffer is malformed, or a request nested too deep, as plain pieces: a failing check
+// only fills them in, so that it costs no string or error of its own, and error_of alone makes
+// the error. The text is `what`, or with `rest` set, `what`, the number `n` and `rest`.
+struct Fault {
+    const char* what = nullptr;  // none: no fault
+    const char* rest = nullptr;
+    std::uint64_t n = 0;
+    // The call site for a malformed buffer. An input span (never the call site in a request)
+    // for a request whose groups nest past the limit, which is valid input for rustc: a compile
+    // error at the open delimiter of the first group past it.
+    Span at;
+
+    Fault() = default;
+    Fault(const char* text) : what(text) {}
+    Fault(const char* before, std::uint64_t number, const char* after)
+        : what(before), rest(after), n(number) {}
+
+    explicit operator bool() const { return what != nullptr; }
+};
+
+Fault numbered(const char* what, std::uint64_t n, const char* rest = "") { return Fault(what, n, rest); }
+
+Fault too_deep(std::size_t limit, Span open) {
+    Fault f("nesting is too deep; the limit is ", limit, " nested groups");
+    f.at = open;
+    return f;
 }
 
-CompileError numbered(const char* what, std::uint64_t n, const char* rest = "") {
-    return malformed(concat({what, token::decimal(n), rest}));
+// A malformed buffer is one only a faulty shim or core would write: nothing in the user's code
+// to point at, so the derive fails as a whole.
+CompileError error_of(const Fault& f) {
+    const std::string number = f.rest ? token::decimal(f.n) : std::string();
+    CompileError e = CompileError::at(f.at, concat({f.what, number, f.rest ? f.rest : ""}));
+    e.too_deep = f.at.id != SpanTable::call_site().id;
+    e.fails_derive = !e.too_deep;
+    return e;
 }
 
 const char* Reader::string(std::string& out) {
@@ -184,9 +211,19 @@ enum class Direction : std::uint8_t { request, response };
 // A request's long literal of host number `host`, if `shared` has it.
 const SharedLiteral* find_shared(const SharedLiterals* shared, std::uint32_t host) {
     if (!shared) return nullptr;
-    const SharedLiterals& s = *shared;
-    const std::size_t at = token::partition_point(s.size(), [&](std::size_t i) { return s[i].host < host; });
-    return at < s.size() && s[at].host == host ? &s[at] : nullptr;
+    // A binary search, for the first literal numbered `host` or more.
+    const SharedLiteral* lo = shared->begin();
+    std::size_t n = shared->size();
+    while (n > 0) {
+        const std::size_t half = n / 2;
+        if (lo[half].host < host) {
+            lo += half + 1;
+            n -= half + 1;
+        } else {
+            n = half;
+        }
+    }
+    return lo != shared->end() && lo->host == host ? lo : nullptr;
 }
 
 // The literals a stream refers to or records: a response's references are resolved in `from`
@@ -199,13 +236,14 @@ struct Shared {
 };
 
 // Decodes a stream iteratively, so no input can drive the stack deeper than the tree it builds.
-Result<TokenStream> decode_stream(Reader& r, const SpanMap& spans, Direction direction, Shared shared,
-                                  std::size_t group_limit = token::max_group_depth) {
-    TokenStream root;
-    token::List<TokenStream*> open{&root};
+// The trees go into `root`, which is left unfinished on a fault.
+Fault decode_stream(Reader& r, const SpanMap& spans, Direction direction, Shared shared, TokenStream& root,
+                    std::size_t group_limit = token::max_group_depth) {
+    token::List<TokenStream*> open;
+    open.push_back(&root);
     while (!open.empty()) {
         std::uint8_t tag = 0;
-        if (!r.u8(tag)) return malformed("truncated");
+        if (!r.u8(tag)) return Fault{"truncated"};
         if (tag == tag_end) {
             open.pop_back();
             continue;
@@ -217,12 +255,12 @@ Result<TokenStream> decode_stream(Reader& r, const SpanMap& spans, Direction dir
         // Made where it is kept; on an error the whole stream is dropped, unfinished trees too.
         TokenTree& t = token::append_new(*open.back());
         std::uint8_t d = 0;
-        if (tag == tag_group && !r.u8(d)) return malformed("truncated");
+        if (tag == tag_group && !r.u8(d)) return Fault{"truncated"};
         std::uint32_t first = 0;  // the tree's own span field
         for (Span* s : {&t.span, &t.open, &t.close}) {
             if (call_site) break;
             std::uint32_t n = 0;
-            if (!r.u32(n)) return malformed("truncated");
+            if (!r.u32(n)) return Fault{"truncated"};
             if (!spans.get(n, *s)) return numbered("span ", n, " out of range");
             if (s == &t.span) first = n;
             if (tag != tag_group) break;
@@ -246,11 +284,7 @@ Result<TokenStream> decode_stream(Reader& r, const SpanMap& spans, Direction dir
                 if (direction == Direction::response)
                     return numbered("groups nested deeper than ", group_limit);
                 // Valid input for rustc: refused at the first group past the limit.
-                CompileError e =
-                    CompileError::at(t.open, concat({"nesting is too deep; the limit is ",
-                                                     token::decimal(group_limit), " nested groups"}));
-                e.too_deep = true;
-                return e;
+                return too_deep(group_limit, t.open);
             }
             // Stable: the stream holding `t` grows again only after this group's END popped it.
             open.push_back(&t.children);
@@ -258,7 +292,7 @@ Result<TokenStream> decode_stream(Reader& r, const SpanMap& spans, Direction dir
         }
         if (tag == tag_punct_alone || tag == tag_punct_joint) {
             std::uint8_t ch = 0;
-            if (!r.u8(ch)) return malformed("truncated");
+            if (!r.u8(ch)) return Fault{"truncated"};
             if (!token::is_punct_char(static_cast<char>(ch)))
                 return numbered("bad punctuation character ", ch);
             t.kind = Kind::punct;
@@ -266,12 +300,12 @@ Result<TokenStream> decode_stream(Reader& r, const SpanMap& spans, Direction dir
             t.spacing = tag == tag_punct_joint ? Spacing::joint : Spacing::alone;
         } else {
             t.kind = tag == tag_ident ? Kind::ident : Kind::literal;
-            if (const char* bad = r.string(t.text)) return malformed(bad);
-            if (t.text.empty()) return malformed(tag == tag_ident ? "empty identifier" : "empty literal");
+            if (const char* bad = r.string(t.text)) return Fault{bad};
+            if (t.text.empty()) return Fault{tag == tag_ident ? "empty identifier" : "empty literal"};
             // What rustc hands over is always valid; anything else would come back out.
             if (tag == tag_ident && !token::is_valid_ident(t.text) && t.text != "$crate")
-                return malformed("invalid identifier");
-            if (tag == tag_literal && !lexer::is_one_literal(t.text)) return malformed("invalid literal");
+                return Fault{"invalid identifier"};
+            if (tag == tag_literal && !lexer::is_one_literal(t.text)) return Fault{"invalid literal"};
             if (tag == tag_literal && shared.into && t.text.size() >= shared_literal_bytes) {
                 const auto* at = reinterpret_cast<const char*>(r.position()) - t.text.size();
                 // Only ever increasing numbers, as the shim makes them, can be looked up.
@@ -284,8 +318,8 @@ Result<TokenStream> decode_stream(Reader& r, const SpanMap& spans, Direction dir
             }
         }
     }
-    if (r.left() != 0) return malformed("trailing bytes after the stream");
-    return root;
+    if (r.left() != 0) return Fault{"trailing bytes after the stream"};
+    return Fault{};
 }
 
 // A request writes host numbers of input spans, a response table ids.
@@ -394,6 +428,78 @@ void encode_stream(Writer& w, const TokenStream& stream, SpanNumbers number, Sha
     w.u8(tag_end);
 }
 
+// The request's kind, spans and stream, into `out`.
+Fault read_request(Reader r, SpanTable& spans, std::size_t group_limit, Request& out) {
+    std::uint8_t version = 0;
+    std::uint32_t count = 0;
+    if (!r.u8(version) || !r.u8(out.kind) || !r.u32(count)) return Fault{"truncated"};
+    if (version != format_version) return numbered("unsupported wire version ", version);
+    if (out.kind != request_derive && out.kind != request_echo)
+        return numbered("unknown request kind ", out.kind);
+    // Every input span fills a 4-byte field of the stream; checked so a bad count cannot make
+    // the table below grow without bound.
+    if (count > r.left() / 4) return numbered("input span count ", count, " exceeds the request");
+    const auto first = static_cast<std::uint32_t>(spans.size());
+    for (std::uint32_t k = 0; k < count; ++k) spans.input(k);
+    return decode_stream(r, SpanMap{first, count}, Direction::request, Shared{nullptr, 0, &out.shared},
+                         out.stream, group_limit);
+}
+
+// The response's tokens or failure message, into `out`.
+Fault read_response(Reader r, SpanTable& spans, const SharedLiterals* shared, Response& out) {
+    std::uint8_t version = 0, status = 0;
+    if (!r.u8(version) || !r.u8(status)) return Fault{"truncated"};
+    if (version != format_version) return numbered("unsupported wire version ", version);
+    if (status == status_failure) {
+        std::string message;
+        if (const char* bad = r.string(message)) return Fault{bad};
+        if (r.left() != 0) return Fault{"trailing bytes after the message"};
+        out.failure = std::move(message);
+        return Fault{};
+    }
+    if (status != status_tokens) return numbered("unknown status ", status);
+    std::uint32_t inputs = 0, count = 0;
+    if (!r.u32(inputs) || !r.u32(count)) return Fault{"truncated"};
+    if (count > r.left() / 9) return numbered("entry count ", count, " exceeds the response");
+    // Entry inputs + 1 + i becomes table span map[i]; the table may number them differently.
+    token::List<Span> map;
+    map.reserve(count);
+    const SpanMap spans_of{0, 0, &map, inputs, &spans};
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint64_t index = std::uint64_t{inputs} + 1 + i;
+        std::uint8_t kind = 0;
+        std::uint32_t a = 0, b = 0;
+        if (!r.u8(kind) || !r.u32(a) || !r.u32(b)) return Fault{"truncated"};
+        const bool uses_a = kind != static_cast<std::uint8_t>(SpanKind::call_site);
+        const bool uses_b = kind == static_cast<std::uint8_t>(SpanKind::join);
+        if ((!uses_a && a != 0) || (!uses_b && b != 0)) return numbered("entry ", index, " has stray fields");
+        const bool refers = kind == static_cast<std::uint8_t>(SpanKind::join) ||
+                            kind == static_cast<std::uint8_t>(SpanKind::located);
+        Span first, second;
+        if (refers && (a >= index || b >= index || !spans_of.get(a, first) || !spans_of.get(b, second)))
+            return numbered("entry ", index, " refers forward");
+        Span made;
+        switch (kind) {
+            case static_cast<std::uint8_t>(SpanKind::call_site):
+                made = SpanTable::call_site();
+                break;
+            case static_cast<std::uint8_t>(SpanKind::input):
+                made = spans.input(a);
+                break;
+            case static_cast<std::uint8_t>(SpanKind::join):
+                made = spans.join(first, second);
+                break;
+            case static_cast<std::uint8_t>(SpanKind::located):
+                made = spans.located_at(first);
+                break;
+            default:
+                return numbered("entry ", index, " has unknown kind");
+        }
+        map.push_back(made);
+    }
+    return decode_stream(r, spans_of, Direction::response, Shared{shared, inputs, nullptr}, out.stream);
+}
+
 }  // namespace
 
 std::size_t request_trees(const std::uint8_t* data, std::size_t len) {
@@ -423,22 +529,10 @@ std::size_t request_trees(const std::uint8_t* data, std::size_t len) {
 
 Result<Request> decode_request(const std::uint8_t* data, std::size_t len, SpanTable& spans,
                                std::size_t group_limit) {
-    Reader r(data, len);
-    std::uint8_t version = 0, kind = 0;
-    std::uint32_t count = 0;
-    if (!r.u8(version) || !r.u8(kind) || !r.u32(count)) return malformed("truncated");
-    if (version != format_version) return numbered("unsupported wire version ", version);
-    if (kind != request_derive && kind != request_echo) return numbered("unknown request kind ", kind);
-    // Every input span fills a 4-byte field of the stream; checked so a bad count cannot make
-    // the table below grow without bound.
-    if (count > r.left() / 4) return numbered("input span count ", count, " exceeds the request");
-    const auto first = static_cast<std::uint32_t>(spans.size());
-    for (std::uint32_t k = 0; k < count; ++k) spans.input(k);
-    SharedLiterals shared;
-    Result<TokenStream> stream =
-        decode_stream(r, SpanMap{first, count}, Direction::request, Shared{nullptr, 0, &shared}, group_limit);
-    if (!stream) return std::move(stream.error());
-    return Request{kind, std::move(*stream), std::move(shared)};
+    Request request;
+    const Fault f = read_request(Reader(data, len), spans, group_limit, request);
+    if (f) return error_of(f);
+    return request;
 }
 
 Bytes encode_request(const SpanTable& spans, const Request& request) {
@@ -489,59 +583,10 @@ Bytes encode_failure(std::string_view message) {
 
 Result<Response> decode_response(const std::uint8_t* data, std::size_t len, SpanTable& spans,
                                  const SharedLiterals* shared) {
-    Reader r(data, len);
-    std::uint8_t version = 0, status = 0;
-    if (!r.u8(version) || !r.u8(status)) return malformed("truncated");
-    if (version != format_version) return numbered("unsupported wire version ", version);
-    if (status == status_failure) {
-        std::string message;
-        if (const char* bad = r.string(message)) return malformed(bad);
-        if (r.left() != 0) return malformed("trailing bytes after the message");
-        return Response{{}, std::move(message)};
-    }
-    if (status != status_tokens) return numbered("unknown status ", status);
-    std::uint32_t inputs = 0, count = 0;
-    if (!r.u32(inputs) || !r.u32(count)) return malformed("truncated");
-    if (count > r.left() / 9) return numbered("entry count ", count, " exceeds the response");
-    // Entry inputs + 1 + i becomes table span map[i]; the table may number them differently.
-    token::List<Span> map;
-    map.reserve(count);
-    const SpanMap spans_of{0, 0, &map, inputs, &spans};
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint64_t index = std::uint64_t{inputs} + 1 + i;
-        std::uint8_t kind = 0;
-        std::uint32_t a = 0, b = 0;
-        if (!r.u8(kind) || !r.u32(a) || !r.u32(b)) return malformed("truncated");
-        const bool uses_a = kind != static_cast<std::uint8_t>(SpanKind::call_site);
-        const bool uses_b = kind == static_cast<std::uint8_t>(SpanKind::join);
-        if ((!uses_a && a != 0) || (!uses_b && b != 0)) return numbered("entry ", index, " has stray fields");
-        const bool refers = kind == static_cast<std::uint8_t>(SpanKind::join) ||
-                            kind == static_cast<std::uint8_t>(SpanKind::located);
-        if (refers && (a >= index || b >= index)) return numbered("entry ", index, " refers forward");
-        Span first, second;
-        if (refers && (!spans_of.get(a, first) || !spans_of.get(b, second)))
-            return numbered("entry ", index, " refers forward");
-        switch (kind) {
-            case static_cast<std::uint8_t>(SpanKind::call_site):
-                map.push_back(SpanTable::call_site());
-                break;
-            case static_cast<std::uint8_t>(SpanKind::input):
-                map.push_back(spans.input(a));
-                break;
-            case static_cast<std::uint8_t>(SpanKind::join):
-                map.push_back(spans.join(first, second));
-                break;
-            case static_cast<std::uint8_t>(SpanKind::located):
-                map.push_back(spans.located_at(first));
-                break;
-            default:
-                return numbered("entry ", index, " has unknown kind");
-        }
-    }
-    Result<TokenStream> stream =
-        decode_stream(r, spans_of, Direction::response, Shared{shared, inputs, nullptr});
-    if (!stream) return std::move(stream.error());
-    return Response{std::move(*stream), token::nullopt};
+    Response response;
+    const Fault f = read_response(Reader(data, len), spans, shared, response);
+    if (f) return error_of(f);
+    return response;
 }
 
 }  // namespace loancast::wire
