@@ -124,9 +124,7 @@ void print_meta(const Meta& m, token::TokenStream& out) {
 void print_attribute(const Attribute& a, token::TokenStream& out) {
     print_punct(a.pound, out);
     if (a.bang) print_punct(*a.bang, out);
-    token::TokenTree g = open_group(a.bracket);
-    print_meta(a.meta, g.children);
-    out.push_back(std::move(g));
+    print_meta(a.meta, append_group(out, a.bracket));
 }
 
 void print_attributes(const List<Attribute>& attrs, token::TokenStream& out) {

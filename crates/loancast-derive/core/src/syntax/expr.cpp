@@ -406,10 +406,8 @@ struct ExprPrinter {
     token::TokenStream& out;
 
     void list(const Delim& d, const Punctuated<Box<Expr>>& items) {
-        token::TokenTree g = open_group(d);
-        print_punctuated(items, g.children,
-                         [](const Box<Expr>& e, token::TokenStream& o) { print_expr(*e, o); });
-        token::append(out, std::move(g));
+        token::TokenStream& inner = append_group(out, d);
+        print_punctuated(items, inner, [](const Box<Expr>& e, token::TokenStream& o) { print_expr(*e, o); });
     }
     void operator()(const ExprArray& e) { list(e.bracket, e.elems); }
     void operator()(const ExprBinary& e) {
@@ -440,15 +438,13 @@ struct ExprPrinter {
         }
     }
     void operator()(const ExprGroup& e) {
-        token::TokenTree g = open_group(e.group);
-        print_expr(*e.expr, g.children);
-        token::append(out, std::move(g));
+        token::TokenStream& inner = append_group(out, e.group);
+        print_expr(*e.expr, inner);
     }
     void operator()(const ExprIndex& e) {
         print_expr(*e.expr, out);
-        token::TokenTree g = open_group(e.bracket);
-        print_expr(*e.index, g.children);
-        token::append(out, std::move(g));
+        token::TokenStream& inner = append_group(out, e.bracket);
+        print_expr(*e.index, inner);
     }
     void operator()(const ExprLit& e) { out.push_back(e.token); }
     void operator()(const ExprMacro& e) {
@@ -464,9 +460,8 @@ struct ExprPrinter {
         list(e.paren, e.args);
     }
     void operator()(const ExprParen& e) {
-        token::TokenTree g = open_group(e.paren);
-        print_expr(*e.expr, g.children);
-        token::append(out, std::move(g));
+        token::TokenStream& inner = append_group(out, e.paren);
+        print_expr(*e.expr, inner);
     }
     void operator()(const ExprPath& e) { print_qpath(e.qself, e.path, out); }
     void operator()(const ExprRange& e) {
@@ -480,11 +475,10 @@ struct ExprPrinter {
         print_expr(*e.expr, out);
     }
     void operator()(const ExprRepeat& e) {
-        token::TokenTree g = open_group(e.bracket);
-        print_expr(*e.expr, g.children);
-        print_punct(e.semi, g.children);
-        print_expr(*e.len, g.children);
-        token::append(out, std::move(g));
+        token::TokenStream& inner = append_group(out, e.bracket);
+        print_expr(*e.expr, inner);
+        print_punct(e.semi, inner);
+        print_expr(*e.len, inner);
     }
     void operator()(const ExprTuple& e) { list(e.paren, e.elems); }
     void operator()(const ExprUnary& e) {

@@ -242,9 +242,8 @@ void print_field(const Field& f, token::TokenStream& out) {
 
 void print_fields(const Fields& f, token::TokenStream& out) {
     if (f.kind == FieldsKind::unit) return;
-    token::TokenTree g = open_group(f.delim);
-    print_punctuated(f.fields, g.children, print_field);
-    token::append(out, std::move(g));
+    token::TokenStream& inner = append_group(out, f.delim);
+    print_punctuated(f.fields, inner, print_field);
 }
 
 void print_variant(const Variant& v, token::TokenStream& out) {
@@ -276,9 +275,8 @@ void print_item(const ParsedItem& item, token::TokenStream& out) {
     }
     if (where) print_where_clause(*where, out);
     if (auto* e = syntax::get_if<DataEnum>(&item.data)) {
-        token::TokenTree g = open_group(e->brace);
-        print_punctuated(e->variants, g.children, print_variant);
-        token::append(out, std::move(g));
+        token::TokenStream& inner = append_group(out, e->brace);
+        print_punctuated(e->variants, inner, print_variant);
         return;
     }
     print_fields(syntax::get<DataUnion>(item.data).fields, out);

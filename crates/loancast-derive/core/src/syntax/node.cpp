@@ -36,12 +36,21 @@ TokenTree open_group(const Delim& d) {
     return g;
 }
 
+TokenStream& append_group(TokenStream& out, const Delim& d) {
+    TokenTree& g = token::append_new(out);
+    g.kind = token::Kind::group;
+    g.delimiter = d.delimiter;
+    g.span = d.span;
+    g.open = d.open;
+    g.close = d.close;
+    return g.children;
+}
+
 void print_lifetime(const Lifetime& l, TokenStream& out) {
     if (l.group) {
-        TokenTree g = open_group(*l.group);
-        print_punct(l.apostrophe, g.children);
-        print_ident(l.ident, g.children);
-        token::append(out, std::move(g));
+        token::TokenStream& inner = append_group(out, *l.group);
+        print_punct(l.apostrophe, inner);
+        print_ident(l.ident, inner);
         return;
     }
     print_punct(l.apostrophe, out);

@@ -262,10 +262,9 @@ void print_path_arguments(const PathArguments& a, token::TokenStream& out) {
     if (auto* ab = syntax::get_if<AngleBracketedArgs>(&a)) {
         print_angle_bracketed(*ab, out);
     } else if (auto* pa = syntax::get_if<ParenthesizedArgs>(&a)) {
-        token::TokenTree g = open_group(pa->paren);
-        print_punctuated(pa->inputs, g.children,
+        token::TokenStream& inner = append_group(out, pa->paren);
+        print_punctuated(pa->inputs, inner,
                          [](const Box<Type>& t, token::TokenStream& o) { print_type(*t, o); });
-        token::append(out, std::move(g));
         if (pa->output) print_return_type(*pa->output, out);
     }
 }

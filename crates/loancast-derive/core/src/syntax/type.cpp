@@ -355,11 +355,10 @@ struct TypePrinter {
     token::TokenStream& out;
 
     void operator()(const TypeArray& t) {
-        token::TokenTree g = open_group(t.bracket);
-        print_type(*t.elem, g.children);
-        print_punct(t.semi, g.children);
-        print_expr(*t.len, g.children);
-        token::append(out, std::move(g));
+        token::TokenStream& inner = append_group(out, t.bracket);
+        print_type(*t.elem, inner);
+        print_punct(t.semi, inner);
+        print_expr(*t.len, inner);
     }
     void operator()(const TypeBareFn& bare) {
         const BareFn& t = *bare.fn;
@@ -368,27 +367,25 @@ struct TypePrinter {
         if (t.extern_kw) print_ident(*t.extern_kw, out);
         if (t.abi) print_literal(*t.abi, out);
         print_ident(t.fn_kw, out);
-        token::TokenTree g = open_group(t.paren);
-        print_punctuated(t.inputs, g.children, [](const BareFnArg& a, token::TokenStream& o) {
+        token::TokenStream& inner = append_group(out, t.paren);
+        print_punctuated(t.inputs, inner, [](const BareFnArg& a, token::TokenStream& o) {
             print_attributes(a.attrs, o);
             if (a.name) print_ident(*a.name, o);
             if (a.colon) print_punct(*a.colon, o);
             print_type(*a.ty, o);
         });
         if (t.variadic) {
-            print_attributes(t.variadic->attrs, g.children);
-            if (t.variadic->name) print_ident(*t.variadic->name, g.children);
-            if (t.variadic->colon) print_punct(*t.variadic->colon, g.children);
-            for (const Punct& d : t.variadic->dots) print_punct(d, g.children);
-            if (t.variadic_comma) print_punct(*t.variadic_comma, g.children);
+            print_attributes(t.variadic->attrs, inner);
+            if (t.variadic->name) print_ident(*t.variadic->name, inner);
+            if (t.variadic->colon) print_punct(*t.variadic->colon, inner);
+            for (const Punct& d : t.variadic->dots) print_punct(d, inner);
+            if (t.variadic_comma) print_punct(*t.variadic_comma, inner);
         }
-        token::append(out, std::move(g));
         if (t.output) print_return_type(*t.output, out);
     }
     void operator()(const TypeGroup& t) {
-        token::TokenTree g = open_group(t.group);
-        print_type(*t.elem, g.children);
-        token::append(out, std::move(g));
+        token::TokenStream& inner = append_group(out, t.group);
+        print_type(*t.elem, inner);
     }
     void operator()(const TypeImplTrait& t) {
         print_ident(t.impl_kw, out);
@@ -402,9 +399,8 @@ struct TypePrinter {
     }
     void operator()(const TypeNever& t) { print_punct(t.bang, out); }
     void operator()(const TypeParen& t) {
-        token::TokenTree g = open_group(t.paren);
-        print_type(*t.elem, g.children);
-        token::append(out, std::move(g));
+        token::TokenStream& inner = append_group(out, t.paren);
+        print_type(*t.elem, inner);
     }
     void operator()(const TypePath& t) { print_qpath(t.qself, t.path, out); }
     void operator()(const TypePtr& t) {
@@ -419,19 +415,17 @@ struct TypePrinter {
         print_type(*t.elem, out);
     }
     void operator()(const TypeSlice& t) {
-        token::TokenTree g = open_group(t.bracket);
-        print_type(*t.elem, g.children);
-        token::append(out, std::move(g));
+        token::TokenStream& inner = append_group(out, t.bracket);
+        print_type(*t.elem, inner);
     }
     void operator()(const TypeTraitObject& t) {
         if (t.dyn_kw) print_ident(*t.dyn_kw, out);
         print_bounds(t.bounds, out);
     }
     void operator()(const TypeTuple& t) {
-        token::TokenTree g = open_group(t.paren);
-        print_punctuated(t.elems, g.children,
+        token::TokenStream& inner = append_group(out, t.paren);
+        print_punctuated(t.elems, inner,
                          [](const Box<Type>& e, token::TokenStream& o) { print_type(*e, o); });
-        token::append(out, std::move(g));
     }
     void operator()(const TypeVerbatim& t) { out.insert(out.end(), t.tokens.begin(), t.tokens.end()); }
 };

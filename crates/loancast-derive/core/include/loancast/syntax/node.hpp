@@ -153,6 +153,9 @@ void print_rarrow(const RArrow& r, token::TokenStream& out);
 void print_lifetime(const Lifetime& l, token::TokenStream& out);
 // An empty group token with the delimiters of `d`, to be filled with the contents.
 token::TokenTree open_group(const Delim& d);
+// The same group appended to `out`, filled in place through the contents list it gives back
+// (valid until `out` grows again): no group is built aside and moved in.
+token::TokenStream& append_group(token::TokenStream& out, const Delim& d);
 
 template <class T, class P, class F, class G>
 void print_punctuated(const Punctuated<T, P>& list, token::TokenStream& out, F&& print_item, G&& print_sep) {
