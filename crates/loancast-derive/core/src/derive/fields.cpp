@@ -216,12 +216,4 @@ void write_field_expression(FieldPlan plan, FieldAccess source, const TokenStrea
     }
 }
 
-TokenStream field_expression(FieldPlan plan, FieldAccess source, const TokenStream& crate_path) {
-    // A conversion outgrows a builder's first room; growing would move its tokens again.
-    quote::Builder b(token::SpanTable::call_site(),
-                     field_expression_size(plan, source.tokens.size(), crate_path));
-    write_field_expression(std::move(plan), std::move(source), crate_path, b);
-    return std::move(b).finish();
-}
-
 }  // namespace loancast::derive

@@ -20,6 +20,11 @@ TokenStream ident_tokens(const syntax::Ident& i) {
     return out;
 }
 
+// The identifier as a new element of `out`: made in place, with no stream to move and drop.
+void push_ident(token::List<TokenStream>& out, const syntax::Ident& i) {
+    syntax::print_ident(i, out.emplace_back());
+}
+
 syntax::Punct call_site_punct(char c) {
     return syntax::Punct{c, token::Spacing::alone, token::SpanTable::call_site()};
 }
@@ -42,14 +47,26 @@ void print_kept_attrs(const syntax::List<syntax::Attribute>& attrs, TokenStream&
 }
 
 // `const N: usize`, without its default: an impl cannot declare one.
-TokenStream impl_const_param(const syntax::ConstParam& c) {
-    TokenStream out;
+void write_const_param(const syntax::ConstParam& c, TokenStream& out) {
     print_kept_attrs(c.attrs, out);
     syntax::print_ident(c.const_kw, out);
     syntax::print_ident(c.ident, out);
     syntax::print_punct(c.colon, out);
     syntax::print_type(*c.ty, out);
-    return out;
+}
+
+void write_type_param(const syntax::TypeParam& p, TokenStream& out) {
+    print_kept_attrs(p.attrs, out);
+    syntax::print_ident(p.ident, out);
+    if (p.bounds.empty()) return;
+    syntax::print_punct(p.colon ? *p.colon : call_site_punct(':'), out);
+    syntax::print_bounds(p.bounds, out);
+}
+
+// The error of a plan that cannot be made, handed to the caller.
+bool fail(CompileError& out, CompileError&& error) {
+    out = std::move(error);
+    return false;
 }
 
 // `Name<'lc, A, B>`, as `Self` stands in a field type.
@@ -59,11 +76,6 @@ TokenStream item_type(const syntax::Ident& name, const TypeArgs& args) {
     if (args.lifetime) b.lifetime(*args.lifetime).punct(",");
     b.list(args.args, ",").punct(">");
     return std::move(b).finish();
-}
-
-template <class N, class Rewriter>
-N rewritten(const N& node, Rewriter&& r) {
-    return r.fold(node);
 }
 
 template <class N>
@@ -94,10 +106,8 @@ public:
         : scope_(scope), produced_(produced), source_(source), any_(any), out_(out) {}
 
     void add(const syntax::WherePredicate& q) {
-        syntax::WherePredicate on_produced = rewritten(q, ReplaceLifetime(scope_, produced_));
-        syntax::WherePredicate on_source = rewritten(q, ReplaceLifetimeAndTy(scope_, source_));
-        TokenStream p = printed(on_produced);
-        TokenStream s = printed(on_source);
+        TokenStream p = on_side(q, false);
+        TokenStream s = on_side(q, true);
         if (token::same_tokens(p, s)) {
             out_.push_back(std::move(p));
             return;
@@ -117,9 +127,17 @@ public:
     }
 
 private:
+    // `q` as the source side writes it, or as the produced side does.
+    TokenStream on_side(const syntax::WherePredicate& q, bool source) const {
+        ReplaceLifetime on_produced(scope_, produced_);
+        ReplaceLifetimeAndTy on_source(scope_, source_);
+        syntax::Fold& r = source ? static_cast<syntax::Fold&>(on_source) : on_produced;
+        return printed(r.fold(q));
+    }
+
     void add_single(const syntax::WherePredicate& q) {
-        TokenStream p = printed(rewritten(q, ReplaceLifetime(scope_, produced_)));
-        TokenStream s = printed(rewritten(q, ReplaceLifetimeAndTy(scope_, source_)));
+        TokenStream p = on_side(q, false);
+        TokenStream s = on_side(q, true);
         const auto& typed = syntax::get<syntax::PredicateType>(q.value);
         const bool outlives = typed.bounds.items[0].kind() == syntax::TypeParamBoundKind::lifetime;
         if (token::same_tokens(p, s) || outlives || mentions(q, scope_).mentions_may_borrow) {
@@ -133,7 +151,8 @@ private:
     // `for<'lc_any, ..> P: B` with the item's lifetime `'lc_any`; the binder goes on the bound
     // when the bound has one already, since rustc refuses two nested binders.
     syntax::WherePredicate for_every_lifetime(const syntax::WherePredicate& q) {
-        syntax::WherePredicate out = rewritten(q, ReplaceLifetime(scope_, any_));
+        ReplaceLifetime on_any(scope_, any_);
+        syntax::WherePredicate out = on_any.fold(q);
         auto& typed = syntax::get<syntax::PredicateType>(out.value);
         auto* trait = syntax::get_if<syntax::TraitBound>(&typed.bounds.items[0].value);
         token::Optional<syntax::BoundLifetimes>& binder =
@@ -170,9 +189,8 @@ syntax::WherePredicate bound_predicate(const syntax::TypeParam& p, const syntax:
 }
 
 // `bounds` with every bound rewritten by `r`, the separators as they were.
-template <class Rewriter>
 syntax::Punctuated<syntax::TypeParamBound> rewritten_bounds(
-    const syntax::Punctuated<syntax::TypeParamBound>& bounds, Rewriter&& r) {
+    const syntax::Punctuated<syntax::TypeParamBound>& bounds, syntax::Fold& r) {
     syntax::Punctuated<syntax::TypeParamBound> out;
     out.seps = bounds.seps;
     for (const syntax::TypeParamBound& b : bounds.items) out.items.push_back(r.fold(b));
@@ -232,19 +250,21 @@ const syntax::Ident& param_name(const Params& params, const Generic& g) {
 
 // `impl<'lc, P..> loancast::LoanCast<'lc, Name<N..>> for Name<N..> where W.., N: Copy + 'static`,
 // or `Clone` when any field is marked to be cloned: one cloned field makes the whole value a clone.
-Plan copy_through(const syntax::ParsedItem& item, const Params& params, structure::Walker walker) {
-    Plan plan;
-    plan.name = item.ident;
+void copy_through(const syntax::ParsedItem& item, const Params& params, const structure::Walker& walker,
+                  Plan& plan) {
     plan.clone = any_field_cloned(walker);
     for (const Generic& g : params.order) {
-        plan.params.push_back(g.constant ? impl_const_param(*g.constant)
-                                         : impl_type_param(params.types[g.type_index]));
-        plan.produced.args.push_back(ident_tokens(param_name(params, g)));
+        if (g.constant) {
+            write_const_param(*g.constant, plan.params.emplace_back());
+        } else {
+            write_type_param(params.types[g.type_index], plan.params.emplace_back());
+        }
+        push_ident(plan.produced.args, param_name(params, g));
+        push_ident(plan.source.args, param_name(params, g));
     }
-    plan.source = plan.produced;
     if (item.generics.where_clause) {
         for (const syntax::WherePredicate& q : item.generics.where_clause->predicates.items)
-            plan.predicates.push_back(printed(q));
+            syntax::print_where_predicate(q, plan.predicates.emplace_back());
     }
     for (const syntax::TypeParam& p : params.types) {
         quote::Builder b;
@@ -256,7 +276,6 @@ Plan copy_through(const syntax::ParsedItem& item, const Params& params, structur
         }
         plan.predicates.push_back(std::move(b).finish());
     }
-    return plan;
 }
 
 // `loancast`, the relative path the impl names the trait by; or `::loancast` when a type
@@ -279,15 +298,14 @@ TokenStream default_crate_path(const token::List<syntax::TypeParam>& types) {
 
 TokenStream impl_type_param(const syntax::TypeParam& p) {
     TokenStream out;
-    print_kept_attrs(p.attrs, out);
-    syntax::print_ident(p.ident, out);
-    if (p.bounds.empty()) return out;
-    syntax::print_punct(p.colon ? *p.colon : call_site_punct(':'), out);
-    syntax::print_bounds(p.bounds, out);
+    write_type_param(p, out);
     return out;
 }
 
-Result<Plan> analyze(const syntax::ParsedItem& item, token::SpanTable& spans) {
+namespace {
+
+// The plan of `item` made in `plan`; or false, why there is none in `error`.
+bool make_plan(const syntax::ParsedItem& item, token::SpanTable& spans, Plan& plan, CompileError& error) {
     Params params = impl_params(item.generics);
     std::size_t lifetimes = 0;
     const syntax::LifetimeParam* lifetime = lifetime_param(item.generics, lifetimes);
@@ -296,46 +314,46 @@ Result<Plan> analyze(const syntax::ParsedItem& item, token::SpanTable& spans) {
     Result<structure::Walker> walker = structure::Walker::create(item);
     if (!walker) {
         const Message& why = walker.error().messages.front();
-        return CompileError::failure(why.start,
-                                     concat({"derive(LoanCast) failed to create the variant walker: Error(",
-                                             string_literal(why.text), ")"}));
+        return fail(error,
+                    CompileError::failure(
+                        why.start, concat({"derive(LoanCast) failed to create the variant walker: Error(",
+                                           string_literal(why.text), ")"})));
     }
-    Result<token::Optional<TokenStream>> crate_path = get_crate_attr(item.attrs);
-    if (!crate_path) return std::move(crate_path.error());
-    TokenStream trait_crate = *crate_path ? std::move(**crate_path) : TokenStream{};
-    if (!*crate_path) trait_crate = default_crate_path(params.types);
+    {
+        Result<token::Optional<TokenStream>> crate_path = get_crate_attr(item.attrs);
+        if (!crate_path) return fail(error, std::move(crate_path.error()));
+        plan.crate_path = *crate_path ? std::move(**crate_path) : default_crate_path(params.types);
+    }
 
     Result<MayBorrowSet> listed = get_may_borrow_attr(item.attrs, spans);
-    if (!listed) return std::move(listed.error());
+    if (!listed) return fail(error, std::move(listed.error()));
     const MayBorrowTable table = build_may_borrow_table(params.types, *listed);
+    plan.name = item.ident;
     if (lifetimes == 0 && !table.any_c_side()) {
-        Plan plan = copy_through(item, params, std::move(*walker));
-        plan.crate_path = std::move(trait_crate);
-        return plan;
+        copy_through(item, params, *walker, plan);
+        return true;
     }
     if (lifetimes > 1) {
         // More than one lifetime means generics, so both `<` and `>` are there.
         const token::Span at = spans.join(item.generics.lt->span, item.generics.gt->span);
-        return CompileError::at(at, std::string(multiple_lifetimes_message));
+        return fail(error, CompileError::at(at, std::string(multiple_lifetimes_message)));
     }
 
-    Plan plan;
     plan.kind = Plan::Kind::borrowing;
-    plan.name = item.ident;
-    plan.crate_path = std::move(trait_crate);
+    TypeArgs any_args;
     if (lifetime) {
         plan.produced.lifetime = "'lc";
         plan.source.lifetime = "'lc_inner";
+        any_args.lifetime = "'lc_any";
     }
     token::List<syntax::TypeParam> c_side;  // the source's own parameters, after the item's
     for (const Generic& g : params.order) {
         const syntax::Ident& name = param_name(params, g);
-        plan.produced.args.push_back(ident_tokens(name));
+        push_ident(plan.produced.args, name);
+        push_ident(any_args.args, name);
         const MayBorrowTable::Lookup found = g.constant ? MayBorrowTable::Lookup{} : table.lookup(name.text);
-        plan.source.args.push_back(ident_tokens(found.c_side ? *found.c_side : name));
+        push_ident(plan.source.args, found.c_side ? *found.c_side : name);
     }
-    TypeArgs any_args = plan.produced;
-    if (lifetime) any_args.lifetime = "'lc_any";
     const Scope scope{table, name_key(item.ident.text),
                       lifetime ? name_key(lifetime->lifetime.ident.text) : ""};
     const Side produced{custom_lt("'lc"), item_type(item.ident, plan.produced)};
@@ -349,21 +367,20 @@ Result<Plan> analyze(const syntax::ParsedItem& item, token::SpanTable& spans) {
     }
     for (const Generic& g : params.order) {
         if (g.constant) {
-            plan.params.push_back(impl_const_param(*g.constant));
+            write_const_param(*g.constant, plan.params.emplace_back());
             continue;
         }
-        syntax::TypeParam p = params.types[g.type_index];
+        // Only its name is read past this point.
+        syntax::TypeParam& p = params.types[g.type_index];
         const MayBorrowTable::Lookup found = table.lookup(p.ident.text);
         if (found.c_side) {
             // Each side's parameter carries the bounds as that side writes them.
-            syntax::TypeParam source_param{{},
-                                           *found.c_side,
-                                           token::nullopt,
-                                           rewritten_bounds(p.bounds, ReplaceLifetimeAndTy(scope, source)),
-                                           {},
-                                           {}};
-            c_side.push_back(std::move(source_param));
-            p.bounds = rewritten_bounds(p.bounds, ReplaceLifetime(scope, produced));
+            ReplaceLifetimeAndTy on_source(scope, source);
+            ReplaceLifetime on_produced(scope, produced);
+            syntax::TypeParam& source_param = c_side.emplace_back();
+            source_param.ident = *found.c_side;
+            source_param.bounds = rewritten_bounds(p.bounds, on_source);
+            p.bounds = rewritten_bounds(p.bounds, on_produced);
         } else {
             // A plain parameter stands on both sides: a bound that either side writes otherwise
             // becomes predicates; the others stay where they were written.
@@ -379,7 +396,7 @@ Result<Plan> analyze(const syntax::ParsedItem& item, token::SpanTable& spans) {
             }
             if (kept.size() != p.bounds.size()) p.bounds = std::move(kept);
         }
-        plan.params.push_back(impl_type_param(p));
+        write_type_param(p, plan.params.emplace_back());
     }
     if (item.generics.where_clause) {
         for (const syntax::WherePredicate& q : item.generics.where_clause->predicates.items) carried.add(q);
@@ -391,7 +408,7 @@ Result<Plan> analyze(const syntax::ParsedItem& item, token::SpanTable& spans) {
         token::List<FieldPlan>& fields = plan.fields.emplace_back();
         for (const structure::BindingInfo& f : v.bindings()) {
             Result<FieldPlan> field = plan_field(*f.field, sides, plan.predicates);
-            if (!field) return std::move(field.error());
+            if (!field) return fail(error, std::move(field.error()));
             fields.push_back(std::move(*field));
         }
     }
@@ -409,8 +426,17 @@ Result<Plan> analyze(const syntax::ParsedItem& item, token::SpanTable& spans) {
         p.tokens(ident_tokens(own)).punct(">");
         plan.predicates.push_back(std::move(p).finish());
     }
-    for (const syntax::TypeParam& p : c_side) plan.params.push_back(impl_type_param(p));
+    for (const syntax::TypeParam& p : c_side) write_type_param(p, plan.params.emplace_back());
     plan.walker = std::move(*walker);
+    return true;
+}
+
+}  // namespace
+
+Result<Plan> analyze(const syntax::ParsedItem& item, token::SpanTable& spans) {
+    Plan plan;
+    CompileError error;
+    if (!make_plan(item, spans, plan, error)) return error;
     return plan;
 }
 

@@ -33,46 +33,46 @@ std::size_t list_size(const token::List<TokenStream>& items) {
 // square of the field count (5 GB for 20,000 fields, against 0.5 GB read in place).
 constexpr std::size_t max_bound_fields = 64;
 
+// How the field `f` of the source is read: in place (`this.x`, at the field's type), or through
+// its binding in a match arm. A copy or a clone is located at the field's type, its binding
+// included; a conversion is written at the call site, its types keeping the field's spans.
+FieldAccess access_of(const structure::BindingInfo& f, const FieldPlan& field, bool in_place,
+                      token::SpanTable& spans) {
+    if (in_place) {
+        const token::Span at = f.at_type(spans);
+        return FieldAccess{f.place_in("this", at), false, at};
+    }
+    FieldAccess binding{TokenStream{structure::binding_ident(f.position)}, true};
+    if (field.how != FieldPlan::How::convert) {
+        binding.at = f.at_type(spans);
+        binding.tokens.front() = structure::located_binding_ident(f.position, binding.at);
+    }
+    return binding;
+}
+
 // The match on `*this`, one arm a variant binding its fields; or for a large struct, the
 // struct built from its fields read in place.
 TokenStream fn_body(Plan& plan, token::SpanTable& spans) {
     const structure::Walker& walker = *plan.walker;
+    const bool in_place = walker.variants().size() == 1 && !walker.variants().front().prefix() &&
+                          walker.variants().front().bindings().size() > max_bound_fields;
+    // `this.x` is three trees, a binding one.
+    const std::size_t source_size = in_place ? 3 : 1;
     // Each field's plan is written once, so its tokens move into the body.
-    auto fields_of = [&](const structure::VariantInfo& v) -> token::List<FieldPlan>& {
-        return plan.fields[static_cast<std::size_t>(&v - walker.variants().data())];
+    auto construct = [&](const structure::VariantInfo& v) {
+        token::List<FieldPlan>& fields = plan.fields[static_cast<std::size_t>(&v - walker.variants().data())];
+        return v.construct_in_place(
+            [&](const structure::BindingInfo& f) {
+                return field_expression_size(fields[f.position], source_size, plan.crate_path);
+            },
+            [&](const structure::BindingInfo& f, quote::Builder& out) {
+                FieldPlan& field = fields[f.position];
+                write_field_expression(std::move(field), access_of(f, field, in_place, spans),
+                                       plan.crate_path, out);
+            });
     };
-    if (walker.variants().size() == 1 && !walker.variants().front().prefix() &&
-        walker.variants().front().bindings().size() > max_bound_fields) {
-        const structure::VariantInfo& v = walker.variants().front();
-        return v.construct_in_place(
-            [&](const structure::BindingInfo& f) {
-                // `this.x`: three trees.
-                return field_expression_size(fields_of(v)[f.position], 3, plan.crate_path);
-            },
-            [&](const structure::BindingInfo& f, quote::Builder& out) {
-                const token::Span at = f.at_type(spans);
-                FieldAccess place{f.place_in("this", at), false, at};
-                write_field_expression(std::move(fields_of(v)[f.position]), std::move(place), plan.crate_path,
-                                       out);
-            });
-    }
-    TokenStream arms = walker.match_arms(spans, [&](const structure::VariantInfo& v) {
-        return v.construct_in_place(
-            [&](const structure::BindingInfo& f) {
-                return field_expression_size(fields_of(v)[f.position], 1, plan.crate_path);
-            },
-            [&](const structure::BindingInfo& f, quote::Builder& out) {
-                FieldPlan& field = fields_of(v)[f.position];
-                // A copy or a clone is located at the field's type, its binding included; a
-                // conversion is written at the call site, its types keeping the field's spans.
-                FieldAccess binding{TokenStream{structure::binding_ident(f.position)}, true};
-                if (field.how != FieldPlan::How::convert) {
-                    binding.at = f.at_type(spans);
-                    binding.tokens.front() = structure::located_binding_ident(f.position, binding.at);
-                }
-                write_field_expression(std::move(field), std::move(binding), plan.crate_path, out);
-            });
-    });
+    if (in_place) return construct(walker.variants().front());
+    TokenStream arms = walker.match_arms(spans, construct);
     quote::Builder b;
     b.code<"match *this">().group_of(token::Delimiter::brace, std::move(arms));
     return std::move(b).finish();

@@ -95,14 +95,6 @@ TokenTree VariantInfo::field_name(const BindingInfo& f) { return input_ident(*f.
 
 Delimiter VariantInfo::delimiter() const { return delimiter_of(kind_); }
 
-TokenStream VariantInfo::construct(token::List<TokenStream> exprs) const {
-    const auto has = [&](const BindingInfo& f) { return f.position < exprs.size(); };
-    return construct_in_place([&](const BindingInfo& f) { return has(f) ? exprs[f.position].size() : 0; },
-                              [&](const BindingInfo& f, quote::Builder& in) {
-                                  if (has(f)) in.tokens(std::move(exprs[f.position]));
-                              });
-}
-
 Result<Walker> Walker::create(const syntax::ParsedItem& item) {
     Walker w;
     switch (item.kind()) {

@@ -58,14 +58,21 @@ struct FieldAccess {
     token::Span at = token::SpanTable::call_site();
 };
 
-// The expression that makes a field of the result from `source`, the trait named through
-// `crate_path`. The plan's and the access's tokens move into it.
-token::TokenStream field_expression(FieldPlan plan, FieldAccess source, const token::TokenStream& crate_path);
-// The same written at the end of `out`; `field_expression_size` is how many trees it writes
-// for a source of `source_size` trees.
+// The expression that makes a field of the result from `source`, written at the end of `out`,
+// the trait named through `crate_path`. The plan's and the access's tokens move into it.
+// `field_expression_size` is how many trees it writes for a source of `source_size` trees.
 void write_field_expression(FieldPlan plan, FieldAccess source, const token::TokenStream& crate_path,
                             quote::Builder& out);
 std::size_t field_expression_size(const FieldPlan& plan, std::size_t source_size,
                                   const token::TokenStream& crate_path);
+// The same as a stream of its own. Inline: the derive writes in place, so only its users compile it.
+inline token::TokenStream field_expression(FieldPlan plan, FieldAccess source,
+                                           const token::TokenStream& crate_path) {
+    // A conversion outgrows a builder's first room; growing would move its tokens again.
+    quote::Builder b(token::SpanTable::call_site(),
+                     field_expression_size(plan, source.tokens.size(), crate_path));
+    write_field_expression(std::move(plan), std::move(source), crate_path, b);
+    return std::move(b).finish();
+}
 
 }  // namespace loancast::derive

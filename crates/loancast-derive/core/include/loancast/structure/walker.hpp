@@ -78,7 +78,14 @@ public:
     token::TokenStream pattern(token::SpanTable& spans) const;
     // `Name { x: E0, s: E1, }`, `Name(E0,)`, `Name`, with `exprs[i]` for field i. Missing
     // expressions are left empty and extra ones ignored; construct_with cannot miscount.
-    token::TokenStream construct(token::List<token::TokenStream> exprs) const;
+    // Inline: the derive itself writes through construct_in_place, so only its users compile it.
+    token::TokenStream construct(token::List<token::TokenStream> exprs) const {
+        const auto has = [&](const BindingInfo& f) { return f.position < exprs.size(); };
+        return construct_in_place([&](const BindingInfo& f) { return has(f) ? exprs[f.position].size() : 0; },
+                                  [&](const BindingInfo& f, quote::Builder& in) {
+                                      if (has(f)) in.tokens(std::move(exprs[f.position]));
+                                  });
+    }
     // As construct, with `expr(binding)` called once per field, in field order.
     template <class F>
     token::TokenStream construct_with(F&& expr) const {
