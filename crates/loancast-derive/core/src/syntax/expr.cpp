@@ -228,27 +228,27 @@ bool parse_postfix(Parser& p, Expr& out) {
                            (t->is_punct('.') && !p.peek_punct2('.', '.'));
         if (links && !chain.link()) return false;
         if (t->is_group(Delimiter::parenthesis)) {
-            ExprCall c;
-            c.func = Box<Expr>(std::move(out));
+            Box<Expr> operand(std::move(out));
+            ExprCall& c = out.emplace<ExprCall>();
+            c.func = std::move(operand);
             c.paren = delim_of(*t);
             if (!chain.operand([&] { return parse_list(p, *t, c.args); })) return false;
-            out = std::move(c);
         } else if (t->is_group(Delimiter::bracket)) {
-            ExprIndex ix;
-            ix.expr = Box<Expr>(std::move(out));
+            Box<Expr> operand(std::move(out));
+            ExprIndex& ix = out.emplace<ExprIndex>();
+            ix.expr = std::move(operand);
             ix.bracket = delim_of(*t);
             if (!chain.operand([&] { return p.in_group(*t, [&] { return parse_box_expr(p, ix.index); }); }))
                 return false;
-            out = std::move(ix);
         } else if (t->is_punct('.') && !p.peek_punct2('.', '.')) {
             const TokenTree* m = p.peek(1);
             if (m && m->is_literal()) {
-                ExprField f;
-                f.base = Box<Expr>(std::move(out));
+                Box<Expr> operand(std::move(out));
+                ExprField& f = out.emplace<ExprField>();
+                f.base = std::move(operand);
                 f.dot = punct_of(p.bump());
                 const TokenTree& l = p.bump();
                 f.member = Literal{l.text, l.span};
-                out = std::move(f);
                 continue;
             }
             if (!m || !m->is_ident()) {
@@ -264,8 +264,9 @@ bool parse_postfix(Parser& p, Expr& out) {
                 turbofish = std::move(a);
             }
             if (turbofish || p.peek_group(Delimiter::parenthesis)) {
-                ExprMethodCall mc;
-                mc.receiver = Box<Expr>(std::move(out));
+                Box<Expr> operand(std::move(out));
+                ExprMethodCall& mc = out.emplace<ExprMethodCall>();
+                mc.receiver = std::move(operand);
                 mc.dot = dot;
                 mc.method = std::move(name);
                 mc.turbofish = std::move(turbofish);
@@ -273,7 +274,6 @@ bool parse_postfix(Parser& p, Expr& out) {
                 if (!g || !g->is_group(Delimiter::parenthesis)) return p.expected("`(`");
                 mc.paren = delim_of(*g);
                 if (!chain.operand([&] { return parse_list(p, *g, mc.args); })) return false;
-                out = std::move(mc);
             } else {
                 out = ExprField{Box<Expr>(std::move(out)), dot, std::move(name)};
             }
@@ -324,32 +324,32 @@ bool parse_binary(Parser& p, Expr& out, int min_prec) {
         if (op.prec == 0 || op.prec < min_prec) return true;
         if (!chain.link()) return false;
         if (op.prec == Prec::cast) {
-            ExprCast c;
-            c.expr = Box<Expr>(std::move(out));
+            Box<Expr> operand(std::move(out));
+            ExprCast& c = out.emplace<ExprCast>();
+            c.expr = std::move(operand);
             c.as_kw = ident_of(p.bump());
             if (!chain.operand([&] { return parse_box_type(p, c.ty, false); })) return false;
-            out = std::move(c);
             continue;
         }
         if (op.prec == Prec::range) {
-            ExprRange r;
-            r.start = Box<Expr>(std::move(out));
+            Box<Expr> operand(std::move(out));
+            ExprRange& r = out.emplace<ExprRange>();
+            r.start = std::move(operand);
             for (std::size_t i = 0; i < op.tokens; ++i) r.limits.push_back(punct_of(p.bump()));
             if (peek_expr_start(p)) {
                 Expr end;
                 if (!parse_binary(p, end, Prec::range + 1)) return false;
                 r.end = Box<Expr>(std::move(end));
             }
-            out = std::move(r);
             return true;  // ranges do not chain
         }
-        ExprBinary b;
-        b.left = Box<Expr>(std::move(out));
+        Box<Expr> operand(std::move(out));
+        ExprBinary& b = out.emplace<ExprBinary>();
+        b.left = std::move(operand);
         for (std::size_t i = 0; i < op.tokens; ++i) b.op.push_back(punct_of(p.bump()));
         Expr right;
         if (!chain.operand([&] { return parse_binary(p, right, op.prec + 1); })) return false;
         b.right = Box<Expr>(std::move(right));
-        out = std::move(b);
     }
 }
 

@@ -75,7 +75,7 @@ public:
     static constexpr std::size_t index_of = detail::index_of<T, Ts...>;
     static constexpr std::size_t size = sizeof...(Ts);
 
-    OneOf() : index_(0) { ::new (buf_) First(); }
+    OneOf() noexcept(std::is_nothrow_default_constructible_v<First>) : index_(0) { ::new (buf_) First(); }
     template <class T, class D = std::decay_t<T>>
     requires holds<D> OneOf(T&& v) : index_(static_cast<std::uint8_t>(detail::index_of<D, Ts...>)) {
         ::new (buf_) D(std::forward<T>(v));
