@@ -103,7 +103,7 @@ constexpr auto nested_pieces = detail::pieces<"{ a::b(x->[y; z]) }">;
 static_assert(nested_pieces[0].len == 5 && nested_pieces[5].len == 4 && nested_pieces[9].len == 3);
 
 TEST(QuoteCode, FixedTextsAreTheLexersTokens) {
-#define AS_LEXED(text) expect_as_lexed(std::move(Builder(Span{3}).code<text>()), text)
+#define AS_LEXED(text) expect_as_lexed(std::move(Builder(Span{3}).code(fixed<text>)), text)
     AS_LEXED("impl<'lc, 'lc_inner,");
     AS_LEXED("::LoanCast<'lc,");
     AS_LEXED(">>::loan_cast");

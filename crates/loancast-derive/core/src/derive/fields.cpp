@@ -48,7 +48,12 @@ TokenStream printed(const syntax::Type& ty) {
 TokenStream conversion_predicate(const TokenStream& produced, const TokenStream& from,
                                  const TokenStream& crate_path) {
     quote::Builder p;
-    p.tokens(produced).punct(":").tokens(crate_path).code<"::LoanCast<'lc,">().tokens(from).punct(">");
+    p.tokens(produced)
+        .punct(":")
+        .tokens(crate_path)
+        .code(quote::fixed<"::LoanCast<'lc,">)
+        .tokens(from)
+        .punct(">");
     return std::move(p).finish();
 }
 
@@ -188,7 +193,7 @@ void write_field_expression(FieldPlan plan, FieldAccess source, const TokenStrea
     switch (plan.how) {
         case FieldPlan::How::clone:
             b.tokens(std::move(source.tokens)).spanned(source.at, [](quote::Builder& at) {
-                at.code<".clone()">();
+                at.code(quote::fixed<".clone()">);
             });
             break;
         case FieldPlan::How::copy:
@@ -200,9 +205,9 @@ void write_field_expression(FieldPlan plan, FieldAccess source, const TokenStrea
                 .tokens(std::move(plan.produced))
                 .ident("as")
                 .tokens(crate_path)
-                .code<"::LoanCast<'lc,">();
+                .code(quote::fixed<"::LoanCast<'lc,">);
             b.tokens(std::move(plan.source));
-            b.code<">>::loan_cast">();
+            b.code(quote::fixed<">>::loan_cast">);
             // The argument is the source itself, borrowed if it is not a reference.
             if (!source.reference) {
                 TokenStream arg;

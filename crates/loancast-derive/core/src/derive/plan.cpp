@@ -270,9 +270,9 @@ void copy_through(const syntax::ParsedItem& item, const Params& params, const st
         quote::Builder b;
         b.tokens(ident_tokens(p.ident));
         if (plan.clone) {
-            b.code<": Clone + 'static">();
+            b.code(quote::fixed<": Clone + 'static">);
         } else {
-            b.code<": Copy + 'static">();
+            b.code(quote::fixed<": Copy + 'static">);
         }
         plan.predicates.push_back(std::move(b).finish());
     }
@@ -285,7 +285,7 @@ TokenStream default_crate_path(const token::List<syntax::TypeParam>& types) {
     for (const syntax::TypeParam& p : types) {
         if (name_key(p.ident.text) == "loancast") {
             quote::Builder b;
-            b.code<"::loancast">();
+            b.code(quote::fixed<"::loancast">);
             return std::move(b).finish();
         }
     }
@@ -422,7 +422,7 @@ bool make_plan(const syntax::ParsedItem& item, token::SpanTable& spans, Plan& pl
         p.tokens(ident_tokens(*found.c_side))
             .punct(":")
             .tokens(plan.crate_path)
-            .code<"::LoanCast<'lc_inner,">();
+            .code(quote::fixed<"::LoanCast<'lc_inner,">);
         p.tokens(ident_tokens(own)).punct(">");
         plan.predicates.push_back(std::move(p).finish());
     }

@@ -74,7 +74,7 @@ TokenStream fn_body(Plan& plan, token::SpanTable& spans) {
     if (in_place) return construct(walker.variants().front());
     TokenStream arms = walker.match_arms(spans, construct);
     quote::Builder b;
-    b.code<"match *this">().group_of(token::Delimiter::brace, std::move(arms));
+    b.code(quote::fixed<"match *this">).group_of(token::Delimiter::brace, std::move(arms));
     return std::move(b).finish();
 }
 
@@ -89,16 +89,16 @@ TokenStream write_impl(Plan plan, token::SpanTable& spans) {
                      32 + list_size(plan.params) + plan.crate_path.size() + list_size(plan.source.args) +
                          list_size(plan.produced.args) + list_size(plan.predicates));
     if (borrowing) {
-        b.code<"impl<'lc, 'lc_inner,">();
+        b.code(quote::fixed<"impl<'lc, 'lc_inner,">);
     } else {
-        b.code<"impl<'lc,">();
+        b.code(quote::fixed<"impl<'lc,">);
     }
     b.list(plan.params, ",");
-    b.punct(">").tokens(plan.crate_path).code<"::LoanCast<'lc,">();
+    b.punct(">").tokens(plan.crate_path).code(quote::fixed<"::LoanCast<'lc,">);
     write_type_open(b, plan.name, plan.source);
-    b.code<">> for">();
+    b.code(quote::fixed<">> for">);
     write_type_open(b, plan.name, plan.produced);
-    b.code<"> where">();
+    b.code(quote::fixed<"> where">);
     if (borrowing) {
         for (TokenStream& p : plan.predicates) b.tokens(std::move(p)).punct(",");
     } else {
@@ -106,27 +106,27 @@ TokenStream write_impl(Plan plan, token::SpanTable& spans) {
     }
     b.braces([&](quote::Builder& body) {
         if (!borrowing) {
-            body.code<"fn loan_cast(this: &'lc Self) -> Self">();
+            body.code(quote::fixed<"fn loan_cast(this: &'lc Self) -> Self">);
             // Located at the item's name, which rustc then reports a type that is not `Copy`
             // (or not `Clone`) at; `this` still names the parameter.
             body.braces([&](quote::Builder& expr) {
                 expr.spanned(spans.located_at(plan.name.span), [&](quote::Builder& at) {
                     if (plan.clone) {
-                        at.code<"this.clone()">();
+                        at.code(quote::fixed<"this.clone()">);
                     } else {
-                        at.code<"*this">();
+                        at.code(quote::fixed<"*this">);
                     }
                 });
             });
             return;
         }
-        body.code<"fn loan_cast">();
+        body.code(quote::fixed<"fn loan_cast">);
         body.parens([&](quote::Builder& sig) {
-            sig.code<"this: &'lc">();
+            sig.code(quote::fixed<"this: &'lc">);
             write_type_open(sig, plan.name, plan.source);
             sig.punct(">");
         });
-        body.code<"-> Self">();
+        body.code(quote::fixed<"-> Self">);
         body.group_of(token::Delimiter::brace, fn_body(plan, spans));
     });
     return std::move(b).finish();

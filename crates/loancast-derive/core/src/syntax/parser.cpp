@@ -89,8 +89,8 @@ Span Parser::current_span() const {
     return state.pos->span;
 }
 
-bool Parser::fail(Span at, std::string message) {
-    if (!error) error = CompileError::at(at, std::move(message));
+bool Parser::fail(Span at, std::string_view message) {
+    if (!error) error = CompileError::at(at, std::string(message));
     return false;
 }
 

@@ -74,7 +74,7 @@ public:
 
     // Errors. `expected` reads "expected X" at the current token, or "unexpected end of
     // input, expected X" at the end of the current group (or of the input).
-    bool fail(Span at, std::string message);
+    bool fail(Span at, std::string_view message);
     bool expected(std::string_view what);
     Span current_span() const;
 

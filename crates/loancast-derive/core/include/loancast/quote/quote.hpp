@@ -10,9 +10,9 @@
 // alone, as quote! writes it, so `,>` is two alone tokens and `>>` one joint pair. `'name` is a
 // lifetime (`'` joint, then the identifier). The text must hold no unbalanced delimiter.
 //
-// The derive's own fixed texts are lexed when the core is compiled, `b.code<"::LoanCast<'lc,">()`,
-// so a derive call pays only for making the tokens. Such a text holds identifiers, lifetimes,
-// punctuation and delimiters; anything else fails to compile.
+// The derive's own fixed texts are lexed when the core is compiled,
+// `b.code(quote::fixed<"::LoanCast<'lc,">)`, so a derive call pays only for making the tokens. Such a text
+// holds identifiers, lifetimes, punctuation and delimiters; anything else fails to compile.
 #pragma once
 
 #include <array>
@@ -143,7 +143,19 @@ constexpr auto lexed() {
 template <Text T>
 inline constexpr auto pieces = lexed<T>();
 
+// A fixed text with its pieces.
+struct Fixed {
+    std::string_view text;
+    const Piece* pieces;
+    std::size_t size;
+};
+
 }  // namespace detail
+
+// A fixed text, lexed when the core is compiled: `b.code(quote::fixed<"match *this">)`. A
+// constant, not a function per text, so each text costs the build its pieces only.
+template <detail::Text T>
+inline constexpr detail::Fixed fixed{T.view(), detail::pieces<T>.data(), detail::pieces<T>.size()};
 
 class Builder {
 public:
@@ -155,11 +167,8 @@ public:
 
     // Tokens read from Rust text, all carrying this builder's span.
     Builder& code(std::string_view text);
-    // The same for a fixed text, lexed when the core is compiled.
-    template <detail::Text T>
-    Builder& code() {
-        return pieces(T.view(), detail::pieces<T>.data(), detail::pieces<T>.size());
-    }
+    // The same for a fixed text (quote::fixed), lexed when the core is compiled.
+    Builder& code(const detail::Fixed& f) { return pieces(f.text, f.pieces, f.size); }
     Builder& ident(std::string_view text);
     // `'name`, given with its apostrophe.
     Builder& lifetime(std::string_view text);
