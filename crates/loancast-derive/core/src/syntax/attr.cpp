@@ -44,11 +44,9 @@ bool parse_meta(Parser& p, const TokenTree& bracket, Meta& m) {
         const TokenTree* g = p.peek(1) ? nullptr : p.peek();
         const bool fragment = g && g->is_group(Delimiter::none);
         const Parser::State before = p.state;
-        Meta parsed;
-        const bool ok = fragment ? p.in_group(*g, [&] { return parse_meta_contents(p, parsed); })
-                                 : parse_meta_contents(p, parsed) && p.at_end();
+        const bool ok = fragment ? p.in_group(*g, [&] { return parse_meta_contents(p, m); })
+                                 : parse_meta_contents(p, m) && p.at_end();
         if (ok) {
-            m = std::move(parsed);
             if (fragment) m.group = delim_of(*g);
             return true;
         }
@@ -77,7 +75,7 @@ bool parse_outer_attrs(Parser& p, List<Attribute>& out) {
     }
     if (count > 1) out.reserve(out.size() + count);
     while (p.peek_punct('#')) {
-        Attribute a;
+        Attribute& a = out.emplace_back();
         a.pound = punct_of(p.bump());
         if (p.peek_punct('!') && p.peek_group(Delimiter::bracket, 1)) {
             a.bang = punct_of(p.bump());
@@ -86,7 +84,6 @@ bool parse_outer_attrs(Parser& p, List<Attribute>& out) {
         if (!g || !g->is_group(Delimiter::bracket)) return p.expected("`[`");
         a.bracket = delim_of(*g);
         if (!parse_meta(p, *g, a.meta)) return false;
-        out.push_back(std::move(a));
     }
     return true;
 }

@@ -95,28 +95,16 @@ bool peek_bound_start(const Parser& p) {
 }
 
 bool parse_bound(Parser& p, TypeParamBound& out) {
-    if (p.peek_lifetime()) {
-        Lifetime l;
-        if (!p.parse_lifetime(l)) return false;
-        out.value = std::move(l);
-        return true;
-    }
+    if (p.peek_lifetime()) return p.parse_lifetime(out.value.emplace<Lifetime>());
     const TokenTree* t = p.peek();
-    if (p.peek_ident("use") && p.peek_punct('<', 1)) {
-        PreciseCapture c;
-        if (!parse_precise_capture(p, c)) return false;
-        out.value = std::move(c);
-        return true;
-    }
-    TraitBound b;
+    if (p.peek_ident("use") && p.peek_punct('<', 1))
+        return parse_precise_capture(p, out.value.emplace<PreciseCapture>());
+    TraitBound& b = out.value.emplace<TraitBound>();
     if (t && t->is_group(Delimiter::parenthesis)) {
         b.paren = delim_of(*t);
-        if (!p.in_group(*t, [&] { return parse_trait_bound(p, b); })) return false;
-    } else if (!parse_trait_bound(p, b)) {
-        return false;
+        return p.in_group(*t, [&] { return parse_trait_bound(p, b); });
     }
-    out.value = std::move(b);
-    return true;
+    return parse_trait_bound(p, b);
 }
 
 bool parse_bounds(Parser& p, Punctuated<TypeParamBound>& out, bool allow_plus) {

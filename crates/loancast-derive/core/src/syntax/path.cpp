@@ -32,16 +32,12 @@ bool peek_generic_const(const Parser& p) {
 
 bool parse_generic_argument(Parser& p, GenericArgument& out) {
     if (p.peek_lifetime() && !p.peek_punct('+', 2)) {
-        Lifetime l;
-        if (!p.parse_lifetime(l)) return false;
-        out.value = std::move(l);
-        return true;
+        return p.parse_lifetime(out.value.emplace<Lifetime>());
     }
     if (peek_generic_const(p)) {
-        Expr e;
-        if (!parse_const_arg(p, e)) return false;
-        out.value = Box<Expr>(std::move(e));
-        return true;
+        Box<Expr>& e = out.value.emplace<Box<Expr>>();
+        e = Box<Expr>(Expr());
+        return parse_const_arg(p, *e);
     }
     Type ty;
     if (!parse_type(p, ty)) return false;
@@ -58,16 +54,14 @@ bool parse_generic_argument(Parser& p, GenericArgument& out) {
         if (eq) {
             Punct eq_token = punct_of(p.bump());
             if (peek_generic_const(p)) {
-                AssocConst c{std::move(seg.ident), std::move(generics), eq_token, {}};
-                Expr e;
-                if (!parse_const_arg(p, e)) return false;
-                c.value = Box<Expr>(std::move(e));
+                AssocConst c{std::move(seg.ident), std::move(generics), eq_token, Box<Expr>(Expr())};
+                Expr& e = *c.value;
                 out.value = std::move(c);
-            } else {
-                AssocType a{std::move(seg.ident), std::move(generics), eq_token, {}};
-                if (!parse_box_type(p, a.ty)) return false;
-                out.value = std::move(a);
+                return parse_const_arg(p, e);
             }
+            AssocType a{std::move(seg.ident), std::move(generics), eq_token, {}};
+            if (!parse_box_type(p, a.ty)) return false;
+            out.value = std::move(a);
             return true;
         }
         Constraint c{std::move(seg.ident), std::move(generics), punct_of(p.bump()), {}};
