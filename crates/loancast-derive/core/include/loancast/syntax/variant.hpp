@@ -15,16 +15,16 @@
 
 // The cases of a switch over a OneOf's index, CASE(I) for every index a OneOf can have; CASE
 // does nothing where I is past the last alternative.
-#define LOANCAST_ONEOF_SWITCH(index, CASE)                                                            \
-    switch (index) {                                                                                  \
-        CASE(0)                                                                                       \
-        CASE(1)                                                                                       \
-        CASE(2)                                                                                       \
-        CASE(3)                                                                                       \
-        CASE(4) CASE(5) CASE(6) CASE(7) CASE(8) CASE(9) CASE(10) CASE(11) CASE(12) CASE(13) CASE(14)  \
-            CASE(15) CASE(16) CASE(17) CASE(18) CASE(19) CASE(20) CASE(21) CASE(22) CASE(23) CASE(24) \
-                CASE(25) CASE(26) CASE(27) CASE(28) CASE(29) CASE(30) CASE(31) default : break;       \
+// clang-format off
+#define LOANCAST_ONEOF_SWITCH(index, CASE)                                                 \
+    switch (index) {                                                                       \
+        CASE(0) CASE(1) CASE(2) CASE(3) CASE(4) CASE(5) CASE(6) CASE(7)                    \
+        CASE(8) CASE(9) CASE(10) CASE(11) CASE(12) CASE(13) CASE(14) CASE(15)              \
+        CASE(16) CASE(17) CASE(18) CASE(19) CASE(20) CASE(21) CASE(22) CASE(23)            \
+        CASE(24) CASE(25) CASE(26) CASE(27) CASE(28) CASE(29) CASE(30) CASE(31)            \
+        default: break;                                                                    \
     }
+// clang-format on
 
 namespace loancast::syntax {
 
