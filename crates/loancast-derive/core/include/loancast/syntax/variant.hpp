@@ -155,25 +155,11 @@ public:
     // Calls `f` with the alternative held; every alternative must give the same result type.
     template <class F>
     decltype(auto) visit(F&& f) {
-        using R = decltype(f(std::declval<First&>()));
-#define LOANCAST_ONEOF_CASE(I)                                       \
-    case I:                                                          \
-        if constexpr (I < size) return static_cast<R>(f(*alt<I>())); \
-        break;
-        LOANCAST_ONEOF_SWITCH(index_, LOANCAST_ONEOF_CASE)
-#undef LOANCAST_ONEOF_CASE
-        __builtin_unreachable();
+        return visit_in(*this, f);
     }
     template <class F>
     decltype(auto) visit(F&& f) const {
-        using R = decltype(f(std::declval<const First&>()));
-#define LOANCAST_ONEOF_CASE(I)                                       \
-    case I:                                                          \
-        if constexpr (I < size) return static_cast<R>(f(*alt<I>())); \
-        break;
-        LOANCAST_ONEOF_SWITCH(index_, LOANCAST_ONEOF_CASE)
-#undef LOANCAST_ONEOF_CASE
-        __builtin_unreachable();
+        return visit_in(*this, f);
     }
 
 private:
@@ -187,6 +173,20 @@ private:
     template <std::size_t I>
     const At<I>* alt() const {
         return std::launder(reinterpret_cast<const At<I>*>(buf_));
+    }
+
+    // The switch of both visits; `self` is this OneOf, const or not.
+    template <class Self, class F>
+    static decltype(auto) visit_in(Self& self, F& f) {
+        using Held = std::conditional_t<std::is_const_v<Self>, const First&, First&>;
+        using R = decltype(f(std::declval<Held>()));
+#define LOANCAST_ONEOF_CASE(I)                                                     \
+    case I:                                                                        \
+        if constexpr (I < size) return static_cast<R>(f(*self.template alt<I>())); \
+        break;
+        LOANCAST_ONEOF_SWITCH(self.index_, LOANCAST_ONEOF_CASE)
+#undef LOANCAST_ONEOF_CASE
+        __builtin_unreachable();
     }
 
     void move_from(OneOf& o) noexcept {
