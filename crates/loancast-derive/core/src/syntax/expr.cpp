@@ -4,7 +4,6 @@
 
 namespace loancast::syntax {
 
-Expr* box_clone(const Expr& e) { return new Expr(e); }
 void box_destroy(Expr* e) noexcept { delete e; }
 Expr* box_make(Expr&& e) { return new Expr(std::move(e)); }
 

@@ -5,10 +5,8 @@
 
 namespace loancast::syntax {
 
-Type* box_clone(const Type& t) { return new Type(t); }
 void box_destroy(Type* t) noexcept { delete t; }
 Type* box_make(Type&& t) { return new Type(std::move(t)); }
-BareFn* box_clone(const BareFn& f) { return new BareFn(f); }
 void box_destroy(BareFn* f) noexcept { delete f; }
 BareFn* box_make(BareFn&& f) { return new BareFn(std::move(f)); }
 

@@ -36,15 +36,15 @@ void relocate_run(void* dst, void* src, std::size_t n, const ElementOps& ops) no
     for (std::size_t i = 0; i < n; ++i) ops.relocate(at(dst, i, ops), at(src, i, ops));
 }
 
-void copy_run(void* dst, const void* src, std::size_t n, const ElementOps& ops) {
+void copy_run(void* dst, const void* src, std::size_t n, const ElementOps& ops, CopyOne copy) {
     if (n == 0) return;
-    if (!ops.copy) {
+    if (!copy) {
         std::memcpy(dst, src, n * ops.size);
         return;
     }
     std::size_t i = 0;
     try {
-        for (; i < n; ++i) ops.copy(at(dst, i, ops), at(src, i, ops));
+        for (; i < n; ++i) copy(at(dst, i, ops), at(src, i, ops));
     } catch (...) {
         destroy_run(dst, i, ops);
         throw;
@@ -68,10 +68,10 @@ void RawList::reserve_raw(std::size_t n, const ElementOps& ops) {
     cap_ = cap;
 }
 
-void RawList::copy_raw(const RawList& other, const ElementOps& ops) {
+void RawList::copy_raw(const RawList& other, const ElementOps& ops, CopyOne copy) {
     void* fresh = allocate(other.size_, ops);
     try {
-        copy_run(fresh, other.data_, other.size_, ops);
+        copy_run(fresh, other.data_, other.size_, ops, copy);
     } catch (...) {
         ::operator delete(fresh);
         throw;

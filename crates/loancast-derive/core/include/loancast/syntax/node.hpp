@@ -33,7 +33,8 @@ struct Type;
 struct Expr;
 
 // Out-of-line copy and destruction of the recursive nodes: Box<T> needs T complete only in the
-// one source file that defines these, so headers stay light and cycles between nodes are fine.
+// sources that define these (copy.cpp the copies), so headers stay light and cycles between
+// nodes are fine.
 Type* box_clone(const Type& t);
 void box_destroy(Type* t) noexcept;
 Type* box_make(Type&& t);

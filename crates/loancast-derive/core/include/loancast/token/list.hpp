@@ -22,16 +22,18 @@ namespace loancast::token {
 
 namespace detail {
 
-// What the base needs to know of an element type: one element's move, copy and destruction.
-// The loops over runs of elements, and the clean-up when a copy throws, are the base's, compiled
-// once; trivially copyable elements (no operations) move and copy as bytes.
+// What the base needs to know of an element type: one element's move and destruction, and,
+// apart, its copy. The loops over runs of elements, and the clean-up when a copy throws, are the
+// base's, compiled once; trivially copyable elements (no operations) move and copy as bytes.
+// The copy is handed over only by the list's own copy, so that a source which never copies a
+// list of T never compiles T's copy (the parser copies no nodes).
 struct ElementOps {
     std::size_t size;
     // Moves the element at `src` into uninitialised `dst` and destroys the one at `src`.
     void (*relocate)(void* dst, void* src) noexcept;
-    void (*copy)(void* dst, const void* src);
     void (*destroy)(void* p) noexcept;
 };
+using CopyOne = void (*)(void* dst, const void* src);
 
 template <class T>
 void relocate_one(void* dst, void* src) noexcept {
@@ -53,9 +55,9 @@ void destroy_one(void* p) noexcept {
 template <class T>
 constexpr ElementOps make_ops() {
     if constexpr (std::is_trivially_copyable_v<T>) {
-        return {sizeof(T), nullptr, nullptr, nullptr};
+        return {sizeof(T), nullptr, nullptr};
     } else {
-        return {sizeof(T), &relocate_one<T>, &copy_one<T>, &destroy_one<T>};
+        return {sizeof(T), &relocate_one<T>, &destroy_one<T>};
     }
 }
 
@@ -66,7 +68,7 @@ inline constexpr ElementOps ops_of = make_ops<T>();
 // apart), in order, destroying each source; `copy_run` copies them, destroying those it made
 // when a copy throws.
 void relocate_run(void* dst, void* src, std::size_t n, const ElementOps& ops) noexcept;
-void copy_run(void* dst, const void* src, std::size_t n, const ElementOps& ops);
+void copy_run(void* dst, const void* src, std::size_t n, const ElementOps& ops, CopyOne copy);
 void destroy_run(void* p, std::size_t n, const ElementOps& ops) noexcept;
 
 // The buffer a list's elements are still in while one more is made in a fresh buffer.
@@ -85,7 +87,7 @@ protected:
     // Room for `n` elements in all; the buffer at least doubles when it moves.
     void reserve_raw(std::size_t n, const ElementOps& ops);
     // A copy of `other`'s elements into this list, which is empty and has no buffer.
-    void copy_raw(const RawList& other, const ElementOps& ops);
+    void copy_raw(const RawList& other, const ElementOps& ops, CopyOne copy);
     // Every element destroyed and the buffer freed.
     void release(const ElementOps& ops) noexcept;
     // `n` uninitialised elements at `at`, the ones from `at` on moved up behind them; the
@@ -129,7 +131,7 @@ public:
         for (; first != last; ++first) emplace_back(*first);
     }
     List(const List& o) {
-        if (o.size_ != 0) copy_raw(o, ops());
+        if (o.size_ != 0) copy_raw(o, ops(), copy_of());
     }
     List(List&& o) noexcept { steal(o); }
     List& operator=(const List& o) {
@@ -276,6 +278,13 @@ public:
     friend bool operator!=(const List& a, const List& b) { return !(a == b); }
 
 private:
+    static detail::CopyOne copy_of() {
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            return nullptr;
+        } else {
+            return &detail::copy_one<T>;
+        }
+    }
     static const detail::ElementOps& ops() {
         static_assert(std::is_nothrow_move_constructible_v<T>, "List<T> moves its elements without a check");
         static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "List<T> allocates with operator new");

@@ -1,0 +1,13 @@
+// Deep copies of the recursive nodes. Only the derive copies nodes (the rewriting works on a
+// copy of each field type); kept apart from the parser's sources, so that the unit holding the
+// parser does not compile every node's copy as well.
+#include "loancast/syntax/expr.hpp"
+#include "loancast/syntax/type.hpp"
+
+namespace loancast::syntax {
+
+Type* box_clone(const Type& t) { return new Type(t); }
+BareFn* box_clone(const BareFn& f) { return new BareFn(f); }
+Expr* box_clone(const Expr& e) { return new Expr(e); }
+
+}  // namespace loancast::syntax
