@@ -4,7 +4,7 @@
 // is built with (-Og, which inlines nothing) each instantiation emits a hundred functions and
 // more. List<T> keeps its buffer in a type-erased base whose growing, copying and releasing are
 // compiled once, in list.cpp; what is left per element type is three small operations (move,
-// copy and destroy a run of elements) and members too small to be worth a call.
+// copy and destroy one element) and members too small to be worth a call.
 //
 // It has the part of std::vector's interface the core uses, with the same meaning: elements are
 // contiguous, iterators are pointers, growing invalidates them, and a copy is deep. The element
