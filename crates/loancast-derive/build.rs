@@ -11,10 +11,10 @@ use std::ffi::OsString;
 use std::fs;
 use std::path::{Path, PathBuf};
 use std::process::Command;
-use std::sync::atomic::{AtomicBool, AtomicUsize, Ordering};
-use std::sync::Mutex;
-use std::thread;
 use std::time::Instant;
+
+#[path = "build/jobs.rs"]
+mod jobs;
 
 fn main() {
     let manifest = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").unwrap());
@@ -96,7 +96,7 @@ fn main() {
     // (unless its `parallel` feature is on): the units are compiled here, as many at once as
     // cargo's job limit allows, and cc archives them into one library, so that the linker finds
     // the units' references to one another in one archive, whatever their order.
-    compile_units(&build.get_compiler(), &unit_files, job_limit());
+    compile_units(&build.get_compiler(), &unit_files);
     for (_, obj) in &unit_files {
         build.object(obj);
     }
@@ -152,8 +152,6 @@ fn parse_units(text: &str) -> Result<Vec<Vec<&str>>, String> {
 }
 
 // Cargo's `-j`: at most that many compiles at once, so `-j1` compiles one unit at a time.
-// Cargo's jobserver would share the limit with the jobs cargo runs meanwhile, but cc's client
-// for it costs more on the critical path than it saves.
 fn job_limit() -> usize {
     env::var("NUM_JOBS")
         .ok()
@@ -162,28 +160,14 @@ fn job_limit() -> usize {
         .max(1)
 }
 
-// Compiles each (source, object) with `compiler`, up to `limit` at once, the units in the
-// order listed (the costliest first is the best order when they wait for a free job).
-fn compile_units(compiler: &cc::Tool, units: &[(PathBuf, PathBuf)], limit: usize) {
-    let next = AtomicUsize::new(0);
-    let failed = AtomicBool::new(false);
-    let errors = Mutex::new(Vec::new());
-    thread::scope(|scope| {
-        for _ in 0..limit.min(units.len()) {
-            scope.spawn(|| loop {
-                let n = next.fetch_add(1, Ordering::SeqCst);
-                if n >= units.len() || failed.load(Ordering::SeqCst) {
-                    break;
-                }
-                let (src, obj) = &units[n];
-                if let Err(e) = compile_unit(compiler, src, obj) {
-                    failed.store(true, Ordering::SeqCst);
-                    errors.lock().unwrap().push(e);
-                }
-            });
-        }
+// Compiles each (source, object) with `compiler`, the units in the order listed (the costliest
+// first is the best order when they wait for a free job), side by side as far as cargo's jobs
+// allow.
+fn compile_units(compiler: &cc::Tool, units: &[(PathBuf, PathBuf)]) {
+    let jobs = jobs::Jobserver::from_makeflags(&env::var("CARGO_MAKEFLAGS").unwrap_or_default());
+    let errors = jobs::run_units(units.len(), job_limit(), jobs.as_ref(), |n| {
+        compile_unit(compiler, &units[n].0, &units[n].1)
     });
-    let errors = errors.into_inner().unwrap();
     if !errors.is_empty() {
         fail(&errors.join("\n"));
     }
