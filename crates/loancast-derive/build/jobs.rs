@@ -47,6 +47,11 @@ impl Jobserver {
         sys::open(auth(makeflags)?)
     }
 
+    // Whether a token is free now (it is given back at once).
+    pub fn has_free(&self) -> bool {
+        self.try_acquire().is_some()
+    }
+
     // A token, if one is free now.
     pub fn try_acquire(&self) -> Option<Token<'_>> {
         let mut byte = [0u8];
