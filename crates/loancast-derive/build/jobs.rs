@@ -15,7 +15,7 @@
 
 use std::fs::File;
 use std::io::{Read, Write};
-use std::sync::mpsc;
+use std::sync::{Condvar, Mutex, MutexGuard};
 use std::thread;
 use std::time::Duration;
 
@@ -90,11 +90,22 @@ where
     F: Fn(usize) -> Result<(), String> + Sync,
 {
     let limit = limit.max(1);
-    let (done, finished) = mpsc::channel::<(bool, Result<(), String>)>();
+    let board = Board {
+        finished: Mutex::new(Vec::new()),
+        wake: Condvar::new(),
+    };
     let mut errors = Vec::new();
     thread::scope(|scope| {
         let (mut next, mut running, mut own_free) = (0, 0, true);
+        let mut finished = board.lock();
         loop {
+            for (own, result) in finished.drain(..) {
+                running -= 1;
+                own_free |= own;
+                if let Err(e) = result {
+                    errors.push(e);
+                }
+            }
             while next < count && running < limit && errors.is_empty() {
                 let (own, token) = if own_free {
                     (true, None)
@@ -107,11 +118,15 @@ where
                     (false, None)
                 };
                 own_free &= !own;
-                let (done, run, n) = (done.clone(), &run, next);
+                let (board, run, n) = (&board, &run, next);
                 scope.spawn(move || {
-                    let result = run(n);
+                    let mut report = Report {
+                        board,
+                        own,
+                        result: Err(format!("the compile of unit {} stopped", n)),
+                    };
+                    report.result = run(n);
                     drop(token);
-                    let _ = done.send((own, result));
                 });
                 next += 1;
                 running += 1;
@@ -120,25 +135,45 @@ where
                 break;
             }
             let waiting = jobs.is_some() && next < count && running < limit && errors.is_empty();
-            let (own, result) = if waiting {
-                match finished.recv_timeout(POLL) {
-                    Ok(message) => message,
-                    Err(_) => continue,
-                }
+            finished = if waiting {
+                board
+                    .wake
+                    .wait_timeout(finished, POLL)
+                    .map_or_else(|e| e.into_inner().0, |w| w.0)
             } else {
-                match finished.recv() {
-                    Ok(message) => message,
-                    Err(_) => break,
-                }
+                board.wake.wait(finished).unwrap_or_else(|e| e.into_inner())
             };
-            running -= 1;
-            own_free |= own;
-            if let Err(e) = result {
-                errors.push(e);
-            }
         }
     });
     errors
+}
+
+// Where the units' threads report back: for each unit done, whether it ran on the build
+// script's own job, and how it went.
+struct Board {
+    finished: Mutex<Vec<(bool, Result<(), String>)>>,
+    wake: Condvar,
+}
+
+impl Board {
+    fn lock(&self) -> MutexGuard<'_, Vec<(bool, Result<(), String>)>> {
+        self.finished.lock().unwrap_or_else(|e| e.into_inner())
+    }
+}
+
+// A unit's report, made when it is dropped, so that a unit that panics is reported too.
+struct Report<'a> {
+    board: &'a Board,
+    own: bool,
+    result: Result<(), String>,
+}
+
+impl Drop for Report<'_> {
+    fn drop(&mut self) {
+        let result = std::mem::replace(&mut self.result, Ok(()));
+        self.board.lock().push((self.own, result));
+        self.board.wake.notify_one();
+    }
 }
 
 #[cfg(target_os = "linux")]
