@@ -10,8 +10,8 @@ use std::env;
 use std::ffi::OsString;
 use std::fs;
 use std::path::{Path, PathBuf};
-use std::process::Command;
-use std::time::Instant;
+use std::process::{Command, ExitStatus, Stdio};
+use std::time::Duration;
 
 #[path = "build/jobs.rs"]
 mod jobs;
@@ -180,15 +180,60 @@ fn compile_units(
     limit: usize,
     jobs: Option<&jobs::Jobserver>,
 ) {
-    let errors = jobs::run_units(units.len(), limit, jobs, |n| {
-        compile_unit(compiler, &units[n].0, &units[n].1)
-    });
+    let logs = |n: usize| {
+        let obj = &units[n].1;
+        (obj.with_extension("out"), obj.with_extension("err"))
+    };
+    let start = |n: usize| {
+        let (src, obj) = &units[n];
+        let mut cmd = compile_command(compiler, src, obj);
+        // Into files, not pipes, so that a compiler that says a lot never waits for a reader.
+        let (out, err) = logs(n);
+        let open = |path: &Path| {
+            fs::File::create(path).map_err(|e| format!("cannot write {}: {}", path.display(), e))
+        };
+        cmd.stdin(Stdio::null())
+            .stdout(open(&out)?)
+            .stderr(open(&err)?);
+        cmd.spawn()
+            .map_err(|e| format!("cannot run {}: {}", compiler.path().display(), e))
+    };
+    let finish = |n: usize, status: std::io::Result<ExitStatus>, time: Duration| {
+        let (src, obj) = &units[n];
+        let (out, err) = logs(n);
+        let read =
+            |path: &Path| String::from_utf8_lossy(&fs::read(path).unwrap_or_default()).into_owned();
+        // One write per unit. As cc does, what the compiler says on stderr is passed on as
+        // cargo warnings. The time shows whether the units are still even (`cargo build -vv`
+        // prints it).
+        let shown = format!("{:?}", compile_command(compiler, src, obj));
+        let mut report = format!("running: {}\n", shown);
+        for line in read(&err).lines() {
+            report += &format!("cargo:warning={}\n", line);
+        }
+        report += &format!(
+            "{} compiled in {:.1} s\n",
+            src.display(),
+            time.as_secs_f64()
+        );
+        print!("{}", report);
+        match status {
+            Ok(status) if status.success() => Ok(()),
+            Ok(status) => {
+                // cl writes its errors on stdout.
+                eprint!("{}", read(&out));
+                Err(format!("{} failed ({})", shown, status))
+            }
+            Err(e) => Err(format!("{} failed: {}", shown, e)),
+        }
+    };
+    let errors = jobs::run_units(units.len(), limit, jobs, start, finish);
     if !errors.is_empty() {
         fail(&errors.join("\n"));
     }
 }
 
-fn compile_unit(compiler: &cc::Tool, src: &Path, obj: &Path) -> Result<(), String> {
+fn compile_command(compiler: &cc::Tool, src: &Path, obj: &Path) -> Command {
     let mut cmd = compiler.to_command();
     // The output option as cc writes it: cl and clang-cl take `-Fo`.
     if compiler.is_like_msvc() {
@@ -200,31 +245,7 @@ fn compile_unit(compiler: &cc::Tool, src: &Path, obj: &Path) -> Result<(), Strin
     }
     cmd.arg("-c").arg(src);
     fix_env_for_apple(&mut cmd);
-    let shown = format!("{:?}", cmd);
-    let start = Instant::now();
-    let output = cmd
-        .output()
-        .map_err(|e| format!("cannot run {}: {}", compiler.path().display(), e))?;
-    // One write per unit, so that units compiled at once do not interleave their lines. As cc
-    // does, what the compiler says on stderr is passed on as cargo warnings. The time shows
-    // whether the units are still even (`cargo build -vv` prints it).
-    let mut report = format!("running: {}\n", shown);
-    for line in String::from_utf8_lossy(&output.stderr).lines() {
-        report += &format!("cargo:warning={}\n", line);
-    }
-    report += &format!(
-        "{} compiled in {:.1} s\n",
-        src.display(),
-        start.elapsed().as_secs_f64()
-    );
-    print!("{}", report);
-    if output.status.success() {
-        Ok(())
-    } else {
-        // cl writes its errors on stdout.
-        eprint!("{}", String::from_utf8_lossy(&output.stdout));
-        Err(format!("{} failed ({})", shown, output.status))
-    }
+    cmd
 }
 
 // As cc does: a build run from Xcode for another Apple platform may leave that platform's SDK in

@@ -14,12 +14,12 @@
 // (NUM_JOBS) alone is the limit.
 
 use std::fs::File;
-use std::io::{Read, Write};
-use std::sync::{Condvar, Mutex, MutexGuard};
+use std::io::{self, Read, Write};
+use std::process::{Child, ExitStatus};
 use std::thread;
-use std::time::Duration;
+use std::time::{Duration, Instant};
 
-// How often a unit waiting for a job looks for a free token.
+// How often the running units are looked at, and a free token looked for.
 const POLL: Duration = Duration::from_millis(10);
 
 pub struct Jobserver {
@@ -81,99 +81,86 @@ pub fn auth(makeflags: &str) -> Option<&str> {
     found.or(fds)
 }
 
-// Runs `run(0)`, `run(1)`, ... `run(count - 1)`, in that order, at most `limit` at once: the
-// first on the build script's own job, each further one on a token of `jobs` while it has one
-// free, or, without `jobs`, at once up to `limit`. No unit starts after one has failed. Returns
-// the failures.
-pub fn run_units<F>(count: usize, limit: usize, jobs: Option<&Jobserver>, run: F) -> Vec<String>
+// A unit's process, the job it runs on, and when it started.
+struct Running<'a> {
+    n: usize,
+    child: Child,
+    own: bool,
+    token: Option<Token<'a>>,
+    started: Instant,
+}
+
+// Starts units 0, 1, ... `count - 1`, in that order, each as the process `start(n)`, at most
+// `limit` at once: the first on the build script's own job, each further one on a token of
+// `jobs` while it has one free, or, without `jobs`, at once up to `limit`. When a unit's process
+// ends, its job is given back and `finish(n, status, time)` says how it went. No unit starts
+// after one has failed. Returns the failures.
+//
+// The processes are watched from this thread, with no thread of their own: a build script
+// compiled in a build's critical path costs less without the thread and channel machinery.
+pub fn run_units<S, F>(
+    count: usize,
+    limit: usize,
+    jobs: Option<&Jobserver>,
+    mut start: S,
+    mut finish: F,
+) -> Vec<String>
 where
-    F: Fn(usize) -> Result<(), String> + Sync,
+    S: FnMut(usize) -> Result<Child, String>,
+    F: FnMut(usize, io::Result<ExitStatus>, Duration) -> Result<(), String>,
 {
     let limit = limit.max(1);
-    let board = Board {
-        finished: Mutex::new(Vec::new()),
-        wake: Condvar::new(),
-    };
+    let mut running: Vec<Running> = Vec::new();
     let mut errors = Vec::new();
-    thread::scope(|scope| {
-        let (mut next, mut running, mut own_free) = (0, 0, true);
-        let mut finished = board.lock();
-        loop {
-            for (own, result) in finished.drain(..) {
-                running -= 1;
-                own_free |= own;
-                if let Err(e) = result {
-                    errors.push(e);
-                }
-            }
-            while next < count && running < limit && errors.is_empty() {
-                let (own, token) = if own_free {
-                    (true, None)
-                } else if let Some(jobs) = jobs {
-                    match jobs.try_acquire() {
-                        Some(token) => (false, Some(token)),
-                        None => break,
-                    }
-                } else {
-                    (false, None)
-                };
-                own_free &= !own;
-                let (board, run, n) = (&board, &run, next);
-                scope.spawn(move || {
-                    let mut report = Report {
-                        board,
-                        own,
-                        result: Err(format!("the compile of unit {} stopped", n)),
-                    };
-                    report.result = run(n);
-                    drop(token);
-                });
-                next += 1;
-                running += 1;
-            }
-            if running == 0 {
-                break;
-            }
-            let waiting = jobs.is_some() && next < count && running < limit && errors.is_empty();
-            finished = if waiting {
-                board
-                    .wake
-                    .wait_timeout(finished, POLL)
-                    .map_or_else(|e| e.into_inner().0, |w| w.0)
-            } else {
-                board.wake.wait(finished).unwrap_or_else(|e| e.into_inner())
+    let mut next = 0;
+    loop {
+        while next < count && running.len() < limit && errors.is_empty() {
+            let own = !running.iter().any(|r| r.own);
+            let token = match jobs {
+                Some(jobs) if !own => match jobs.try_acquire() {
+                    Some(token) => Some(token),
+                    None => break,
+                },
+                _ => None,
             };
+            match start(next) {
+                Ok(child) => running.push(Running {
+                    n: next,
+                    child,
+                    own,
+                    token,
+                    started: Instant::now(),
+                }),
+                Err(e) => errors.push(e),
+            }
+            next += 1;
         }
-    });
+        if running.is_empty() {
+            break;
+        }
+        let mut ended = false;
+        let mut i = 0;
+        while i < running.len() {
+            let status = match running[i].child.try_wait() {
+                Ok(None) => {
+                    i += 1;
+                    continue;
+                }
+                Ok(Some(status)) => Ok(status),
+                Err(e) => running[i].child.wait().map_err(|_| e),
+            };
+            let unit = running.swap_remove(i);
+            drop(unit.token);
+            if let Err(e) = finish(unit.n, status, unit.started.elapsed()) {
+                errors.push(e);
+            }
+            ended = true;
+        }
+        if !ended {
+            thread::sleep(POLL);
+        }
+    }
     errors
-}
-
-// Where the units' threads report back: for each unit done, whether it ran on the build
-// script's own job, and how it went.
-struct Board {
-    finished: Mutex<Vec<(bool, Result<(), String>)>>,
-    wake: Condvar,
-}
-
-impl Board {
-    fn lock(&self) -> MutexGuard<'_, Vec<(bool, Result<(), String>)>> {
-        self.finished.lock().unwrap_or_else(|e| e.into_inner())
-    }
-}
-
-// A unit's report, made when it is dropped, so that a unit that panics is reported too.
-struct Report<'a> {
-    board: &'a Board,
-    own: bool,
-    result: Result<(), String>,
-}
-
-impl Drop for Report<'_> {
-    fn drop(&mut self) {
-        let result = std::mem::replace(&mut self.result, Ok(()));
-        self.board.lock().push((self.own, result));
-        self.board.wake.notify_one();
-    }
 }
 
 #[cfg(target_os = "linux")]

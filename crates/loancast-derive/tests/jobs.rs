@@ -4,9 +4,8 @@
 #[allow(dead_code)]
 mod jobs;
 
-use std::sync::atomic::{AtomicUsize, Ordering};
-use std::sync::Mutex;
-use std::thread;
+use std::cell::{Cell, RefCell};
+use std::process::{Child, Command};
 use std::time::Duration;
 
 #[test]
@@ -27,21 +26,40 @@ fn finds_the_jobserver_in_makeflags() {
     }
 }
 
-// Runs `count` units that each stay a while, and returns the most that ran at once and the
-// order they started in.
+// A unit that takes a while, or one that fails.
+fn unit(ok: bool) -> Result<Child, String> {
+    let mut cmd = if ok {
+        let mut c = Command::new("sleep");
+        c.arg("0.15");
+        c
+    } else {
+        Command::new("false")
+    };
+    cmd.spawn().map_err(|e| e.to_string())
+}
+
+// Runs `count` units, and returns the most that ran at once and the order they started in.
 fn peak(count: usize, limit: usize, jobs: Option<&jobs::Jobserver>) -> (usize, Vec<usize>) {
-    let (now, most) = (AtomicUsize::new(0), AtomicUsize::new(0));
-    let started = Mutex::new(Vec::new());
-    let errors = jobs::run_units(count, limit, jobs, |n| {
-        started.lock().unwrap().push(n);
-        let running = now.fetch_add(1, Ordering::SeqCst) + 1;
-        most.fetch_max(running, Ordering::SeqCst);
-        thread::sleep(Duration::from_millis(150));
-        now.fetch_sub(1, Ordering::SeqCst);
-        Ok(())
-    });
+    let (now, most, started) = (Cell::new(0), Cell::new(0), RefCell::new(Vec::new()));
+    let errors = jobs::run_units(
+        count,
+        limit,
+        jobs,
+        |n| {
+            started.borrow_mut().push(n);
+            now.set(now.get() + 1);
+            most.set(most.get().max(now.get()));
+            unit(true)
+        },
+        |_, status, time| {
+            now.set(now.get() - 1);
+            assert!(status.unwrap().success());
+            assert!(time >= Duration::from_millis(150));
+            Ok(())
+        },
+    );
     assert!(errors.is_empty());
-    (most.into_inner(), started.into_inner().unwrap())
+    (most.get(), started.into_inner())
 }
 
 #[test]
@@ -56,17 +74,35 @@ fn without_a_jobserver_the_limit_alone_counts() {
 
 #[test]
 fn a_failed_unit_stops_the_later_ones() {
-    let started = Mutex::new(Vec::new());
-    let errors = jobs::run_units(3, 1, None, |n| {
-        started.lock().unwrap().push(n);
-        if n == 0 {
-            Err("unit 0 failed".to_string())
+    for (limit, failing_start) in [(1, false), (1, true), (2, false)] {
+        let started = RefCell::new(Vec::new());
+        let errors = jobs::run_units(
+            3,
+            limit,
+            None,
+            |n| {
+                started.borrow_mut().push(n);
+                if n == 0 && failing_start {
+                    Err("cannot run unit 0".to_string())
+                } else {
+                    unit(n != 0)
+                }
+            },
+            |n, status, _| match status {
+                Ok(s) if s.success() => Ok(()),
+                _ => Err(format!("unit {} failed", n)),
+            },
+        );
+        let first = if failing_start {
+            "cannot run unit 0"
         } else {
-            Ok(())
-        }
-    });
-    assert_eq!(errors, vec!["unit 0 failed".to_string()]);
-    assert_eq!(started.into_inner().unwrap(), vec![0]);
+            "unit 0 failed"
+        };
+        assert_eq!(errors, vec![first.to_string()], "limit {}", limit);
+        // With two at once the second had started; it runs to its end, the third never starts.
+        let want: Vec<usize> = (0..limit).collect();
+        assert_eq!(started.into_inner(), want, "limit {}", limit);
+    }
 }
 
 #[cfg(target_os = "linux")]
@@ -76,7 +112,6 @@ mod linux {
     use std::io::Write;
     use std::os::unix::io::AsRawFd;
     use std::path::PathBuf;
-    use std::process::Command;
 
     // A jobserver as make 4.4 makes one: a named pipe holding `tokens` tokens. The file kept
     // open holds the pipe's contents while the test runs.
