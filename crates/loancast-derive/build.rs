@@ -67,6 +67,9 @@ fn main() {
             build
                 .flag("--param=ggc-min-heapsize=262144")
                 .flag("-finline-functions-called-once");
+            for flag in GCC_PASSES_OFF {
+                build.flag(flag);
+            }
         }
     }
     // cc knows the compiler and its flags, but compiles a library's objects one after another
@@ -111,6 +114,24 @@ fn main() {
         println!("cargo:rustc-cfg=loancast_nightly");
     }
 }
+
+// Passes of g++'s `-Og` that cost the core's compile more than they give the derive's run: off,
+// the compile takes 6 % fewer instructions, and the derive runs the same (0.1 % more
+// instructions on the type definitions of 151 crates). Each was measured on its own; the ones whose
+// saving came with a slower derive (`-fno-guess-branch-probability`, `-fno-tree-dce`,
+// `-fno-tree-fre`, `-fno-compare-elim`) stay on.
+const GCC_PASSES_OFF: &[&str] = &[
+    "-fno-forward-propagate",
+    "-fno-cprop-registers",
+    "-fno-lifetime-dse",
+    "-fno-allocation-dce",
+    "-fno-combine-stack-adjustments",
+    "-fno-tree-copy-prop",
+    "-fno-ipa-pure-const",
+    "-fno-ipa-reference",
+    "-fno-ipa-reference-addressable",
+    "-fno-ipa-profile",
+];
 
 // The sources, in units: a line `[unit]` begins a unit; sources before the first are a unit of
 // their own. Comments (`#`) and blank lines are skipped.
