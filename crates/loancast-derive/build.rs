@@ -134,13 +134,18 @@ const GCC_PASSES_OFF: &[&str] = &[
 ];
 
 // The sources, in units: a line `[unit]` begins a unit; sources before the first are a unit of
-// their own. Comments (`#`) and blank lines are skipped.
+// their own; the sources after a line `[tools]` are not the derive's. Comments (`#`) and blank
+// lines are skipped.
 fn parse_units(text: &str) -> Result<Vec<Vec<&str>>, String> {
     let mut units: Vec<Vec<&str>> = vec![Vec::new()];
     for (n, line) in text.lines().enumerate() {
         let line = line.trim();
         if line.is_empty() || line.starts_with('#') {
             continue;
+        }
+        if line == "[tools]" {
+            // The rest are the tools' and tests' own sources.
+            break;
         }
         if line == "[unit]" {
             units.push(Vec::new());

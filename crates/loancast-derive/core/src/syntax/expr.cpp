@@ -7,17 +7,6 @@ namespace loancast::syntax {
 void box_destroy(Expr* e) noexcept { delete e; }
 Expr* box_make(Expr&& e) { return new Expr(std::move(e)); }
 
-std::string_view expr_kind_name(ExprKind k) {
-    switch (k) {
-#define LOANCAST_EXPR_KIND(Kind, Node) \
-    case ExprKind::Kind:               \
-        return #Kind;
-#include "loancast/syntax/expr_kinds.def"
-#undef LOANCAST_EXPR_KIND
-    }
-    return "";
-}
-
 std::string ExprBinary::op_text() const {
     std::string s;
     for (const Punct& p : op) s += p.ch;

@@ -247,32 +247,6 @@ void print_bounds(const Punctuated<TypeParamBound>& b, token::TokenStream& out) 
     print_punctuated(b, out, print_bound);
 }
 
-void print_type_param(const TypeParam& p, token::TokenStream& out) {
-    print_attributes(p.attrs, out);
-    print_ident(p.ident, out);
-    if (p.colon) print_punct(*p.colon, out);
-    print_bounds(p.bounds, out);
-    if (p.eq) print_punct(*p.eq, out);
-    if (p.default_type) print_type(**p.default_type, out);
-}
-
-void print_generic_param(const GenericParam& p, token::TokenStream& out) {
-    if (auto* l = syntax::get_if<LifetimeParam>(&p.value)) {
-        print_lifetime_param(*l, out);
-    } else if (auto* t = syntax::get_if<TypeParam>(&p.value)) {
-        print_type_param(*t, out);
-    } else {
-        const ConstParam& c = syntax::get<ConstParam>(p.value);
-        print_attributes(c.attrs, out);
-        print_ident(c.const_kw, out);
-        print_ident(c.ident, out);
-        print_punct(c.colon, out);
-        print_type(*c.ty, out);
-        if (c.eq) print_punct(*c.eq, out);
-        if (c.default_value) print_expr(**c.default_value, out);
-    }
-}
-
 void print_where_predicate(const WherePredicate& p, token::TokenStream& out) {
     if (auto* l = syntax::get_if<PredicateLifetime>(&p.value)) {
         print_lifetime(l->lifetime, out);
@@ -285,17 +259,6 @@ void print_where_predicate(const WherePredicate& p, token::TokenStream& out) {
     print_type(*t.bounded_ty, out);
     print_punct(t.colon, out);
     print_bounds(t.bounds, out);
-}
-
-void print_where_clause(const WhereClause& w, token::TokenStream& out) {
-    print_ident(w.where_kw, out);
-    print_punctuated(w.predicates, out, print_where_predicate);
-}
-
-void print_generic_params(const Generics& g, token::TokenStream& out) {
-    if (g.lt) print_punct(*g.lt, out);
-    print_punctuated(g.params, out, print_generic_param);
-    if (g.gt) print_punct(*g.gt, out);
 }
 
 }  // namespace loancast::syntax

@@ -10,17 +10,6 @@ Type* box_make(Type&& t) { return new Type(std::move(t)); }
 void box_destroy(BareFn* f) noexcept { delete f; }
 BareFn* box_make(BareFn&& f) { return new BareFn(std::move(f)); }
 
-std::string_view type_kind_name(TypeKind k) {
-    switch (k) {
-#define LOANCAST_TYPE_KIND(Kind, Node) \
-    case TypeKind::Kind:               \
-        return #Kind;
-#include "loancast/syntax/type_kinds.def"
-#undef LOANCAST_TYPE_KIND
-    }
-    return "";
-}
-
 namespace parse {
 
 namespace {
