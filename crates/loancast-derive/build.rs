@@ -74,13 +74,13 @@ fn main() {
     }
     // cc knows the compiler and its flags, but compiles a library's objects one after another
     // (unless its `parallel` feature is on): the units are compiled here, as many at once as
-    // cargo's job limit allows, and cc archives them into one library, so that the linker finds
-    // the units' references to one another in one archive, whatever their order.
+    // cargo has jobs free (build/jobs.rs), and cc archives them into one library, so that the
+    // linker finds the units' references to one another in one archive, whatever their order.
     let jobs = jobs::Jobserver::from_makeflags(&env::var("CARGO_MAKEFLAGS").unwrap_or_default());
     let limit = job_limit();
     // Units side by side shorten the build when there are jobs for them. With the build
     // script's own job alone they would run one after another, and every source in one unit
-    // costs a sixth less in all, since each unit compiles the shared headers and templates again.
+    // costs a fifth less in all, since each unit compiles the shared headers and templates again.
     let split = units.len() > 1 && limit > 1 && jobs.as_ref().map_or(true, |j| j.has_free());
     let groups = if split { units } else { vec![units.concat()] };
     let unit_files = write_units(&core, &out_dir, &groups);
@@ -117,9 +117,9 @@ fn main() {
 
 // Passes of g++'s `-Og` that cost the core's compile more than they give the derive's run: off,
 // the compile takes 6 % fewer instructions, and the derive runs the same (0.1 % more
-// instructions on the type definitions of 151 crates). Each was measured on its own; the ones whose
-// saving came with a slower derive (`-fno-guess-branch-probability`, `-fno-tree-dce`,
-// `-fno-tree-fre`, `-fno-compare-elim`) stay on.
+// instructions on the type definitions of 151 crates). Each was measured on its own; the ones
+// whose saving came with a slower derive (`-fno-guess-branch-probability`, `-fno-tree-dce`,
+// `-fno-tree-fre`, `-fno-tree-ccp`, `-fno-compare-elim`, a lower `early-inlining-insns`) stay.
 const GCC_PASSES_OFF: &[&str] = &[
     "-fno-forward-propagate",
     "-fno-cprop-registers",
