@@ -144,19 +144,6 @@ bool parse_item(Parser& p, ParsedItem& item) {
     return true;
 }
 
-template <class T, class F>
-Result<T> parse_whole(const token::TokenStream& tokens, token::SpanTable& spans, F&& f,
-                      std::size_t limit = max_nesting) {
-    Parser p(tokens, spans, limit);
-    T value;
-    if (!f(p, value)) {
-        p.error->too_deep = p.too_deep;
-        return std::move(*p.error);
-    }
-    if (!p.at_end()) return CompileError::at(p.peek()->span, "unexpected token");
-    return value;
-}
-
 }  // namespace
 
 bool parse_visibility(Parser& p, Visibility& out) {
@@ -186,36 +173,6 @@ bool parse_visibility(Parser& p, Visibility& out) {
 Result<ParsedItem> parse_item(const token::TokenStream& tokens, token::SpanTable& spans, std::size_t limit) {
     return parse::parse_whole<ParsedItem>(
         tokens, spans, [](parse::Parser& p, ParsedItem& v) { return parse::parse_item(p, v); }, limit);
-}
-
-Result<Type> parse_type(const token::TokenStream& tokens, token::SpanTable& spans) {
-    return parse::parse_whole<Type>(tokens, spans,
-                                    [](parse::Parser& p, Type& v) { return parse::parse_type(p, v); });
-}
-
-Result<WherePredicate> parse_where_predicate(const token::TokenStream& tokens, token::SpanTable& spans) {
-    return parse::parse_whole<WherePredicate>(tokens, spans, [](parse::Parser& p, WherePredicate& v) {
-        return parse::parse_where_predicate(p, v);
-    });
-}
-
-Result<TypeParam> parse_type_param(const token::TokenStream& tokens, token::SpanTable& spans) {
-    return parse::parse_whole<TypeParam>(tokens, spans, [](parse::Parser& p, TypeParam& v) {
-        return parse::parse_outer_attrs(p, v.attrs) && parse::parse_type_param(p, v);
-    });
-}
-
-Result<TypePath> parse_type_path(const token::TokenStream& tokens, token::SpanTable& spans) {
-    return parse::parse_whole<TypePath>(tokens, spans, [](parse::Parser& p, TypePath& v) {
-        if (p.peek_punct('<')) return p.expected("type path");
-        if (!parse::peek_path_start(p)) return p.expected("type path");
-        return parse::parse_path(p, v.path, parse::PathStyle::type);
-    });
-}
-
-Result<Expr> parse_expr(const token::TokenStream& tokens, token::SpanTable& spans) {
-    return parse::parse_whole<Expr>(tokens, spans,
-                                    [](parse::Parser& p, Expr& v) { return parse::parse_expr(p, v); });
 }
 
 }  // namespace loancast::syntax

@@ -251,4 +251,19 @@ bool parse_expr_in_context(Parser& p, Expr& out, bool stop_at_comma);
 // item.cpp
 bool parse_visibility(Parser& p, Visibility& out);
 
+// Parses all of `tokens` with `f` into a new T: an error where `f` stops, or at a token left
+// over after it.
+template <class T, class F>
+Result<T> parse_whole(const token::TokenStream& tokens, token::SpanTable& spans, F&& f,
+                      std::size_t limit = max_nesting) {
+    Parser p(tokens, spans, limit);
+    T value;
+    if (!f(p, value)) {
+        p.error->too_deep = p.too_deep;
+        return std::move(*p.error);
+    }
+    if (!p.at_end()) return CompileError::at(p.peek()->span, "unexpected token");
+    return value;
+}
+
 }  // namespace loancast::syntax::parse
