@@ -162,7 +162,7 @@ fn parse_units(text: &str) -> Result<Vec<Vec<&str>>, String> {
     Ok(units)
 }
 
-// Cargo's `-j`: at most that many compiles at once, so `-j1` compiles one unit at a time.
+// Cargo's `-j`: at most that many compiles at once, so under `-j1` the core is one unit.
 fn job_limit() -> usize {
     env::var("NUM_JOBS")
         .ok()
@@ -210,29 +210,34 @@ fn compile_units(
         let obj = &units[n].1;
         (obj.with_extension("out"), obj.with_extension("err"))
     };
+    // Each command made once: on Apple hosts making one asks xcrun for the SDK.
+    let mut commands: Vec<Command> = units
+        .iter()
+        .map(|(src, obj)| compile_command(compiler, src, obj))
+        .collect();
+    let shown: Vec<String> = commands.iter().map(|c| format!("{:?}", c)).collect();
     let start = |n: usize| {
-        let (src, obj) = &units[n];
-        let mut cmd = compile_command(compiler, src, obj);
         // Into files, not pipes, so that a compiler that says a lot never waits for a reader.
         let (out, err) = logs(n);
         let open = |path: &Path| {
             fs::File::create(path).map_err(|e| format!("cannot write {}: {}", path.display(), e))
         };
-        cmd.stdin(Stdio::null())
+        commands[n]
+            .stdin(Stdio::null())
             .stdout(open(&out)?)
-            .stderr(open(&err)?);
-        cmd.spawn()
+            .stderr(open(&err)?)
+            .spawn()
             .map_err(|e| format!("cannot run {}: {}", compiler.path().display(), e))
     };
     let finish = |n: usize, status: std::io::Result<ExitStatus>, time: Duration| {
-        let (src, obj) = &units[n];
+        let src = &units[n].0;
         let (out, err) = logs(n);
         let read =
             |path: &Path| String::from_utf8_lossy(&fs::read(path).unwrap_or_default()).into_owned();
         // One write per unit. As cc does, what the compiler says on stderr is passed on as
         // cargo warnings. The time shows whether the units are still even (`cargo build -vv`
         // prints it).
-        let shown = format!("{:?}", compile_command(compiler, src, obj));
+        let shown = &shown[n];
         let mut report = format!("running: {}\n", shown);
         for line in read(&err).lines() {
             report += &format!("cargo:warning={}\n", line);
