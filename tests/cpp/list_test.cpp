@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <stdexcept>
+#include <exception>
 #include <string>
 
 namespace loancast::token {
@@ -70,7 +70,13 @@ TEST(List, CopiesAreDeepAndMovesLeaveAnEmptyList) {
     EXPECT_EQ(moved[0][0], "changed");
     moved = outer;
     EXPECT_EQ(moved[1][1], word(1));
-    EXPECT_THROW(static_cast<void>(moved.at(2)), std::out_of_range);
+    // Past the end is the core's own fault: an internal error, as a failed check is.
+    try {
+        static_cast<void>(moved.at(2));
+        ADD_FAILURE() << "at(2) of two elements returned";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "List::at: index past the end");
+    }
 }
 
 // Counts live objects; the copy constructor throws on the copy numbered `fail_at`.

@@ -113,7 +113,7 @@ std::optional<std::string> find_on_path(std::string_view name) {
         const std::size_t colon = rest.find(':');
         std::string_view dir = rest.substr(0, colon);
         if (dir.empty()) dir = ".";
-        const std::string candidate = loancast::concat({dir, "/", name});
+        const std::string candidate(loancast::concat({dir, "/", name}));
         if (::access(candidate.c_str(), X_OK) == 0) return candidate;
         if (colon == std::string_view::npos) return std::nullopt;
         rest.remove_prefix(colon + 1);
@@ -167,7 +167,7 @@ int run_expand(const Input& in, const Limits& limits, bool pretty) {
             status = 1;
             continue;
         }
-        std::string text = token::print(*out);
+        std::string text(token::print(*out));
         if (formatter && !text.empty()) {
             if (std::optional<std::string> formatted = rustfmt(*formatter, text)) {
                 std::cout << *formatted;

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <exception>
 #include <new>
-#include <string>
 #include <string_view>
 
 #include "loancast/capi/answer.hpp"
@@ -12,6 +11,7 @@
 #include "loancast/capi/stack.hpp"
 #include "loancast/derive/derive.hpp"
 #include "loancast/token/error.hpp"
+#include "loancast/token/text.hpp"
 #include "loancast/token/token.hpp"
 #include "loancast/token/wire.hpp"
 
@@ -98,8 +98,8 @@ loancast_buffer to_buffer(const wire::Bytes& bytes) {
 }
 
 // The failure for an exception of text `text`, kept valid UTF-8 whatever the exception carried.
-std::string internal_failure(const char* text) {
-    std::string out = "internal error in loancast: ";
+token::Text internal_failure(const char* text) {
+    token::Text out = "internal error in loancast: ";
     for (const char* p = text; *p; ++p) {
         const auto c = static_cast<unsigned char>(*p);
         out += c >= 0x20 && c < 0x7f ? *p : '?';
@@ -154,8 +154,8 @@ Reply reply_of(Result<TokenStream> derived) {
     return Reply{compile_error_tokens(derived.error()), token::nullopt};
 }
 
-std::string failure_message(const CompileError& error) {
-    std::string out;
+token::Text failure_message(const CompileError& error) {
+    token::Text out;
     for (std::size_t i = 0; i < error.messages.size(); ++i) {
         if (i != 0) out += '\n';
         out += error.messages[i].text;

@@ -8,7 +8,7 @@
 namespace loancast::derive {
 
 syntax::Ident c_side_name(const syntax::Ident& param) {
-    std::string text(name_key(param.text));
+    token::Text text(name_key(param.text));
     text += "LCParamC";
     return syntax::Ident{std::move(text), param.span};
 }
@@ -30,7 +30,7 @@ Result<MayBorrowSet> get_may_borrow_attr(const syntax::List<syntax::Attribute>& 
         token::Optional<syntax::List<syntax::Ident>> names = syntax::read_ident_list(nested->group);
         if (!names) {
             return CompileError::at(spans.join(a.pound.span, a.bracket.span),
-                                    std::string(malformed_may_borrow_message));
+                                    token::Text(malformed_may_borrow_message));
         }
         for (const syntax::Ident& n : *names) out.emplace(name_key(n.text));
     }
@@ -83,7 +83,7 @@ Result<token::Optional<token::TokenStream>> get_crate_attr(const syntax::List<sy
         lexer::SourceMap map;
         Result<token::TokenStream> lexed = text ? lexer::lex(*text, spans, map) : token::TokenStream{};
         if (!text || !lexed || !is_module_path(*lexed)) {
-            return CompileError::at(lit.span, std::string(malformed_crate_message));
+            return CompileError::at(lit.span, token::Text(malformed_crate_message));
         }
         for (token::TokenTree& t : *lexed) t.span = lit.span;
         out = std::move(*lexed);

@@ -1,9 +1,9 @@
 #include "loancast/derive/fields.hpp"
 
-#include <string>
 #include <utility>
 
 #include "loancast/quote/quote.hpp"
+#include "loancast/token/text.hpp"
 #include "loancast/visitor/visitor.hpp"
 
 namespace loancast::derive {

@@ -336,7 +336,7 @@ bool make_plan(const syntax::ParsedItem& item, token::SpanTable& spans, Plan& pl
     if (lifetimes > 1) {
         // More than one lifetime means generics, so both `<` and `>` are there.
         const token::Span at = spans.join(item.generics.lt->span, item.generics.gt->span);
-        return fail(error, CompileError::at(at, std::string(multiple_lifetimes_message)));
+        return fail(error, CompileError::at(at, token::Text(multiple_lifetimes_message)));
     }
 
     plan.kind = Plan::Kind::borrowing;

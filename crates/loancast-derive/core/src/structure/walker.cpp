@@ -30,7 +30,7 @@ Delimiter delimiter_of(FieldsKind k) {
 
 }  // namespace
 
-std::string binding_name(std::size_t position) { return "__binding_" + token::decimal(position); }
+token::Text binding_name(std::size_t position) { return "__binding_" + token::decimal(position); }
 
 TokenTree binding_ident(std::size_t position) {
     return TokenTree::make_ident(binding_name(position), token::SpanTable::call_site());

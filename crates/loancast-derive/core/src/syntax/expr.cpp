@@ -7,8 +7,8 @@ namespace loancast::syntax {
 void box_destroy(Expr* e) noexcept { delete e; }
 Expr* box_make(Expr&& e) { return new Expr(std::move(e)); }
 
-std::string ExprBinary::op_text() const {
-    std::string s;
+token::Text ExprBinary::op_text() const {
+    token::Text s;
     for (const Punct& p : op) s += p.ch;
     return s;
 }

@@ -1,6 +1,5 @@
 #include "loancast/syntax/keywords.hpp"
 
-#include <array>
 #include <cstdint>
 
 #include "loancast/token/search.hpp"
@@ -74,23 +73,30 @@ constexpr Keyword keywords[] = {
 
 // The same list in text order, sorted when the core is compiled: every identifier the parser
 // reads is looked up.
-constexpr auto sorted = [] {
-    std::array<Keyword, std::size(keywords)> a{};
+constexpr std::size_t keyword_count = sizeof keywords / sizeof keywords[0];
+struct Sorted {
+    Keyword items[keyword_count];
+};
+constexpr Sorted sorted = [] {
+    Sorted a{};
     // Insertion sort: a few dozen keywords, once, by the compiler.
-    for (std::size_t i = 0; i < a.size(); ++i) {
+    for (std::size_t i = 0; i < keyword_count; ++i) {
         std::size_t j = i;
-        for (; j > 0 && keywords[i].text < a[j - 1].text; --j) a[j] = a[j - 1];
-        a[j] = keywords[i];
+        for (; j > 0 && keywords[i].text < a.items[j - 1].text; --j) a.items[j] = a.items[j - 1];
+        a.items[j] = keywords[i];
     }
     return a;
 }();
 
 // For each first character, the lengths of the keywords it starts (bit n for length n): most
 // identifiers are no keyword, and this tells most of them at a glance.
-constexpr auto lengths = [] {
-    std::array<std::uint16_t, 128> a{};
+struct Lengths {
+    std::uint16_t by_first[128];
+};
+constexpr Lengths lengths = [] {
+    Lengths a{};
     for (const Keyword& k : keywords)
-        a[static_cast<unsigned char>(k.text[0])] |= std::uint16_t(1u << k.text.size());
+        a.by_first[static_cast<unsigned char>(k.text[0])] |= std::uint16_t(1u << k.text.size());
     return a;
 }();
 static_assert([] {
@@ -102,10 +108,11 @@ static_assert([] {
 const Keyword* find_keyword(std::string_view text) {
     if (text.empty() || text.size() >= 16) return nullptr;
     const auto first = static_cast<unsigned char>(text[0]);
-    if (first >= 128 || !(lengths[first] & (1u << text.size()))) return nullptr;
+    if (first >= 128 || !(lengths.by_first[first] & (1u << text.size()))) return nullptr;
+    const Keyword* k = sorted.items;
     const std::size_t at =
-        token::partition_point(sorted.size(), [&](std::size_t i) { return sorted[i].text < text; });
-    return at < sorted.size() && sorted[at].text == text ? &sorted[at] : nullptr;
+        token::partition_point(keyword_count, [&](std::size_t i) { return k[i].text < text; });
+    return at < keyword_count && k[at].text == text ? &k[at] : nullptr;
 }
 }  // namespace
 

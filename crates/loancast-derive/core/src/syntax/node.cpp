@@ -9,7 +9,7 @@ Lifetime Lifetime::make(std::string_view text, token::Span span) {
     Lifetime l;
     l.apostrophe = Punct{'\'', token::Spacing::joint, span};
     if (!text.empty() && text.front() == '\'') text.remove_prefix(1);
-    l.ident = Ident{std::string(text), span};
+    l.ident = Ident{token::Text(text), span};
     return l;
 }
 

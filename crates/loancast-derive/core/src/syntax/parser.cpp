@@ -90,7 +90,7 @@ Span Parser::current_span() const {
 }
 
 bool Parser::fail(Span at, std::string_view message) {
-    if (!error) error = CompileError::at(at, std::string(message));
+    if (!error) error = CompileError::at(at, token::Text(message));
     return false;
 }
 
@@ -104,7 +104,7 @@ bool Parser::descend() { return reach(depth + 1); }
 bool Parser::reach(std::size_t level) {
     if (level > limit) {
         too_deep = true;
-        const std::string n = token::decimal(limit);
+        const token::Text n = token::decimal(limit);
         return fail(current_span(), concat({"nesting is too deep; the limit is ", n, " levels"}));
     }
     depth = level;

@@ -3,11 +3,11 @@
 // after recording the first error in the Parser; nothing here throws.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "loancast/syntax/item.hpp"
 #include "loancast/token/error.hpp"
+#include "loancast/token/text.hpp"
 
 namespace loancast::syntax::parse {
 

@@ -300,7 +300,7 @@ bool parse_dyn_type(Parser& p, Type& out, bool allow_plus) {
     return parse_bounds(p, obj.bounds, allow_plus);
 }
 
-bool parse_ident_type(Parser& p, const std::string& s, Type& out, bool allow_plus) {
+bool parse_ident_type(Parser& p, const token::Text& s, Type& out, bool allow_plus) {
     // Most types are paths, whose names start with none of these keywords' letters.
     if (const char c = s[0]; c == '_' || c == 'f' || c == 'u' || c == 'e' || c == 'i' || c == 'd') {
         if (s == "_") return parse_infer_type(p, out);

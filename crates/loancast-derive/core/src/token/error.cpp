@@ -20,8 +20,8 @@ private:
 
 void internal_error(const char* what) { throw InternalError(what); }
 
-std::string string_literal(std::string_view text) {
-    std::string out;
+token::Text string_literal(std::string_view text) {
+    token::Text out;
     out.reserve(text.size() + 2);
     out += '"';
     for (unsigned char c : text) {
@@ -61,20 +61,20 @@ std::string string_literal(std::string_view text) {
     return out;
 }
 
-std::string concat(std::initializer_list<std::string_view> parts) {
-    std::string out;
+token::Text concat(std::initializer_list<std::string_view> parts) {
+    token::Text out;
     for (std::string_view p : parts) out.append(p.data(), p.size());
     return out;
 }
 
-std::string token::decimal(std::uint64_t n) {
+token::Text token::decimal(std::uint64_t n) {
     char digits[20];  // 2^64 - 1 has twenty
     char* first = digits + sizeof digits;
     do {
         *--first = static_cast<char>('0' + n % 10);
         n /= 10;
     } while (n != 0);
-    return std::string(first, digits + sizeof digits);
+    return token::Text(first, digits + sizeof digits);
 }
 
 }  // namespace loancast

@@ -3,11 +3,10 @@
 #include "loancast/token/lexer.hpp"
 
 #include <cstdint>
-#include <limits>
-#include <string>
 #include <utility>
 
 #include "loancast/token/error.hpp"
+#include "loancast/token/text.hpp"
 #include "xid.hpp"
 
 namespace loancast::lexer {
@@ -90,8 +89,8 @@ Shown describe(char32_t c) {
 }
 
 // rustc reads sources with CRLF turned into LF, so token texts never contain that CR.
-std::string normalized(std::string_view text) {
-    std::string out;
+token::Text normalized(std::string_view text) {
+    token::Text out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
@@ -139,7 +138,7 @@ private:
 
     // One path to the end, so the result is made in one place; false once `error_` is set.
     bool lex_all() {
-        if (s_.size() >= std::numeric_limits<std::uint32_t>::max()) {
+        if (s_.size() >= UINT32_MAX) {
             return fail("the input is too large to lex", 0, 0);
         }
         if (s_.substr(0, 3) == "\xEF\xBB\xBF") origin_ = i_ = cur_ = 3;

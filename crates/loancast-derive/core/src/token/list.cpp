@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
-#include <stdexcept>
+#include <new>
+
+#include "loancast/token/check.hpp"
 
 namespace loancast::token::detail {
 
@@ -142,7 +144,8 @@ void RawList::cancel_append(const Pending& moved_from) noexcept {
     cap_ = moved_from.cap;
 }
 
-void RawList::out_of_range() { throw std::out_of_range("List::at"); }
+// An index past the end is the core's own fault, reported as a failed check is.
+void RawList::out_of_range() { internal_error("List::at: index past the end"); }
 
 void RawList::steal(RawList& other) noexcept {
     data_ = other.data_;

@@ -1,12 +1,13 @@
-#include <string>
+#include <ostream>
 
+#include "loancast/token/text.hpp"
 #include "loancast/token/token.hpp"
 
 namespace loancast::token {
 
 namespace {
 // `need_space` says whether the previous token asks for a space before the next one.
-void print_stream(const TokenStream& stream, std::string& out, bool& need_space) {
+void print_stream(const TokenStream& stream, Text& out, bool& need_space) {
     for (const TokenTree& t : stream) {
         if (t.kind == Kind::group && t.delimiter == Delimiter::none) {
             print_stream(t.children, out, need_space);
@@ -39,13 +40,15 @@ void print_stream(const TokenStream& stream, std::string& out, bool& need_space)
 }
 }  // namespace
 
-void print_to(const TokenStream& stream, std::string& out) {
+void print_to(const TokenStream& stream, Text& out) {
     bool need_space = false;
     print_stream(stream, out, need_space);
 }
 
-std::string print(const TokenStream& stream) {
-    std::string out;
+std::ostream& operator<<(std::ostream& out, const Text& t) { return out << t.view(); }
+
+Text print(const TokenStream& stream) {
+    Text out;
     print_to(stream, out);
     return out;
 }

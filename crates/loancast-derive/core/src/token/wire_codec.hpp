@@ -64,7 +64,7 @@ public:
     }
 
     // Reads a string into `out`; the reason it is malformed, if it is.
-    const char* string(std::string& out);
+    const char* string(token::Text& out);
     // Where the next byte is.
     const std::uint8_t* position() const { return p_; }
 
@@ -189,14 +189,14 @@ inline Fault too_deep(std::size_t limit, Span open) {
 // A malformed buffer is one only a faulty shim or core would write: nothing in the user's code
 // to point at, so the derive fails as a whole.
 inline CompileError error_of(const Fault& f) {
-    const std::string number = f.rest ? token::decimal(f.n) : std::string();
+    const token::Text number = f.rest ? token::decimal(f.n) : token::Text();
     CompileError e = CompileError::at(f.at, concat({f.what, number, f.rest ? f.rest : ""}));
     e.too_deep = f.at.id != SpanTable::call_site().id;
     e.fails_derive = !e.too_deep;
     return e;
 }
 
-inline const char* Reader::string(std::string& out) {
+inline const char* Reader::string(token::Text& out) {
     std::uint32_t len = 0;
     if (!u32(len)) return "truncated";
     if (len > left_) return "string runs past the end";

@@ -15,7 +15,7 @@ Fault read_response(Reader r, SpanTable& spans, const SharedLiterals* shared, Re
     if (!r.u8(version) || !r.u8(status)) return Fault{"truncated"};
     if (version != format_version) return numbered("unsupported wire version ", version);
     if (status == status_failure) {
-        std::string message;
+        token::Text message;
         if (const char* bad = r.string(message)) return Fault{bad};
         if (r.left() != 0) return Fault{"trailing bytes after the message"};
         out.failure = std::move(message);

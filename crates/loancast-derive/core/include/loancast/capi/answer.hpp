@@ -3,10 +3,9 @@
 // and tests that show what rustc is handed use these too.
 #pragma once
 
-#include <string>
-
 #include "loancast/token/error.hpp"
 #include "loancast/token/optional.hpp"
+#include "loancast/token/text.hpp"
 #include "loancast/token/token.hpp"
 
 namespace loancast {
@@ -16,13 +15,13 @@ namespace loancast {
 token::TokenStream compile_error_tokens(const CompileError& error);
 
 // The failure message of an error that fails the derive: its messages' texts, one a line.
-std::string failure_message(const CompileError& error);
+token::Text failure_message(const CompileError& error);
 
 // What rustc is handed back for a derive's result: tokens (the implementation, or the compile
 // errors' invocations), or the failure message of a derive that fails as a whole.
 struct Reply {
     token::TokenStream tokens;
-    token::Optional<std::string> failure;
+    token::Optional<token::Text> failure;
 };
 Reply reply_of(Result<token::TokenStream> derived);
 

@@ -8,13 +8,13 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <string>
 #include <string_view>
 
 #include "loancast/scope/scope.hpp"
 #include "loancast/syntax/generics.hpp"
 #include "loancast/token/error.hpp"
 #include "loancast/token/optional.hpp"
+#include "loancast/token/text.hpp"
 
 namespace loancast::derive {
 
@@ -52,8 +52,8 @@ public:
     std::size_t count(std::string_view name) const { return names_.find(name) != scope::NameIndex::npos; }
     std::size_t size() const { return names_.size(); }
     bool empty() const { return names_.empty(); }
-    const std::string* begin() const { return names_.keys().begin(); }
-    const std::string* end() const { return names_.keys().end(); }
+    const token::Text* begin() const { return names_.keys().begin(); }
+    const token::Text* end() const { return names_.keys().end(); }
 
 private:
     scope::NameIndex names_;

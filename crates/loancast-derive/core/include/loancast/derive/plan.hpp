@@ -9,12 +9,11 @@
 // or clones `*this` whole).
 #pragma once
 
-#include <string>
-
 #include "loancast/structure/walker.hpp"
 #include "loancast/syntax/item.hpp"
 #include "loancast/token/error.hpp"
 #include "loancast/token/optional.hpp"
+#include "loancast/token/text.hpp"
 
 namespace loancast::derive {
 
@@ -37,7 +36,7 @@ struct FieldPlan {
 
 // One side's arguments of the item type: `'lc, T, N` / `'lc_inner, TLCParamC, N`.
 struct TypeArgs {
-    token::Optional<std::string> lifetime;  // written first and always followed by `,`
+    token::Optional<token::Text> lifetime;  // written first and always followed by `,`
     token::List<token::TokenStream> args;   // type and const arguments, in declaration order
 };
 

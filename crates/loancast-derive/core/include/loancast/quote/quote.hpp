@@ -15,7 +15,6 @@
 // holds identifiers, lifetimes, punctuation and delimiters; anything else fails to compile.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -133,10 +132,20 @@ struct Text {
     constexpr std::string_view view() const { return {chars, N - 1}; }
 };
 
+// The pieces of a fixed text, as a constant (a plain array: <array> costs the core's compile
+// more than this whole header).
+template <std::size_t N>
+struct Pieces {
+    Piece items[N ? N : 1] = {};
+    static constexpr std::size_t size() { return N; }
+    constexpr const Piece* data() const { return items; }
+    constexpr const Piece& operator[](std::size_t i) const { return items[i]; }
+};
+
 template <Text T>
 constexpr auto lexed() {
-    std::array<Piece, lex_fixed(T.view(), nullptr)> out{};
-    lex_fixed(T.view(), out.data());
+    Pieces<lex_fixed(T.view(), nullptr)> out{};
+    lex_fixed(T.view(), out.items);
     return out;
 }
 

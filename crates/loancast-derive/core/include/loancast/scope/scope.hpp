@@ -4,11 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "loancast/syntax/node.hpp"
 #include "loancast/token/optional.hpp"
+#include "loancast/token/text.hpp"
 
 namespace loancast::scope {
 
@@ -31,12 +31,12 @@ public:
 
     std::size_t size() const { return keys_.size(); }
     bool empty() const { return keys_.empty(); }
-    const token::List<std::string>& keys() const { return keys_; }
+    const token::List<token::Text>& keys() const { return keys_; }
 
 private:
     void grow();
 
-    token::List<std::string> keys_;
+    token::List<token::Text> keys_;
     token::List<std::uint32_t> slots_;  // a position plus one; 0 is a free slot
 };
 

@@ -21,18 +21,18 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <utility>
 
 #include "loancast/quote/quote.hpp"
 #include "loancast/syntax/item.hpp"
 #include "loancast/syntax/variant.hpp"
 #include "loancast/token/error.hpp"
+#include "loancast/token/text.hpp"
 
 namespace loancast::structure {
 
 // "__binding_<position>"
-std::string binding_name(std::size_t position);
+token::Text binding_name(std::size_t position);
 // The identifier `__binding_<position>` with the call-site span, as expressions use it.
 token::TokenTree binding_ident(std::size_t position);
 // The same resolving at the call site but located at `at` (a located span).
@@ -51,7 +51,7 @@ struct BindingInfo {
     const syntax::List<syntax::Attribute>& attrs() const { return field->attrs; }
     const syntax::Ident* ident() const { return field->ident ? &*field->ident : nullptr; }  // named only
     const syntax::Type& type() const { return field->ty; }
-    std::string name() const { return binding_name(position); }
+    token::Text name() const { return binding_name(position); }
     // A span that resolves at the call site, located at the field's type (its first token
     // where the host cannot join spans): what rustc reports an error of the field's copy or
     // clone at, as `derive(Clone)` reports one at the field's type.

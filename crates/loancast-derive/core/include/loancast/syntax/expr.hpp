@@ -31,7 +31,7 @@ struct ExprBinary {
     List<Punct> op;
     Box<Expr> right;
 
-    std::string op_text() const;
+    token::Text op_text() const;
 };
 
 struct ExprBlock {

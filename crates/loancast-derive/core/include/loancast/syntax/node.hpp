@@ -6,13 +6,13 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 #include <utility>
 
 #include "loancast/syntax/variant.hpp"
 #include "loancast/token/list.hpp"
 #include "loancast/token/optional.hpp"
+#include "loancast/token/text.hpp"
 #include "loancast/token/token.hpp"
 
 namespace loancast::syntax {
@@ -81,7 +81,7 @@ private:
 
 // An identifier token as written (a raw identifier keeps its `r#`).
 struct Ident {
-    std::string text;
+    token::Text text;
     token::Span span;
 
     bool operator==(std::string_view t) const { return text == t; }
@@ -96,7 +96,7 @@ struct Punct {
 
 // A literal token, text exactly as in the source.
 struct Literal {
-    std::string text;
+    token::Text text;
     token::Span span;
 };
 
@@ -130,7 +130,7 @@ struct Lifetime {
     // `text` is the whole lifetime, apostrophe included (`'lc`); both tokens get `span`.
     static Lifetime make(std::string_view text, token::Span span);
     // The name with its apostrophe.
-    std::string text() const { return "'" + ident.text; }
+    token::Text text() const { return "'" + ident.text; }
 };
 
 // Items separated by punctuation, as written: `seps.size()` is `items.size() - 1`, or

@@ -6,17 +6,17 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <string>
 #include <string_view>
 #include <utility>
 
 #include "loancast/token/optional.hpp"
+#include "loancast/token/text.hpp"
 #include "loancast/token/token.hpp"
 
 namespace loancast {
 
 struct Message {
-    std::string text;
+    token::Text text;
     token::Span start;
     token::Span end;
 };
@@ -29,14 +29,14 @@ struct CompileError {
     // as a failed derive, a panic, instead of compile errors at their spans.
     bool fails_derive = false;
 
-    static CompileError at(token::Span span, std::string text) {
+    static CompileError at(token::Span span, token::Text text) {
         return CompileError{{Message{std::move(text), span, span}}};
     }
-    static CompileError between(token::Span start, token::Span end, std::string text) {
+    static CompileError between(token::Span start, token::Span end, token::Text text) {
         return CompileError{{Message{std::move(text), start, end}}};
     }
     // An error that fails the derive as a whole; `span` is where it arose, for tools to show.
-    static CompileError failure(token::Span span, std::string text) {
+    static CompileError failure(token::Span span, token::Text text) {
         CompileError e = at(span, std::move(text));
         e.fails_derive = true;
         return e;
@@ -67,18 +67,18 @@ private:
 
 // The pieces joined, by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on chains of
 // operator+ that start with a literal, and the release build treats warnings as errors.
-std::string concat(std::initializer_list<std::string_view> parts);
+token::Text concat(std::initializer_list<std::string_view> parts);
 
 namespace token {
 
 // `n` in decimal, for messages: one formatter for every count and limit, where std::to_string
 // would compile an overload set of its own into each unit. Sizes and wire numbers fit.
-std::string decimal(std::uint64_t n);
+token::Text decimal(std::uint64_t n);
 
 }  // namespace token
 
 // Escapes `text` as the contents of a Rust string literal (quotes, backslashes, control and
 // non-printing characters) and wraps it in double quotes.
-std::string string_literal(std::string_view text);
+token::Text string_literal(std::string_view text);
 
 }  // namespace loancast

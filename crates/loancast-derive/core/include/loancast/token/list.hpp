@@ -170,7 +170,7 @@ public:
     const T* cend() const { return data() + size_; }
     T& operator[](std::size_t i) { return data()[i]; }
     const T& operator[](std::size_t i) const { return data()[i]; }
-    // As std::vector's: std::out_of_range past the end.
+    // Past the end, an internal error (token/check.hpp).
     T& at(std::size_t i) {
         if (i >= size_) out_of_range();
         return data()[i];

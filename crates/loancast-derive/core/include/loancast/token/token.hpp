@@ -6,11 +6,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "loancast/token/list.hpp"
 #include "loancast/token/optional.hpp"
+#include "loancast/token/text.hpp"
 
 namespace loancast::token {
 
@@ -78,7 +78,7 @@ struct TokenTree {
     Span span;
     Span open;
     Span close;
-    std::string text;
+    token::Text text;
     TokenStream children;
 
     static TokenTree make_ident(std::string_view text, Span span);
@@ -119,8 +119,8 @@ void append_literal(TokenStream& s, std::string_view text, Span span);
 // Canonical text of a stream, used by golden tests and the CLI: one space between tokens, none
 // after a joint punctuation character; a group prints as its delimiters around its contents
 // with no space inside them; a none-delimited group prints its contents only.
-std::string print(const TokenStream& stream);
-void print_to(const TokenStream& stream, std::string& out);
+token::Text print(const TokenStream& stream);
+void print_to(const TokenStream& stream, token::Text& out);
 
 // The span of a stream's first and last written token: a delimited group starts with its open
 // and ends with its close delimiter; an invisible group has no delimiter of its own and stands

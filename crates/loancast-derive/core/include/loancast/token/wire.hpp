@@ -2,11 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "loancast/token/error.hpp"
 #include "loancast/token/optional.hpp"
+#include "loancast/token/text.hpp"
 #include "loancast/token/token.hpp"
 
 namespace loancast::wire {
@@ -64,7 +64,7 @@ Bytes encode_failure(std::string_view message);
 // A decoded response: tokens, or the message of a failed derive.
 struct Response {
     token::TokenStream stream;
-    token::Optional<std::string> failure;
+    token::Optional<token::Text> failure;
 };
 
 // Decodes a response, its spans rebuilt in `spans` from its entries; a malformed buffer is an
