@@ -161,6 +161,8 @@ TEST(QuoteBuilder, SingleTokens) {
         {[](Builder& b) { b.literal("1u8"); }, "1u8", ""},
         {[](Builder& b) { b.literal("r#\"x\"#"); }, "r#\"x\"#", ""},
         {[](Builder& b) { b.string_literal("a\"b\\\n"); }, "\"a\\\"b\\\\\\n\"", ""},
+        // Other control characters in hex, as rustc escapes them.
+        {[](Builder& b) { b.string_literal("\x1b\x01\x7f\t'"); }, "\"\\u{1b}\\u{1}\\u{7f}\\t\\'\"", ""},
         {[](Builder& b) { b.punct("&").lifetime("'a").ident("str"); }, "& 'a str", "&a'j"},
     };
     for (const Case& c : cases) {

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <exception>
 #include <new>
-#include <string_view>
 
 #include "loancast/capi/answer.hpp"
 #include "loancast/capi/guard.hpp"
@@ -108,7 +107,7 @@ token::Text internal_failure(const char* text) {
 }
 
 // A view, so that no allocation happens before the try (a literal from the C entry point).
-loancast_buffer failure(std::string_view message) noexcept {
+loancast_buffer failure(token::Str message) noexcept {
     try {
         return to_buffer(wire::encode_failure(message));
     } catch (...) {

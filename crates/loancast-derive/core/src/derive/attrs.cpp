@@ -13,7 +13,7 @@ syntax::Ident c_side_name(const syntax::Ident& param) {
     return syntax::Ident{std::move(text), param.span};
 }
 
-bool has_attr(const syntax::List<syntax::Attribute>& attrs, std::string_view word) {
+bool has_attr(const syntax::List<syntax::Attribute>& attrs, token::Str word) {
     for (const syntax::Attribute& a : attrs) {
         token::Optional<syntax::Ident> only = syntax::read_single_ident(a);
         if (only && only->text == word) return true;
@@ -40,14 +40,14 @@ Result<MayBorrowSet> get_may_borrow_attr(const syntax::List<syntax::Attribute>& 
 namespace {
 
 // The contents of a plain or raw string literal without escapes, which a path never needs.
-token::Optional<std::string_view> string_contents(std::string_view lit) {
+token::Optional<token::Str> string_contents(token::Str lit) {
     if (lit.substr(0, 1) == "r") {
         lit.remove_prefix(1);
         std::size_t hashes = 0;
         while (hashes < lit.size() && lit[hashes] == '#') ++hashes;
         if (lit.size() < 2 * hashes + 2) return token::nullopt;
         lit = lit.substr(hashes, lit.size() - 2 * hashes);
-    } else if (lit.find('\\') != std::string_view::npos) {
+    } else if (lit.find('\\') != token::Str::npos) {
         return token::nullopt;
     }
     if (lit.size() < 2 || lit.front() != '"' || lit.back() != '"') return token::nullopt;
@@ -77,8 +77,7 @@ Result<token::Optional<token::TokenStream>> get_crate_attr(const syntax::List<sy
         token::Optional<syntax::NameValue> nv = syntax::read_name_value(a);
         if (!nv || nv->name.text != "crate") continue;
         const token::TokenTree& lit = *nv->value;
-        token::Optional<std::string_view> text =
-            lit.is_literal() ? string_contents(lit.text) : token::nullopt;
+        token::Optional<token::Str> text = lit.is_literal() ? string_contents(lit.text) : token::nullopt;
         token::SpanTable spans;
         lexer::SourceMap map;
         Result<token::TokenStream> lexed = text ? lexer::lex(*text, spans, map) : token::TokenStream{};

@@ -34,7 +34,7 @@ syntax::Punct call_site_punct(char c) {
 bool kept_on_impl_param(const syntax::Attribute& a) {
     const syntax::Ident* id = a.meta.path.get_ident();
     if (!id) return false;
-    for (std::string_view name : {"cfg", "allow", "warn", "deny", "forbid", "expect"}) {
+    for (token::Str name : {"cfg", "allow", "warn", "deny", "forbid", "expect"}) {
         if (id->text == name) return true;
     }
     return false;

@@ -25,8 +25,8 @@ bool is_phantom_data(const syntax::TypePath& p) { return last_segment_is(p, "Pha
 // other elements: their type arguments may differ between the two sides. Known by the last
 // segment, as a user writes them: `HashMap` and `std::collections::HashMap` are one.
 bool converts_element_wise(const syntax::TypePath& p) {
-    for (std::string_view name : {"Option", "Result", "Vec", "Box", "VecDeque", "LinkedList", "HashMap",
-                                  "HashSet", "BTreeMap", "BTreeSet", "BinaryHeap"}) {
+    for (token::Str name : {"Option", "Result", "Vec", "Box", "VecDeque", "LinkedList", "HashMap", "HashSet",
+                            "BTreeMap", "BTreeSet", "BinaryHeap"}) {
         if (last_segment_is(p, name)) return true;
     }
     return false;
@@ -34,13 +34,13 @@ bool converts_element_wise(const syntax::TypePath& p) {
 
 }  // namespace
 
-syntax::Lifetime custom_lt(std::string_view text) {
+syntax::Lifetime custom_lt(token::Str text) {
     const bool well_formed = text.size() > 1 && text.front() == '\'' && token::is_valid_ident(text.substr(1));
     LOANCAST_CHECK(well_formed, "custom_lt takes an apostrophe followed by an identifier");
     return syntax::Lifetime::make(text, token::SpanTable::call_site());
 }
 
-bool last_segment_is(const syntax::TypePath& p, std::string_view name) {
+bool last_segment_is(const syntax::TypePath& p, token::Str name) {
     return !p.path.segments.empty() && p.path.segments.items.back().ident.text == name;
 }
 

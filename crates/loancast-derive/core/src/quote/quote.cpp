@@ -1,11 +1,11 @@
 #include "loancast/quote/quote.hpp"
 
 #include <cstddef>
-#include <string_view>
 #include <utility>
 
 #include "loancast/token/check.hpp"
 #include "loancast/token/error.hpp"
+#include "loancast/token/text.hpp"
 
 namespace loancast::quote {
 
@@ -20,8 +20,8 @@ namespace {
 
 // The pieces from `i` up to the close of the group they are in (or their end) into `out`; the
 // index after what was read. Recursion follows the nesting of a fixed text.
-std::size_t fill(TokenStream& out, std::string_view text, const detail::Piece* p, std::size_t i,
-                 std::size_t n, Span span) {
+std::size_t fill(TokenStream& out, token::Str text, const detail::Piece* p, std::size_t i, std::size_t n,
+                 Span span) {
     using detail::Piece;
     while (i < n) {
         const Piece& piece = p[i++];
@@ -53,13 +53,13 @@ std::size_t fill(TokenStream& out, std::string_view text, const detail::Piece* p
 
 }  // namespace
 
-Builder& Builder::pieces(std::string_view text, const detail::Piece* p, std::size_t n) {
+Builder& Builder::pieces(token::Str text, const detail::Piece* p, std::size_t n) {
     fill(out_, text, p, 0, n, span_);
     return *this;
 }
 
 // Text that is no identifier: an internal error.
-Builder& Builder::ident(std::string_view text) {
+Builder& Builder::ident(token::Str text) {
     const bool valid = token::is_valid_ident(text);
     LOANCAST_CHECK(valid, "quote::Builder::ident: not an identifier");
     token::append_ident(out_, text, span_);
@@ -67,7 +67,7 @@ Builder& Builder::ident(std::string_view text) {
 }
 
 // Without the apostrophe the text is no lifetime: an internal error.
-Builder& Builder::lifetime(std::string_view text) {
+Builder& Builder::lifetime(token::Str text) {
     const bool valid = !text.empty() && text[0] == '\'' && token::is_valid_ident(text.substr(1));
     LOANCAST_CHECK(valid, "quote::Builder::lifetime: expected 'name");
     token::append_punct(out_, '\'', Spacing::joint, span_);
@@ -75,7 +75,7 @@ Builder& Builder::lifetime(std::string_view text) {
 }
 
 // Text with a character that is no Rust punctuation: an internal error.
-Builder& Builder::punct(std::string_view op) {
+Builder& Builder::punct(token::Str op) {
     if (op.size() == 1) {  // most calls: one character, alone
         LOANCAST_CHECK(token::is_punct_char(op[0]), "quote::Builder::punct: not punctuation");
         token::append_punct(out_, op[0], op[0] == '\'' ? Spacing::joint : Spacing::alone, span_);

@@ -1,7 +1,8 @@
 // The builder's members that take text to lex or quote, which the tests use; the derive's own
 // texts are lexed when the core is compiled (quote::fixed).
+#include "loancast/token/text.hpp"
+
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "loancast/quote/quote.hpp"
@@ -54,7 +55,7 @@ void rewrite(TokenStream& stream, Span span) {
 }  // namespace
 
 // A text the lexer rejects is a fault in the caller's fixed code: an internal error.
-Builder& Builder::code(std::string_view text) {
+Builder& Builder::code(token::Str text) {
     token::SpanTable spans;
     lexer::SourceMap map;
     Result<TokenStream> r = lexer::lex(text, spans, map);
@@ -63,12 +64,12 @@ Builder& Builder::code(std::string_view text) {
     return tokens(std::move(*r));
 }
 
-Builder& Builder::literal(std::string_view source_text) {
+Builder& Builder::literal(token::Str source_text) {
     token::append_literal(out_, source_text, span_);
     return *this;
 }
 
-Builder& Builder::string_literal(std::string_view value) {
+Builder& Builder::string_literal(token::Str value) {
     out_.push_back(TokenTree::make_literal(::loancast::string_literal(value), span_));
     return *this;
 }

@@ -4,21 +4,21 @@
 
 namespace loancast::scope {
 
-std::string_view name_key(std::string_view text) {
+token::Str name_key(token::Str text) {
     if (text.substr(0, 2) == "r#") text.remove_prefix(2);
     return text;
 }
 
 namespace {
 // FNV-1a: names are short, and any spread of them does.
-std::uint32_t hash(std::string_view name) {
+std::uint32_t hash(token::Str name) {
     std::uint32_t h = 2166136261u;
     for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
     return h;
 }
 }  // namespace
 
-std::size_t NameIndex::find(std::string_view name) const {
+std::size_t NameIndex::find(token::Str name) const {
     if (slots_.empty()) return npos;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash(name) & mask;; i = (i + 1) & mask) {
@@ -27,7 +27,7 @@ std::size_t NameIndex::find(std::string_view name) const {
     }
 }
 
-std::size_t NameIndex::insert(std::string_view name, bool& added) {
+std::size_t NameIndex::insert(token::Str name, bool& added) {
     const std::size_t at = find(name);
     added = at == npos;
     if (!added) return at;
@@ -53,7 +53,7 @@ void NameIndex::grow() {
     }
 }
 
-MayBorrowTable::Lookup MayBorrowTable::lookup(std::string_view name) const {
+MayBorrowTable::Lookup MayBorrowTable::lookup(token::Str name) const {
     const std::size_t at = names_.find(name_key(name));
     if (at == NameIndex::npos) return {};
     if (!c_sides_[at]) return {ParamKind::plain, nullptr};
@@ -67,7 +67,7 @@ bool MayBorrowTable::any_c_side() const {
     return false;
 }
 
-void MayBorrowTable::insert(std::string_view name, token::Optional<syntax::Ident> c_side) {
+void MayBorrowTable::insert(token::Str name, token::Optional<syntax::Ident> c_side) {
     bool added = false;
     const std::size_t at = names_.insert(name_key(name), added);
     if (added) {

@@ -44,7 +44,7 @@ Span BindingInfo::at_type(token::SpanTable& spans) const {
     return spans.located_at(spans.join(type_first_span, last_span));
 }
 
-TokenStream BindingInfo::place_in(std::string_view base, Span at) const {
+TokenStream BindingInfo::place_in(token::Str base, Span at) const {
     TokenStream out;
     out.push_back(TokenTree::make_ident(base, at));
     out.push_back(TokenTree::make_punct('.', token::Spacing::alone, at));

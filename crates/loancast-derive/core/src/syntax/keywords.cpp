@@ -8,7 +8,7 @@ namespace loancast::syntax {
 
 namespace {
 struct Keyword {
-    std::string_view text;
+    token::Str text;
     bool from_2018;  // an ordinary identifier in edition 2015
 };
 
@@ -105,7 +105,7 @@ static_assert([] {
     return true;
 }());
 
-const Keyword* find_keyword(std::string_view text) {
+const Keyword* find_keyword(token::Str text) {
     if (text.empty() || text.size() >= 16) return nullptr;
     const auto first = static_cast<unsigned char>(text[0]);
     if (first >= 128 || !(lengths.by_first[first] & (1u << text.size()))) return nullptr;
@@ -116,9 +116,9 @@ const Keyword* find_keyword(std::string_view text) {
 }
 }  // namespace
 
-bool is_keyword(std::string_view text) { return find_keyword(text) != nullptr; }
+bool is_keyword(token::Str text) { return find_keyword(text) != nullptr; }
 
-bool is_keyword_in_every_edition(std::string_view text) {
+bool is_keyword_in_every_edition(token::Str text) {
     const Keyword* k = find_keyword(text);
     return k && !k->from_2018;
 }

@@ -4,7 +4,7 @@
 
 namespace loancast::syntax {
 
-std::string_view type_kind_name(TypeKind k) {
+token::Str type_kind_name(TypeKind k) {
     switch (k) {
 #define LOANCAST_TYPE_KIND(Kind, Node) \
     case TypeKind::Kind:               \
@@ -15,7 +15,7 @@ std::string_view type_kind_name(TypeKind k) {
     return "";
 }
 
-std::string_view expr_kind_name(ExprKind k) {
+token::Str expr_kind_name(ExprKind k) {
     switch (k) {
 #define LOANCAST_EXPR_KIND(Kind, Node) \
     case ExprKind::Kind:               \

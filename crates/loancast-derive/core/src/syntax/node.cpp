@@ -5,7 +5,7 @@ namespace loancast::syntax {
 using token::TokenStream;
 using token::TokenTree;
 
-Lifetime Lifetime::make(std::string_view text, token::Span span) {
+Lifetime Lifetime::make(token::Str text, token::Span span) {
     Lifetime l;
     l.apostrophe = Punct{'\'', token::Spacing::joint, span};
     if (!text.empty() && text.front() == '\'') text.remove_prefix(1);

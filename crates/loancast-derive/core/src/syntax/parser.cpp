@@ -16,7 +16,7 @@ const TokenTree* look_through(const TokenTree* t) {
 
 // Strict and reserved keywords of edition 2015 (the later editions' `async`, `await`, `dyn`
 // and `try` are identifiers there, and the corpus of older crates uses them as such).
-bool is_keyword(std::string_view s) { return is_keyword_in_every_edition(s); }
+bool is_keyword(token::Str s) { return is_keyword_in_every_edition(s); }
 
 Parser::Parser(const TokenStream& tokens, token::SpanTable& spans, std::size_t limit)
     : spans(spans), limit(limit) {
@@ -34,7 +34,7 @@ bool Parser::peek_ident(std::size_t n) const {
     return t && t->is_ident();
 }
 
-bool Parser::peek_ident(std::string_view text, std::size_t n) const {
+bool Parser::peek_ident(token::Str text, std::size_t n) const {
     const TokenTree* t = peek(n);
     return t && t->is_ident(text);
 }
@@ -89,12 +89,12 @@ Span Parser::current_span() const {
     return state.pos->span;
 }
 
-bool Parser::fail(Span at, std::string_view message) {
+bool Parser::fail(Span at, token::Str message) {
     if (!error) error = CompileError::at(at, token::Text(message));
     return false;
 }
 
-bool Parser::expected(std::string_view what) {
+bool Parser::expected(token::Str what) {
     if (at_end()) return fail(state.end_span, concat({"unexpected end of input, expected ", what}));
     return fail(state.pos->span, concat({"expected ", what}));
 }
@@ -138,7 +138,7 @@ Delim delim_of(const TokenTree& g) { return Delim{g.delimiter, g.span, g.open, g
 Ident ident_of(const TokenTree& t) { return Ident{t.text, t.span}; }
 Punct punct_of(const TokenTree& t) { return Punct{t.ch, t.spacing, t.span}; }
 
-bool Parser::parse_ident(Ident& out, std::string_view what) {
+bool Parser::parse_ident(Ident& out, token::Str what) {
     const TokenTree* t = peek();
     if (!t || !t->is_ident()) return expected(what);
     out = ident_of(bump());
@@ -153,7 +153,7 @@ bool Parser::parse_name(Ident& out) {
     return parse_ident(out);
 }
 
-bool Parser::parse_keyword(std::string_view kw, Ident& out) {
+bool Parser::parse_keyword(token::Str kw, Ident& out) {
     const TokenTree* t = peek();
     if (!t || !t->is_ident(kw)) return expected(concat({"`", kw, "`"}));
     out = ident_of(bump());
@@ -164,7 +164,7 @@ bool Parser::parse_punct(char c, Punct& out) {
     const TokenTree* t = peek();
     if (!t || !t->is_punct(c)) {
         const char quoted[] = {'`', c, '`'};
-        return expected(std::string_view(quoted, 3));
+        return expected(token::Str(quoted, 3));
     }
     out = punct_of(bump());
     return true;

@@ -3,8 +3,6 @@
 // after recording the first error in the Parser; nothing here throws.
 #pragma once
 
-#include <string_view>
-
 #include "loancast/syntax/item.hpp"
 #include "loancast/token/error.hpp"
 #include "loancast/token/text.hpp"
@@ -21,7 +19,7 @@ using token::TokenTree;
 // into fragments will meet first (const arguments).
 const TokenTree* look_through(const TokenTree* t);
 
-bool is_keyword(std::string_view s);
+bool is_keyword(token::Str s);
 
 class Parser {
 public:
@@ -47,7 +45,7 @@ public:
     // promise a token the parse function cannot take. Lifetimes are the exception: a group
     // that holds exactly one is a lifetime.
     bool peek_ident(std::size_t n = 0) const;
-    bool peek_ident(std::string_view text, std::size_t n = 0) const;  // that identifier or keyword
+    bool peek_ident(token::Str text, std::size_t n = 0) const;  // that identifier or keyword
     // An identifier a path can start with: one that is no keyword, or a path-segment keyword.
     bool peek_path_name(std::size_t n = 0) const;
     bool peek_literal(std::size_t n = 0) const;
@@ -62,10 +60,10 @@ public:
     bool peek_delimited(std::size_t n = 0) const;
 
     // Consumers of raw tokens; each fails with "expected ..." when the token is not there.
-    bool parse_ident(Ident& out, std::string_view what = "identifier");
+    bool parse_ident(Ident& out, token::Str what = "identifier");
     // An identifier that is not a keyword.
     bool parse_name(Ident& out);
-    bool parse_keyword(std::string_view kw, Ident& out);
+    bool parse_keyword(token::Str kw, Ident& out);
     bool parse_punct(char c, Punct& out);
     bool parse_colon2(Colon2& out);
     bool parse_rarrow(RArrow& out);
@@ -74,8 +72,8 @@ public:
 
     // Errors. `expected` reads "expected X" at the current token, or "unexpected end of
     // input, expected X" at the end of the current group (or of the input).
-    bool fail(Span at, std::string_view message);
-    bool expected(std::string_view what);
+    bool fail(Span at, token::Str message);
+    bool expected(token::Str what);
     Span current_span() const;
 
     // Steps into `group`, parses its contents with `body()`, requires the group's end
@@ -193,7 +191,7 @@ bool parse_separated(Parser& p, Punctuated<T>& out, char sep, ListEnd end, More&
             if (!p.peek_punct(sep)) {
                 if (end == ListEnd::open || !more()) return true;
                 const char quoted[] = {'`', sep, '`'};
-                return p.expected(std::string_view(quoted, 3));
+                return p.expected(token::Str(quoted, 3));
             }
             out.seps.push_back(punct_of(p.bump()));
         }

@@ -14,7 +14,7 @@ const Ident* Path::get_ident() const {
     return &s.ident;
 }
 
-bool Path::is_ident(std::string_view text) const {
+bool Path::is_ident(token::Str text) const {
     const Ident* i = get_ident();
     return i && i->text == text;
 }

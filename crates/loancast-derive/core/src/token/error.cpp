@@ -1,6 +1,5 @@
 #include "loancast/token/error.hpp"
 
-#include <cstdio>
 #include <exception>
 
 #include "loancast/token/check.hpp"
@@ -20,7 +19,7 @@ private:
 
 void internal_error(const char* what) { throw InternalError(what); }
 
-token::Text string_literal(std::string_view text) {
+token::Text string_literal(token::Str text) {
     token::Text out;
     out.reserve(text.size() + 2);
     out += '"';
@@ -49,9 +48,12 @@ token::Text string_literal(std::string_view text) {
                 break;
             default:
                 if (c < 0x20 || c == 0x7f) {
-                    char buf[12];
-                    std::snprintf(buf, sizeof buf, "\\u{%x}", c);
-                    out += buf;
+                    // `\u{1b}`: lowercase hex, no leading zeros, as rustc writes it.
+                    const char* hex = "0123456789abcdef";
+                    out += "\\u{";
+                    if (c >= 0x10) out += hex[c >> 4];
+                    out += hex[c & 0xf];
+                    out += '}';
                 } else {
                     out += static_cast<char>(c);  // UTF-8 passes through unchanged
                 }
@@ -61,9 +63,9 @@ token::Text string_literal(std::string_view text) {
     return out;
 }
 
-token::Text concat(std::initializer_list<std::string_view> parts) {
+token::Text concat(std::initializer_list<token::Str> parts) {
     token::Text out;
-    for (std::string_view p : parts) out.append(p.data(), p.size());
+    for (token::Str p : parts) out.append(p.data(), p.size());
     return out;
 }
 

@@ -1,7 +1,7 @@
 #include <cstddef>
-#include <string_view>
 
 #include "loancast/token/search.hpp"
+#include "loancast/token/text.hpp"
 #include "loancast/token/token.hpp"
 #include "xid.hpp"
 
@@ -34,7 +34,7 @@ bool is_xid_continue(char32_t c) {
     return in_ranges(xid_continue_ranges, c);
 }
 
-std::size_t decode_utf8(std::string_view text, std::size_t at, char32_t& out) {
+std::size_t decode_utf8(token::Str text, std::size_t at, char32_t& out) {
     const std::size_t n = text.size();
     if (at >= n) return 0;
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -66,7 +66,7 @@ std::size_t decode_utf8(std::string_view text, std::size_t at, char32_t& out) {
     return len;
 }
 
-bool is_valid_utf8(std::string_view text) {
+bool is_valid_utf8(token::Str text) {
     char32_t c = 0;
     for (std::size_t i = 0; i < text.size();) {
         // Nearly all of it is ASCII.
@@ -84,7 +84,7 @@ bool is_valid_utf8(std::string_view text) {
 }  // namespace detail
 
 namespace {
-bool is_plain_ident(std::string_view text) {
+bool is_plain_ident(token::Str text) {
     if (text.empty()) return false;
     std::size_t i = 0;
     bool first = true;
@@ -107,15 +107,15 @@ bool is_plain_ident(std::string_view text) {
 }
 }  // namespace
 
-bool is_path_segment_keyword(std::string_view name) {
+bool is_path_segment_keyword(token::Str name) {
     return name == "crate" || name == "self" || name == "super" || name == "Self";
 }
 
-bool can_be_raw(std::string_view name) { return name != "_" && !is_path_segment_keyword(name); }
+bool can_be_raw(token::Str name) { return name != "_" && !is_path_segment_keyword(name); }
 
-bool is_valid_ident(std::string_view text) {
+bool is_valid_ident(token::Str text) {
     if (text.size() > 2 && text.substr(0, 2) == "r#") {
-        const std::string_view name = text.substr(2);
+        const token::Str name = text.substr(2);
         return can_be_raw(name) && is_plain_ident(name);
     }
     return is_plain_ident(text);

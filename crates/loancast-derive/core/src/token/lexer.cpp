@@ -51,7 +51,7 @@ struct Shown {
     char buf[24];
     std::uint8_t n = 0;
 
-    std::string_view view() const { return {buf, n}; }
+    token::Str view() const { return {buf, n}; }
     void add(char c) { buf[n++] = c; }
     void add_number(std::uint64_t v, unsigned base) {
         char digits[20];
@@ -89,7 +89,7 @@ Shown describe(char32_t c) {
 }
 
 // rustc reads sources with CRLF turned into LF, so token texts never contain that CR.
-token::Text normalized(std::string_view text) {
+token::Text normalized(token::Str text) {
     token::Text out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -112,7 +112,7 @@ struct Frame {
 
 class Lexer {
 public:
-    Lexer(std::string_view text, SpanTable& spans, SourceMap& map, std::size_t group_limit)
+    Lexer(token::Str text, SpanTable& spans, SourceMap& map, std::size_t group_limit)
         : s_(text), spans_(spans), map_(map), group_limit_(group_limit) {}
 
     Result<TokenStream> run() {
@@ -121,7 +121,7 @@ public:
     }
 
 private:
-    std::string_view s_;
+    token::Str s_;
     SpanTable& spans_;
     SourceMap& map_;
     std::size_t group_limit_;
@@ -197,16 +197,16 @@ private:
     }
 
     // The message is joined here, once, from pieces the callers hold without owning them.
-    bool fail_at(Span where, std::initializer_list<std::string_view> message) {
+    bool fail_at(Span where, std::initializer_list<token::Str> message) {
         error_ = CompileError::at(where, concat(message));
         return false;
     }
-    bool fail(std::initializer_list<std::string_view> message, std::size_t lo, std::size_t hi) {
+    bool fail(std::initializer_list<token::Str> message, std::size_t lo, std::size_t hi) {
         return fail_at(span(lo, hi), message);
     }
     // Most messages are one fixed text: then a pointer is all a call site passes.
     bool fail(const char* message, std::size_t lo, std::size_t hi) {
-        return fail_at(span(lo, hi), {std::string_view(message)});
+        return fail_at(span(lo, hi), {token::Str(message)});
     }
 
     TokenStream& out() { return pending_; }
@@ -263,7 +263,7 @@ private:
                 ++p;
             }
         }
-        return std::string_view::npos;
+        return token::Str::npos;
     }
 
     // 0: plain comment, 1: outer doc, 2: inner doc; `lo` starts `//` or `/*`.
@@ -276,7 +276,7 @@ private:
 
     std::size_t line_end(std::size_t from) const {
         const std::size_t nl = s_.find('\n', from);
-        return nl == std::string_view::npos ? s_.size() : nl;
+        return nl == token::Str::npos ? s_.size() : nl;
     }
 
     // `#!` at the very start is a shebang line unless the next real token is `[` (an attribute).
@@ -290,7 +290,7 @@ private:
                 p = line_end(p);
             } else if (s_[p] == '/' && byte(p + 1) == '*' && doc_style(p) == 0) {
                 const std::size_t e = block_comment_end(p);
-                p = e == std::string_view::npos ? s_.size() : e;
+                p = e == token::Str::npos ? s_.size() : e;
             } else {
                 break;
             }
@@ -358,9 +358,9 @@ private:
         i_ = hi;
         if (style == 0) return true;
         if (hi < s_.size() && hi > lo + 3 && s_[hi - 1] == '\r') --hi;  // CRLF reads as LF
-        const std::string_view text = s_.substr(lo + 3, hi - (lo + 3));
+        const token::Str text = s_.substr(lo + 3, hi - (lo + 3));
         const std::size_t cr = text.find('\r');
-        if (cr != std::string_view::npos)
+        if (cr != token::Str::npos)
             return fail("bare CR not allowed in doc-comment", lo + 3 + cr, lo + 4 + cr);
         emit_doc(lo, hi, text, style == 2);
         return true;
@@ -370,13 +370,13 @@ private:
         const std::size_t lo = i_;
         const int style = doc_style(lo);
         const std::size_t hi = block_comment_end(lo);
-        if (hi == std::string_view::npos) {
+        if (hi == token::Str::npos) {
             return fail(style == 0 ? "unterminated block comment" : "unterminated block doc-comment", lo,
                         s_.size());
         }
         i_ = hi;
         if (style == 0) return true;
-        const std::string_view text = s_.substr(lo + 3, hi - 2 - (lo + 3));
+        const token::Str text = s_.substr(lo + 3, hi - 2 - (lo + 3));
         for (std::size_t k = 0; k < text.size(); ++k) {
             if (text[k] == '\r' && (k + 1 == text.size() || text[k + 1] != '\n')) {
                 return fail("bare CR not allowed in block doc-comment", lo + 3 + k, lo + 4 + k);
@@ -387,7 +387,7 @@ private:
     }
 
     // proc_macro's view of a doc comment: `#[doc = "text"]` or `#![doc = "text"]`, all on its span.
-    void emit_doc(std::size_t lo, std::size_t hi, std::string_view text, bool inner) {
+    void emit_doc(std::size_t lo, std::size_t hi, token::Str text, bool inner) {
         const Span sp = span(lo, hi);
         TokenStream& o = out();
         token::append_punct(o, '#', Spacing::alone, sp);
@@ -459,7 +459,7 @@ private:
     bool raw_ident() {
         const std::size_t lo = i_;
         const std::size_t hi = eat_ident(lo + 2);
-        const std::string_view name = s_.substr(lo + 2, hi - lo - 2);
+        const token::Str name = s_.substr(lo + 2, hi - lo - 2);
         if (!token::can_be_raw(name)) return fail({"`", name, "` cannot be a raw identifier"}, lo, hi);
         token::append_ident(out(), s_.substr(lo, hi - lo), span(lo, hi));
         i_ = hi;
@@ -479,7 +479,7 @@ private:
         if (first == 'r' && at(p2) == '#' && is_id_start(at(p2 + 1))) {
             const std::size_t hi = eat_ident(p2 + 1);
             if (byte(hi) == '\'') return finish_char(lo, p, hi, Quoted::character);  // `'r#a'`
-            const std::string_view name = s_.substr(p2 + 1, hi - p2 - 1);
+            const token::Str name = s_.substr(p2 + 1, hi - p2 - 1);
             if (!token::can_be_raw(name)) return fail({"`", name, "` cannot be a raw lifetime"}, lo, hi);
             emit_lifetime(lo, hi);
             return true;
@@ -526,9 +526,9 @@ private:
     bool finish_literal(std::size_t lo, std::size_t end) {
         const std::size_t hi = eat_suffix(end);
         if (hi == end + 1 && s_[end] == '_') return fail("underscore literal suffix is not allowed", end, hi);
-        const std::string_view text = s_.substr(lo, hi - lo);
+        const token::Str text = s_.substr(lo, hi - lo);
         const Span sp = span(lo, hi);
-        if (text.find('\r') == std::string_view::npos) {
+        if (text.find('\r') == token::Str::npos) {
             token::append_literal(out(), text, sp);
         } else {
             TokenTree& t = token::append_new(out());
@@ -575,7 +575,7 @@ private:
         std::size_t end;
         for (std::size_t from = body;;) {
             close_quote = s_.find('"', from);
-            if (close_quote == std::string_view::npos) return fail("unterminated raw string", lo, s_.size());
+            if (close_quote == token::Str::npos) return fail("unterminated raw string", lo, s_.size());
             std::size_t k = 0;
             while (k < n_hashes && byte(close_quote + 1 + k) == '#') ++k;
             end = close_quote + 1 + k;
@@ -805,11 +805,11 @@ private:
 
 }  // namespace
 
-Result<TokenStream> lex(std::string_view text, SpanTable& spans, SourceMap& map, std::size_t group_limit) {
+Result<TokenStream> lex(token::Str text, SpanTable& spans, SourceMap& map, std::size_t group_limit) {
     return Lexer(text, spans, map, group_limit).run();
 }
 
-bool is_one_literal(std::string_view text) {
+bool is_one_literal(token::Str text) {
     SpanTable spans;
     SourceMap map;
     const Result<TokenStream> r = lex(text, spans, map);

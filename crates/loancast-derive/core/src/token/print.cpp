@@ -45,7 +45,9 @@ void print_to(const TokenStream& stream, Text& out) {
     print_stream(stream, out, need_space);
 }
 
-std::ostream& operator<<(std::ostream& out, const Text& t) { return out << t.view(); }
+std::ostream& operator<<(std::ostream& out, Str s) {
+    return out.write(s.data(), static_cast<std::streamsize>(s.size()));
+}
 
 Text print(const TokenStream& stream) {
     Text out;

@@ -34,7 +34,7 @@ void Text::release() noexcept {
     if (!is_local()) ::operator delete(data_);
 }
 
-Text& Text::append(std::string_view s) {
+Text& Text::append(Str s) {
     if (s.empty()) return *this;
     if (size_ + s.size() > capacity()) {
         // `s` may lie in the buffer that growing frees: grow into a fresh one first.
@@ -55,7 +55,7 @@ Text& Text::append(std::string_view s) {
     return *this;
 }
 
-void Text::assign(std::string_view s) {
+void Text::assign(Str s) {
     if (s.size() > capacity()) {
         Text made(s);
         *this = static_cast<Text&&>(made);
@@ -66,14 +66,14 @@ void Text::assign(std::string_view s) {
     data_[size_] = '\0';
 }
 
-void Text::insert(std::size_t at, std::string_view s) {
+void Text::insert(std::size_t at, Str s) {
     reserve(size_ + s.size());
     std::memmove(data_ + at + s.size(), data_ + at, size_ - at + 1);
     std::memcpy(data_ + at, s.data(), s.size());
     size_ += s.size();
 }
 
-Text Text::joined(std::string_view a, std::string_view b) {
+Text operator+(Str a, Str b) {
     Text out;
     out.reserve(a.size() + b.size());
     out.append(a);

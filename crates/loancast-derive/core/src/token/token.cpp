@@ -40,9 +40,7 @@ token::Optional<Span> first_span(const TokenStream& s) { return first_span(s.dat
 
 token::Optional<Span> last_span(const TokenStream& s) { return last_span(s.data(), s.data() + s.size()); }
 
-TokenTree TokenTree::make_ident(std::string_view text, Span span) {
-    return TokenTree(Kind::ident, text, span);
-}
+TokenTree TokenTree::make_ident(token::Str text, Span span) { return TokenTree(Kind::ident, text, span); }
 
 TokenTree TokenTree::make_punct(char ch, Spacing spacing, Span span) {
     TokenTree t;
@@ -53,9 +51,7 @@ TokenTree TokenTree::make_punct(char ch, Spacing spacing, Span span) {
     return t;
 }
 
-TokenTree TokenTree::make_literal(std::string_view text, Span span) {
-    return TokenTree(Kind::literal, text, span);
-}
+TokenTree TokenTree::make_literal(token::Str text, Span span) { return TokenTree(Kind::literal, text, span); }
 
 TokenTree TokenTree::make_group(Delimiter d, TokenStream children, Span span) {
     TokenTree t;
@@ -71,7 +67,7 @@ TokenTree& append_new(TokenStream& s) {
     return s.emplace_back();
 }
 
-void append_ident(TokenStream& s, std::string_view text, Span span) {
+void append_ident(TokenStream& s, token::Str text, Span span) {
     TokenTree& t = append_new(s);
     t.kind = Kind::ident;
     t.span = span;
@@ -86,7 +82,7 @@ void append_punct(TokenStream& s, char ch, Spacing spacing, Span span) {
     t.span = span;
 }
 
-void append_literal(TokenStream& s, std::string_view text, Span span) {
+void append_literal(TokenStream& s, token::Str text, Span span) {
     TokenTree& t = append_new(s);
     t.kind = Kind::literal;
     t.span = span;

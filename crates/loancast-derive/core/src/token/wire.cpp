@@ -88,7 +88,7 @@ Bytes encode_response(const SpanTable& spans, const TokenStream& stream, const S
     return std::move(w).finish();
 }
 
-Bytes encode_failure(std::string_view message) {
+Bytes encode_failure(token::Str message) {
     Writer w(10 + message.size());
     w.u8(format_version);
     w.u8(status_failure);

@@ -90,7 +90,7 @@ public:
 
     void u8(std::uint8_t v) { *room(1) = v; }
     void u32(std::uint32_t v) { put_u32(room(4), v); }
-    void string(std::string_view s) {
+    void string(token::Str s) {
         u32(static_cast<std::uint32_t>(s.size()));
         if (!s.empty()) std::memcpy(room(s.size()), s.data(), s.size());
     }
@@ -316,7 +316,7 @@ inline Fault decode_stream(Reader& r, const SpanMap& spans, Direction direction,
                     shared.into->clear();
                     shared.into = nullptr;
                 } else {
-                    shared.into->push_back(SharedLiteral{first, std::string_view(at, t.text.size())});
+                    shared.into->push_back(SharedLiteral{first, token::Str(at, t.text.size())});
                 }
             }
         }

@@ -3,7 +3,8 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
+
+#include "loancast/token/text.hpp"
 
 namespace loancast::token::detail {
 
@@ -13,9 +14,9 @@ bool is_xid_continue(char32_t c);
 // Decodes the UTF-8 sequence at `text[at]`. Returns its length (0 when the bytes there are not
 // well-formed UTF-8: overlong forms, surrogates and values past U+10FFFF are rejected) and stores
 // the code point in `out`.
-std::size_t decode_utf8(std::string_view text, std::size_t at, char32_t& out);
+std::size_t decode_utf8(token::Str text, std::size_t at, char32_t& out);
 
 // True when all of `text` is well-formed UTF-8, as decode_utf8 reads it.
-bool is_valid_utf8(std::string_view text);
+bool is_valid_utf8(token::Str text);
 
 }  // namespace loancast::token::detail

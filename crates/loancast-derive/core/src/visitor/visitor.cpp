@@ -4,7 +4,7 @@ namespace loancast::visitor {
 
 bool names_item(const syntax::TypePath& p, const scope::Scope& scope) {
     if (p.qself || p.path.leading_colon || p.path.segments.size() != 1) return false;
-    const std::string_view name = scope::name_key(p.path.segments.items[0].ident.text);
+    const token::Str name = scope::name_key(p.path.segments.items[0].ident.text);
     if (name == "Self") return p.path.get_ident() != nullptr;
     return name == scope.item;
 }

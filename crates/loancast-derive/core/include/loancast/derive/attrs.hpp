@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <string_view>
 
 #include "loancast/scope/scope.hpp"
 #include "loancast/syntax/generics.hpp"
@@ -25,31 +24,31 @@ using scope::ParamKind;
 using scope::Scope;
 
 // The text of the malformed-list error.
-inline constexpr std::string_view malformed_may_borrow_message =
+inline constexpr token::Str malformed_may_borrow_message =
     "#[loancast(may_borrow)] on the struct takes in a comma separated list of type parameters, "
     "like so: `#[loancast(may_borrow(A, B, C, D)]`";
 
 // True at the first list attribute (any path, any delimiter) whose arguments are exactly one
 // identifier, not a keyword, whose text is `word`.
-bool has_attr(const syntax::List<syntax::Attribute>& attrs, std::string_view word);
+bool has_attr(const syntax::List<syntax::Attribute>& attrs, token::Str word);
 
 // Name keys of the listed parameters, each once, in the order first listed.
 class MayBorrowSet {
 public:
     MayBorrowSet() = default;
-    MayBorrowSet(std::initializer_list<std::string_view> names) {
-        for (std::string_view n : names) emplace(n);
+    MayBorrowSet(std::initializer_list<token::Str> names) {
+        for (token::Str n : names) emplace(n);
     }
     template <class It>
     MayBorrowSet(It first, It last) {
-        for (; first != last; ++first) emplace(std::string_view(*first));
+        for (; first != last; ++first) emplace(token::Str(*first));
     }
 
-    void emplace(std::string_view name) {
+    void emplace(token::Str name) {
         bool added = false;
         names_.insert(name, added);
     }
-    std::size_t count(std::string_view name) const { return names_.find(name) != scope::NameIndex::npos; }
+    std::size_t count(token::Str name) const { return names_.find(name) != scope::NameIndex::npos; }
     std::size_t size() const { return names_.size(); }
     bool empty() const { return names_.empty(); }
     const token::Text* begin() const { return names_.keys().begin(); }
@@ -66,7 +65,7 @@ Result<MayBorrowSet> get_may_borrow_attr(const syntax::List<syntax::Attribute>& 
                                          token::SpanTable& spans);
 
 // The text of the error for a `crate = "..."` that holds no path.
-inline constexpr std::string_view malformed_crate_message =
+inline constexpr token::Str malformed_crate_message =
     "#[loancast(crate = \"...\")] takes the path of the loancast crate in a string, like so: "
     "`#[loancast(crate = \"my_loancast\")]`";
 

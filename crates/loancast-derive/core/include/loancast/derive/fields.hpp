@@ -14,19 +14,19 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
 
 #include "loancast/derive/plan.hpp"
 #include "loancast/derive/rewrite.hpp"
 #include "loancast/quote/quote.hpp"
+#include "loancast/token/text.hpp"
 
 namespace loancast::derive {
 
 // The errors at a field that no conversion can make.
-inline constexpr std::string_view mut_reference_message =
+inline constexpr token::Str mut_reference_message =
     "derive(LoanCast) cannot convert a `&mut` reference: a loan of the source is shared, and no "
     "unique reference can be made from it; use a shared reference `&` instead";
-inline constexpr std::string_view boxed_object_message =
+inline constexpr token::Str boxed_object_message =
     "derive(LoanCast) cannot convert a boxed trait object: nothing can build a new one from a "
     "borrow of it; mark the field `#[loancast(clone)]` if its type can be cloned, or change its "
     "type (`&'a dyn Trait` converts)";

@@ -17,7 +17,7 @@
 
 namespace loancast::derive {
 
-inline constexpr std::string_view multiple_lifetimes_message =
+inline constexpr token::Str multiple_lifetimes_message =
     "derive(LoanCast) cannot have multiple lifetime parameters";
 
 // How one field of the result is made from its binding B.

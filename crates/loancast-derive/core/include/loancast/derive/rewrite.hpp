@@ -8,17 +8,17 @@
 // do not replace keeps its tokens and input spans, so diagnostics still point at the user's code.
 #pragma once
 
-#include <string_view>
 #include <utility>
 
 #include "loancast/derive/attrs.hpp"
 #include "loancast/syntax/fold.hpp"
+#include "loancast/token/text.hpp"
 
 namespace loancast::derive {
 
 // A lifetime from its text, apostrophe included (`'lc`), both tokens at the call site.
 // Callers pass constants that are an apostrophe followed by a valid identifier.
-syntax::Lifetime custom_lt(std::string_view text);
+syntax::Lifetime custom_lt(token::Str text);
 
 // What one side of the implementation writes for the item's own names.
 struct Side {
@@ -86,7 +86,7 @@ syntax::Type replace_lifetime_and_type(const syntax::Type& ty, const Scope& scop
                                        const Side& produced);
 
 // The path's last segment is `name` (`PhantomData`, `std::marker::PhantomData`).
-bool last_segment_is(const syntax::TypePath& p, std::string_view name);
+bool last_segment_is(const syntax::TypePath& p, token::Str name);
 
 // `t` without the invisible groups and parentheses around it.
 const syntax::Type& without_groups(const syntax::Type& t);

@@ -17,9 +17,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 #include <utility>
 
+#include "loancast/token/text.hpp"
 #include "loancast/token/token.hpp"
 
 namespace loancast::quote {
@@ -27,15 +27,15 @@ namespace loancast::quote {
 namespace detail {
 
 // Rust's multi-character operators, longest first so the first match is the maximal munch.
-inline constexpr std::string_view operators[] = {
+inline constexpr token::Str operators[] = {
     "<<=", ">>=", "...", "..=",                                            //
     "::",  "->",  "=>",  ">>",  "<<", "==", "!=", "<=", ">=", "&&", "||",  //
     "+=",  "-=",  "*=",  "/=",  "%=", "^=", "&=", "|=", "..",              //
 };
 
 // Length of the operator that starts `chars`, 1 when none does.
-constexpr std::size_t munch(std::string_view chars) {
-    for (std::string_view op : operators) {
+constexpr std::size_t munch(token::Str chars) {
+    for (token::Str op : operators) {
         if (chars.substr(0, op.size()) == op) return op.size();
     }
     return 1;
@@ -45,7 +45,7 @@ constexpr std::size_t munch(std::string_view chars) {
 // quote! glues them: every character of an operator but the last joint, the rest alone. A
 // lifetime's apostrophe is always joint to the identifier after it.
 template <class Emit>
-constexpr void glue(std::string_view run, Emit&& emit) {
+constexpr void glue(token::Str run, Emit&& emit) {
     std::size_t i = 0;
     while (i < run.size()) {
         if (run[i] == '\'') {
@@ -72,7 +72,7 @@ struct Piece {
 
 // Lexes `text` into `out` (when given) and returns the number of pieces. Throwing makes the
 // call no constant expression: a text outside the fixed forms does not compile.
-constexpr std::size_t lex_fixed(std::string_view text, Piece* out) {
+constexpr std::size_t lex_fixed(token::Str text, Piece* out) {
     if (text.size() > 255) throw "a fixed text is at most 255 characters";
     std::size_t n = 0;
     char closers[256] = {};       // the closing delimiter each open group expects
@@ -129,7 +129,7 @@ struct Text {
     consteval Text(const char (&s)[N]) {
         for (std::size_t i = 0; i < N; ++i) chars[i] = s[i];
     }
-    constexpr std::string_view view() const { return {chars, N - 1}; }
+    constexpr token::Str view() const { return {chars, N - 1}; }
 };
 
 // The pieces of a fixed text, as a constant (a plain array: <array> costs the core's compile
@@ -154,7 +154,7 @@ inline constexpr auto pieces = lexed<T>();
 
 // A fixed text with its pieces.
 struct Fixed {
-    std::string_view text;
+    token::Str text;
     const Piece* pieces;
     std::size_t size;
 };
@@ -175,16 +175,16 @@ public:
     }
 
     // Tokens read from Rust text, all carrying this builder's span.
-    Builder& code(std::string_view text);
+    Builder& code(token::Str text);
     // The same for a fixed text (quote::fixed), lexed when the core is compiled.
     Builder& code(const detail::Fixed& f) { return pieces(f.text, f.pieces, f.size); }
-    Builder& ident(std::string_view text);
+    Builder& ident(token::Str text);
     // `'name`, given with its apostrophe.
-    Builder& lifetime(std::string_view text);
+    Builder& lifetime(token::Str text);
     // One operator or punctuation sequence, glued as `code` glues it.
-    Builder& punct(std::string_view op);
-    Builder& literal(std::string_view source_text);
-    Builder& string_literal(std::string_view value);
+    Builder& punct(token::Str op);
+    Builder& literal(token::Str source_text);
+    Builder& string_literal(token::Str value);
 
     Builder& token(const token::TokenTree& tree);
     Builder& token(token::TokenTree&& tree);
@@ -224,7 +224,7 @@ public:
 
     // Streams of `items` with the operator `sep` between them, none after the last.
     template <class Range>
-    Builder& list(const Range& items, std::string_view sep) {
+    Builder& list(const Range& items, token::Str sep) {
         bool first = true;
         for (const auto& item : items) {
             if (!first) punct(sep);
@@ -235,7 +235,7 @@ public:
     }
     // As `list`, with `each(builder, item)` writing every item.
     template <class Range, class F>
-    Builder& list(const Range& items, std::string_view sep, F&& each) {
+    Builder& list(const Range& items, token::Str sep, F&& each) {
         bool first = true;
         for (const auto& item : items) {
             if (!first) punct(sep);
@@ -255,7 +255,7 @@ public:
     token::TokenStream finish() && { return std::move(out_); }
 
 private:
-    Builder& pieces(std::string_view text, const detail::Piece* p, std::size_t n);
+    Builder& pieces(token::Str text, const detail::Piece* p, std::size_t n);
 
     token::Span span_;
     token::TokenStream out_;

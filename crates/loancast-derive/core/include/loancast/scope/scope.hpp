@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "loancast/syntax/node.hpp"
 #include "loancast/token/optional.hpp"
@@ -14,7 +13,7 @@ namespace loancast::scope {
 
 // A name as rustc compares names: `r#T` and `T` are one name. Keys of the may-borrow set and
 // table, and every comparison with the item's name and lifetime, go through it.
-std::string_view name_key(std::string_view text);
+token::Str name_key(token::Str text);
 
 // Names and their positions, in the order they were added. A lookup is one hash and a probe or
 // two at any number of names (an item may have thousands of parameters); one small class serves
@@ -25,9 +24,9 @@ public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
     // The position of `name`, or npos.
-    std::size_t find(std::string_view name) const;
+    std::size_t find(token::Str name) const;
     // The position of `name`, which is added after the others when it is new (`added` says so).
-    std::size_t insert(std::string_view name, bool& added);
+    std::size_t insert(token::Str name, bool& added);
 
     std::size_t size() const { return keys_.size(); }
     bool empty() const { return keys_.empty(); }
@@ -56,13 +55,13 @@ public:
         const syntax::Ident* c_side = nullptr;  // set for may_borrow
     };
 
-    Lookup lookup(std::string_view name) const;
+    Lookup lookup(token::Str name) const;
     // True when some type parameter is a may-borrow parameter.
     bool any_c_side() const;
     bool empty() const { return names_.empty(); }
 
     // Sets the entry of `name`, replacing what it held.
-    void insert(std::string_view name, token::Optional<syntax::Ident> c_side);
+    void insert(token::Str name, token::Optional<syntax::Ident> c_side);
 
 private:
     NameIndex names_;
@@ -71,8 +70,8 @@ private:
 
 struct Scope {
     const MayBorrowTable& table;
-    std::string_view item;      // the item's name, as name_key gives it
-    std::string_view lifetime;  // the item's lifetime without apostrophe (name_key); empty: none
+    token::Str item;      // the item's name, as name_key gives it
+    token::Str lifetime;  // the item's lifetime without apostrophe (name_key); empty: none
 
     bool has_lifetime() const { return !lifetime.empty(); }
     // The lifetime `l` is the item's own: the one the two sides of the impl write differently.

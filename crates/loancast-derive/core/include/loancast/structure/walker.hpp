@@ -58,7 +58,7 @@ struct BindingInfo {
     token::Span at_type(token::SpanTable& spans) const;
     // `base.x` or `base.0`: the field itself, read in place where a struct needs no match,
     // every token with the span `at` (at_type's, which resolves at the call site).
-    token::TokenStream place_in(std::string_view base, token::Span at) const;
+    token::TokenStream place_in(token::Str base, token::Span at) const;
 };
 
 class VariantInfo {

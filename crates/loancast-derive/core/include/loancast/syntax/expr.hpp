@@ -175,7 +175,7 @@ struct Expr {
     }
 };
 
-std::string_view expr_kind_name(ExprKind k);
+token::Str expr_kind_name(ExprKind k);
 
 void print_expr(const Expr& e, token::TokenStream& out);
 

@@ -6,9 +6,8 @@
 // have arguments to read; the attribute's own path is never examined.
 #pragma once
 
-#include <string_view>
-
 #include "loancast/token/optional.hpp"
+#include "loancast/token/text.hpp"
 
 // generics.hpp, not attr.hpp alone: a Path is complete only once TypeParamBound is.
 #include "loancast/syntax/generics.hpp"

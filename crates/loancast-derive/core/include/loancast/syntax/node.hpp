@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
 #include <utility>
 
 #include "loancast/syntax/variant.hpp"
@@ -84,7 +83,7 @@ struct Ident {
     token::Text text;
     token::Span span;
 
-    bool operator==(std::string_view t) const { return text == t; }
+    bool operator==(token::Str t) const { return text == t; }
 };
 
 // One punctuation character; multi-character operators are several Puncts, the first ones joint.
@@ -128,7 +127,7 @@ struct Lifetime {
     token::Optional<Delim> group;
 
     // `text` is the whole lifetime, apostrophe included (`'lc`); both tokens get `span`.
-    static Lifetime make(std::string_view text, token::Span span);
+    static Lifetime make(token::Str text, token::Span span);
     // The name with its apostrophe.
     token::Text text() const { return "'" + ident.text; }
 };

@@ -63,7 +63,7 @@ struct Path {
     // One identifier: no leading `::`, one segment, no arguments (nor any qualified self,
     // which the Path does not hold).
     const Ident* get_ident() const;
-    bool is_ident(std::string_view text) const;
+    bool is_ident(token::Str text) const;
 };
 
 // `<T as Trait>::X`: `ty` is `T`; `position` is how many leading segments of the path belong

@@ -174,7 +174,7 @@ struct Type {
 };
 
 // The name of a kind as written in type_kinds.def ("Reference", ...).
-std::string_view type_kind_name(TypeKind k);
+token::Str type_kind_name(TypeKind k);
 
 void print_type(const Type& t, token::TokenStream& out);
 

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <string_view>
 #include <utility>
 
 #include "loancast/token/optional.hpp"
@@ -67,7 +66,7 @@ private:
 
 // The pieces joined, by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on chains of
 // operator+ that start with a literal, and the release build treats warnings as errors.
-token::Text concat(std::initializer_list<std::string_view> parts);
+token::Text concat(std::initializer_list<token::Str> parts);
 
 namespace token {
 
@@ -79,6 +78,6 @@ token::Text decimal(std::uint64_t n);
 
 // Escapes `text` as the contents of a Rust string literal (quotes, backslashes, control and
 // non-printing characters) and wraps it in double quotes.
-token::Text string_literal(std::string_view text);
+token::Text string_literal(token::Str text);
 
 }  // namespace loancast

@@ -6,10 +6,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "loancast/token/error.hpp"
 #include "loancast/token/optional.hpp"
+#include "loancast/token/text.hpp"
 #include "loancast/token/token.hpp"
 
 namespace loancast::lexer {
@@ -30,12 +30,12 @@ struct SourceMap {
 // Lexes `text`, recording each token's position in `map` and its span in `spans`. A text that is
 // no valid token stream gives an error at an input span whose position (`resolve`) is the
 // offending part of the text, as rustc would point at it. Groups nest at most `group_limit` deep.
-Result<token::TokenStream> lex(std::string_view text, token::SpanTable& spans, SourceMap& map,
+Result<token::TokenStream> lex(token::Str text, token::SpanTable& spans, SourceMap& map,
                                std::size_t group_limit = token::max_group_depth);
 
 // True when `text` is the text of one literal token, as a proc-macro `Literal` holds it (a
 // negative number included).
-bool is_one_literal(std::string_view text);
+bool is_one_literal(token::Str text);
 
 // The source range a span stands for: an input span is its position, a join covers both (text
 // spans always join), a located span is where it is located. The call site has none.

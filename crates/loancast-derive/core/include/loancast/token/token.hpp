@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "loancast/token/list.hpp"
 #include "loancast/token/optional.hpp"
@@ -81,14 +80,14 @@ struct TokenTree {
     token::Text text;
     TokenStream children;
 
-    static TokenTree make_ident(std::string_view text, Span span);
+    static TokenTree make_ident(token::Str text, Span span);
     static TokenTree make_punct(char ch, Spacing spacing, Span span);
-    static TokenTree make_literal(std::string_view text, Span span);
+    static TokenTree make_literal(token::Str text, Span span);
     // A group whose span, open and close are all `span`.
     static TokenTree make_group(Delimiter d, TokenStream children, Span span);
 
     bool is_ident() const { return kind == Kind::ident; }
-    bool is_ident(std::string_view t) const { return kind == Kind::ident && text == t; }
+    bool is_ident(token::Str t) const { return kind == Kind::ident && text == t; }
     bool is_punct() const { return kind == Kind::punct; }
     bool is_punct(char c) const { return kind == Kind::punct && ch == c; }
     bool is_group() const { return kind == Kind::group; }
@@ -99,7 +98,7 @@ struct TokenTree {
 
 private:
     // The text made in place: assigning it to a default string does more work for the same.
-    TokenTree(Kind k, std::string_view t, Span s) : kind(k), span(s), text(t) {}
+    TokenTree(Kind k, token::Str t, Span s) : kind(k), span(s), text(t) {}
 };
 
 // Appends `t` to `s`, first giving a stream that holds nothing room for a few trees: streams
@@ -112,9 +111,9 @@ inline void append(TokenStream& s, TokenTree&& t) {
 // The same for a tree made where it is stored, which saves moving and destroying a temporary:
 // a default tree to fill in, or a leaf. The reference is valid until `s` grows again.
 TokenTree& append_new(TokenStream& s);
-void append_ident(TokenStream& s, std::string_view text, Span span);
+void append_ident(TokenStream& s, token::Str text, Span span);
 void append_punct(TokenStream& s, char ch, Spacing spacing, Span span);
-void append_literal(TokenStream& s, std::string_view text, Span span);
+void append_literal(TokenStream& s, token::Str text, Span span);
 
 // Canonical text of a stream, used by golden tests and the CLI: one space between tokens, none
 // after a joint punctuation character; a group prints as its delimiters around its contents
@@ -133,19 +132,19 @@ token::Optional<Span> last_span(const TokenTree* begin, const TokenTree* end);
 
 // True when the text is a Rust identifier: XID_Start or `_` followed by XID_Continue, or a raw
 // identifier `r#name` (which may not be `r#_`, `r#crate`, `r#self`, `r#super`, `r#Self`).
-bool is_valid_ident(std::string_view text);
+bool is_valid_ident(token::Str text);
 
 // The keywords that still name a path segment: `crate`, `self`, `super`, `Self`.
-bool is_path_segment_keyword(std::string_view name);
+bool is_path_segment_keyword(token::Str name);
 
 // False for the names that have no raw form: the path-segment keywords and `_` (rustc rejects
 // `r#crate` and the like).
-bool can_be_raw(std::string_view name);
+bool can_be_raw(token::Str name);
 
 // True for the characters a Rust `Punct` can hold: = < > ! ~ + - * / % ^ & | @ . , ; : # $ ? '
 // (the shim's is_punct_char mirrors it). Usable at compile time, as the quote builder does.
 constexpr bool is_punct_char(char c) {
-    return c != '\0' && std::string_view("=<>!~+-*/%^&|@.,;:#$?'").find(c) != std::string_view::npos;
+    return c != '\0' && token::Str("=<>!~+-*/%^&|@.,;:#$?'").find(c) != token::Str::npos;
 }
 
 // An ASCII character of an identifier, first or later: what nearly every name is made of.

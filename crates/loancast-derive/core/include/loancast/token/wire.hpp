@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "loancast/token/error.hpp"
 #include "loancast/token/optional.hpp"
@@ -26,7 +25,7 @@ inline constexpr std::size_t shared_literal_bytes = 64;
 // One such literal of a request: its host span number and its text, a view into the request.
 struct SharedLiteral {
     std::uint32_t host = 0;
-    std::string_view text;
+    token::Str text;
 };
 using SharedLiterals = token::List<SharedLiteral>;
 
@@ -59,7 +58,7 @@ Bytes encode_request(const token::SpanTable& spans, const Request& request);
 // sent as references.
 Bytes encode_response(const token::SpanTable& spans, const token::TokenStream& stream,
                       const SharedLiterals* shared = nullptr);
-Bytes encode_failure(std::string_view message);
+Bytes encode_failure(token::Str message);
 
 // A decoded response: tokens, or the message of a failed derive.
 struct Response {
