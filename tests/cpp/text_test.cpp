@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -85,6 +86,43 @@ TEST(Text, ComparesAndJoinsWithEveryKindOfText) {
     EXPECT_EQ(back, "ab");
     EXPECT_EQ(Text(str.data(), str.data() + 1), "a");
     EXPECT_TRUE(ab.starts_with("a") && ab.ends_with("b") && ab.find('b') == 1 && ab.substr(1) == "b");
+}
+
+// Str's searches and comparisons run one way when the compiler evaluates them (the quote
+// builder's fixed texts, the keyword table) and another at run time: both must agree.
+constexpr std::size_t find_at_compile_time(Str hay, Str needle, std::size_t from) {
+    return hay.find(needle, from);
+}
+
+TEST(Str, SearchesAndComparesAlikeWhenCompiledAndWhenRun) {
+    struct Case {
+        Str hay, needle;
+        std::size_t from, want;
+    };
+    constexpr Case cases[] = {
+        {"abcabc", "c", 0, 2},       {"abcabc", "c", 3, 5}, {"abcabc", "c", 6, Str::npos},
+        {"abcabc", "bc", 2, 4},      {"abcabc", "", 6, 6},  {"abc", "", 4, Str::npos},
+        {"ab", "abc", 0, Str::npos}, {"aab", "ab", 0, 1},   {"", "a", 0, Str::npos},
+    };
+    static_assert(find_at_compile_time(cases[3].hay, cases[3].needle, cases[3].from) == 4);
+    static_assert(find_at_compile_time(cases[7].hay, cases[7].needle, cases[7].from) == 1);
+    for (const Case& c : cases) {
+        const std::string hay(c.hay);
+        Str run(hay);  // not a constant: the run-time path
+        EXPECT_EQ(run.find(c.needle, c.from), c.want) << hay << " / " << c.needle << " from " << c.from;
+        if (c.needle.size() == 1) {
+            EXPECT_EQ(run.find(c.needle[0], c.from), c.want) << hay;
+        }
+    }
+    static_assert(Str("ab") < Str("abc") && Str("abc") < Str("abd") && !(Str("b") < Str("ab")));
+    static_assert(Str("\xff").compare("a") > 0);  // bytes compare unsigned
+    const std::string ab = "ab", abc = "abc", high = "\xff";
+    EXPECT_TRUE(Str(ab) < Str(abc) && !(Str(abc) < Str(ab)) && Str(high).compare("a") > 0);
+    EXPECT_EQ(Str(abc).compare(abc), 0);
+    EXPECT_EQ(Str(abc).substr(1), "bc");
+    EXPECT_EQ(Str(abc).substr(3), "");
+    EXPECT_EQ(Str(abc).substr(1, 1), "b");
+    EXPECT_THROW(static_cast<void>(Str(abc).substr(4)), std::exception);  // a failed check
 }
 
 }  // namespace

@@ -60,12 +60,19 @@ public:
         return Str(data_ + at, n < size_ - at ? n : size_ - at);
     }
     constexpr std::size_t find(char c, std::size_t from = 0) const noexcept {
+        if (from >= size_) return npos;
+        if (!std::is_constant_evaluated()) {
+            const void* at = std::memchr(data_ + from, c, size_ - from);
+            return at ? static_cast<std::size_t>(static_cast<const char*>(at) - data_) : npos;
+        }
         for (std::size_t i = from; i < size_; ++i)
             if (data_[i] == c) return i;
         return npos;
     }
     constexpr std::size_t find(Str s, std::size_t from = 0) const noexcept {
-        for (std::size_t i = from; s.size_ <= size_ && i <= size_ - s.size_; ++i)
+        if (s.empty()) return from <= size_ ? from : npos;
+        for (std::size_t i = find(s.data_[0], from); i != npos && s.size_ <= size_ - i;
+             i = find(s.data_[0], i + 1))
             if (same(data_ + i, s.data_, s.size_)) return i;
         return npos;
     }
@@ -78,6 +85,11 @@ public:
     // Negative, zero or positive as this text sorts before, with or after `s`, byte by byte.
     constexpr int compare(Str s) const noexcept {
         const std::size_t n = size_ < s.size_ ? size_ : s.size_;
+        if (!std::is_constant_evaluated()) {
+            const int c = n == 0 ? 0 : std::memcmp(data_, s.data_, n);
+            if (c != 0) return c < 0 ? -1 : 1;
+            return size_ < s.size_ ? -1 : size_ > s.size_ ? 1 : 0;
+        }
         for (std::size_t i = 0; i < n; ++i) {
             const auto a = static_cast<unsigned char>(data_[i]);
             const auto b = static_cast<unsigned char>(s.data_[i]);
