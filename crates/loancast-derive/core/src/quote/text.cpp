@@ -2,7 +2,6 @@
 // texts are lexed when the core is compiled (quote::fixed).
 #include "loancast/token/text.hpp"
 
-#include <string>
 #include <utility>
 
 #include "loancast/quote/quote.hpp"
@@ -23,7 +22,7 @@ namespace {
 // Gives every token of `stream` the span `span` and re-glues its punctuation. Nesting is bounded
 // by the lexer's group depth limit.
 void rewrite(TokenStream& stream, Span span) {
-    std::string run;  // reused for every run of this stream
+    token::Text run;  // reused for every run of this stream
     std::size_t i = 0;
     while (i < stream.size()) {
         TokenTree& t = stream[i];
