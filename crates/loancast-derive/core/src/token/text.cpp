@@ -5,12 +5,13 @@
 
 namespace loancast::token {
 
-void Text::grow(std::size_t n) {
+void Text::grow(std::size_t n, Str tail) {
     // At least double, so that appending a byte at a time is linear.
     const std::size_t doubled = 2 * capacity();
     const std::size_t cap = n > doubled ? n : doubled;
     char* fresh = static_cast<char*>(::operator new(cap + 1));
     std::memcpy(fresh, data_, size_ + 1);
+    if (!tail.empty()) std::memcpy(fresh + size_, tail.data(), tail.size());
     release();
     data_ = fresh;
     cap_ = cap;
@@ -37,16 +38,7 @@ void Text::release() noexcept {
 Text& Text::append(Str s) {
     if (s.empty()) return *this;
     if (size_ + s.size() > capacity()) {
-        // `s` may lie in the buffer that growing frees: grow into a fresh one first.
-        const std::size_t n = size_ + s.size();
-        const std::size_t doubled = 2 * capacity();
-        const std::size_t cap = n > doubled ? n : doubled;
-        char* fresh = static_cast<char*>(::operator new(cap + 1));
-        std::memcpy(fresh, data_, size_);
-        std::memcpy(fresh + size_, s.data(), s.size());
-        release();
-        data_ = fresh;
-        cap_ = cap;
+        grow(size_ + s.size(), s);  // `s` may lie in the buffer that growing frees
     } else {
         std::memmove(data_ + size_, s.data(), s.size());
     }

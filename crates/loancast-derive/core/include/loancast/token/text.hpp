@@ -209,8 +209,9 @@ private:
     static constexpr std::size_t local_capacity = 15;
 
     bool is_local() const noexcept { return data_ == local_; }
-    // Room for `n` bytes (more than now), the bytes kept.
-    void grow(std::size_t n);
+    // Room for `n` bytes (more than now), the bytes kept and `tail` written after them (the
+    // size is the caller's to update). `tail` may lie in the old buffer, freed after the copy.
+    void grow(std::size_t n, Str tail = {});
     // Takes `o`'s bytes; this text holds none. `o` is left empty.
     void take(Text& o) noexcept;
     void release() noexcept;
