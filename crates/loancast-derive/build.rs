@@ -23,9 +23,16 @@ fn main() {
 
     let list = core.join("sources.txt");
     println!("cargo:rerun-if-changed={}", list.display());
-    let text = fs::read_to_string(&list)
-        .unwrap_or_else(|e| fail(&format!("cannot read {}: {}", list.display(), e)));
-    let units = parse_units(&text).unwrap_or_else(|e| fail(&format!("{}: {}", list.display(), e)));
+    // Matches rather than closures, here and below: each closure passed to a generic adapter is
+    // code of its own to compile, and this script is compiled in every clean build.
+    let text = match fs::read_to_string(&list) {
+        Ok(text) => text,
+        Err(e) => fail(&format!("cannot read {}: {}", list.display(), e)),
+    };
+    let units = match parse_units(&text) {
+        Ok(units) => units,
+        Err(e) => fail(&format!("{}: {}", list.display(), e)),
+    };
     for dir in ["include", "src"] {
         watch_headers(&core.join(dir));
     }
@@ -81,8 +88,19 @@ fn main() {
     // Units side by side shorten the build when there are jobs for them. With the build
     // script's own job alone they would run one after another, and every source in one unit
     // costs a fifth less in all, since each unit compiles the shared headers and templates again.
-    let split = units.len() > 1 && limit > 1 && jobs.as_ref().map_or(true, |j| j.has_free());
-    let groups = if split { units } else { vec![units.concat()] };
+    let free = match &jobs {
+        Some(jobs) => jobs.has_free(),
+        None => true,
+    };
+    let groups = if units.len() > 1 && limit > 1 && free {
+        units
+    } else {
+        let mut all = Vec::new();
+        for unit in units {
+            all.extend(unit);
+        }
+        vec![all]
+    };
     let unit_files = write_units(&core, &out_dir, &groups);
     compile_units(&build.get_compiler(), &unit_files, limit, jobs.as_ref());
     for (_, obj) in &unit_files {
@@ -94,24 +112,29 @@ fn main() {
     }
     // MSVC links its C++ runtime with the C runtime that rustc already chooses.
 
-    let rustc = env::var("RUSTC").unwrap_or_else(|_| "rustc".into());
-    let version = Command::new(rustc)
-        .arg("--version")
-        .output()
-        .map(|o| o.stdout)
-        .unwrap_or_default();
-    let version = String::from_utf8_lossy(&version);
+    let version = rustc_version();
     // Cargo before 1.80 warns about the check-cfg line instead of ignoring it.
-    let minor = version
-        .split('.')
-        .nth(1)
-        .and_then(|m| m.parse::<u32>().ok())
-        .unwrap_or(0);
+    let minor = match version.split('.').nth(1) {
+        Some(minor) => minor.parse::<u32>().unwrap_or(0),
+        None => 0,
+    };
     if minor >= 80 {
         println!("cargo:rustc-check-cfg=cfg(loancast_nightly)");
     }
     if version.contains("nightly") || version.contains("-dev") {
         println!("cargo:rustc-cfg=loancast_nightly");
+    }
+}
+
+// What `rustc --version` says, or nothing.
+fn rustc_version() -> String {
+    let rustc = match env::var_os("RUSTC") {
+        Some(rustc) => rustc,
+        None => "rustc".into(),
+    };
+    match stdout_of(Command::new(rustc).arg("--version")) {
+        Some(text) => text,
+        None => String::new(),
     }
 }
 
@@ -137,8 +160,11 @@ const GCC_PASSES_OFF: &[&str] = &[
 // their own; the sources after a line `[tools]` are not the derive's. Comments (`#`) and blank
 // lines are skipped.
 fn parse_units(text: &str) -> Result<Vec<Vec<&str>>, String> {
-    let mut units: Vec<Vec<&str>> = vec![Vec::new()];
-    for (n, line) in text.lines().enumerate() {
+    let mut units: Vec<Vec<&str>> = Vec::new();
+    let mut unit = Vec::new();
+    let mut n = 0;
+    for line in text.lines() {
+        n += 1;
         let line = line.trim();
         if line.is_empty() || line.starts_with('#') {
             continue;
@@ -148,14 +174,18 @@ fn parse_units(text: &str) -> Result<Vec<Vec<&str>>, String> {
             break;
         }
         if line == "[unit]" {
-            units.push(Vec::new());
+            if !unit.is_empty() {
+                units.push(std::mem::take(&mut unit));
+            }
         } else if line.starts_with('[') {
-            return Err(format!("line {}: unknown marker {:?}", n + 1, line));
+            return Err(format!("line {}: unknown marker {:?}", n, line));
         } else {
-            units.last_mut().unwrap().push(line);
+            unit.push(line);
         }
     }
-    units.retain(|u| !u.is_empty());
+    if !unit.is_empty() {
+        units.push(unit);
+    }
     if units.is_empty() {
         return Err("no sources".into());
     }
@@ -164,11 +194,11 @@ fn parse_units(text: &str) -> Result<Vec<Vec<&str>>, String> {
 
 // Cargo's `-j`: at most that many compiles at once, so under `-j1` the core is one unit.
 fn job_limit() -> usize {
-    env::var("NUM_JOBS")
-        .ok()
-        .and_then(|n| n.parse::<usize>().ok())
-        .unwrap_or(1)
-        .max(1)
+    match env::var("NUM_JOBS") {
+        // As u32, whose parse the script compiles anyway.
+        Ok(n) => n.parse::<u32>().unwrap_or(1).max(1) as usize,
+        Err(_) => 1,
+    }
 }
 
 // Each unit is one translation unit that includes its sources: the core's cost is mostly
@@ -189,8 +219,9 @@ fn write_units(core: &Path, out_dir: &Path, units: &[Vec<&str>]) -> Vec<(PathBuf
             text += &format!("#include {:?}\n", src.display().to_string());
         }
         let src = out_dir.join(format!("loancast_core_{}.cpp", n));
-        fs::write(&src, text)
-            .unwrap_or_else(|e| fail(&format!("cannot write {}: {}", src.display(), e)));
+        if let Err(e) = fs::write(&src, text) {
+            fail(&format!("cannot write {}: {}", src.display(), e));
+        }
         let obj = src.with_extension("o");
         files.push((src, obj));
     }
@@ -211,35 +242,36 @@ fn compile_units(
         (obj.with_extension("out"), obj.with_extension("err"))
     };
     // Each command made once: on Apple hosts making one asks xcrun for the SDK.
-    let mut commands: Vec<Command> = units
-        .iter()
-        .map(|(src, obj)| compile_command(compiler, src, obj))
-        .collect();
-    let shown: Vec<String> = commands.iter().map(|c| format!("{:?}", c)).collect();
+    let mut commands = Vec::new();
+    let mut shown = Vec::new();
+    for (src, obj) in units {
+        let command = compile_command(compiler, src, obj);
+        shown.push(format!("{:?}", command));
+        commands.push(command);
+    }
     let start = |n: usize| {
         // Into files, not pipes, so that a compiler that says a lot never waits for a reader.
         let (out, err) = logs(n);
-        let open = |path: &Path| {
-            fs::File::create(path).map_err(|e| format!("cannot write {}: {}", path.display(), e))
-        };
-        commands[n]
+        let (out, err) = (create(&out)?, create(&err)?);
+        match commands[n]
             .stdin(Stdio::null())
-            .stdout(open(&out)?)
-            .stderr(open(&err)?)
+            .stdout(out)
+            .stderr(err)
             .spawn()
-            .map_err(|e| format!("cannot run {}: {}", compiler.path().display(), e))
+        {
+            Ok(child) => Ok(child),
+            Err(e) => Err(format!("cannot run {}: {}", compiler.path().display(), e)),
+        }
     };
     let finish = |n: usize, status: std::io::Result<ExitStatus>, time: Duration| {
         let src = &units[n].0;
         let (out, err) = logs(n);
-        let read =
-            |path: &Path| String::from_utf8_lossy(&fs::read(path).unwrap_or_default()).into_owned();
         // One write per unit. As cc does, what the compiler says on stderr is passed on as
         // cargo warnings. The time shows whether the units are still even (`cargo build -vv`
         // prints it).
         let shown = &shown[n];
         let mut report = format!("running: {}\n", shown);
-        for line in read(&err).lines() {
+        for line in read_lossy(&err).lines() {
             report += &format!("cargo:warning={}\n", line);
         }
         report += &format!(
@@ -252,7 +284,7 @@ fn compile_units(
             Ok(status) if status.success() => Ok(()),
             Ok(status) => {
                 // cl writes its errors on stdout.
-                eprint!("{}", read(&out));
+                eprint!("{}", read_lossy(&out));
                 Err(format!("{} failed ({})", shown, status))
             }
             Err(e) => Err(format!("{} failed: {}", shown, e)),
@@ -260,7 +292,27 @@ fn compile_units(
     };
     let errors = jobs::run_units(units.len(), limit, jobs, start, finish);
     if !errors.is_empty() {
-        fail(&errors.join("\n"));
+        let mut message = String::new();
+        for e in &errors {
+            message.push_str(e);
+            message.push('\n');
+        }
+        fail(message.trim_end());
+    }
+}
+
+fn create(path: &Path) -> Result<fs::File, String> {
+    match fs::File::create(path) {
+        Ok(file) => Ok(file),
+        Err(e) => Err(format!("cannot write {}: {}", path.display(), e)),
+    }
+}
+
+// A file's text, as far as it can be read.
+fn read_lossy(path: &Path) -> String {
+    match fs::read(path) {
+        Ok(bytes) => String::from_utf8_lossy(&bytes).into_owned(),
+        Err(_) => String::new(),
     }
 }
 
@@ -288,14 +340,10 @@ fn fix_env_for_apple(cmd: &mut Command) {
     }
     if let Ok(sdk) = env::var("SDKROOT") {
         if !sdk.contains("MacOSX") {
-            let path = Command::new("xcrun")
-                .args(["--show-sdk-path", "--sdk", "macosx"])
-                .output()
-                .ok()
-                .filter(|o| o.status.success())
-                .map(|o| String::from_utf8_lossy(&o.stdout).trim().to_string());
-            if let Some(path) = path {
-                cmd.env("SDKROOT", path);
+            let mut xcrun = Command::new("xcrun");
+            xcrun.args(["--show-sdk-path", "--sdk", "macosx"]);
+            if let Some(path) = stdout_of(&mut xcrun) {
+                cmd.env("SDKROOT", path.trim());
             }
         }
     }
@@ -304,45 +352,45 @@ fn fix_env_for_apple(cmd: &mut Command) {
 
 // g++ itself, asked rather than told by the name: `c++` or `CXX` may be clang.
 fn is_gcc(compiler: &cc::Tool) -> bool {
-    compiler
-        .to_command()
-        .arg("--version")
-        .output()
-        .map(|o| {
-            let text = String::from_utf8_lossy(&o.stdout);
-            o.status.success()
-                && text.contains("Free Software Foundation")
-                && !text.contains("clang")
-        })
-        .unwrap_or(false)
+    match stdout_of(compiler.to_command().arg("--version")) {
+        Some(text) => text.contains("Free Software Foundation") && !text.contains("clang"),
+        None => false,
+    }
+}
+
+// What `cmd` prints, if it runs and succeeds.
+fn stdout_of(cmd: &mut Command) -> Option<String> {
+    match cmd.output() {
+        Ok(out) if out.status.success() => Some(String::from_utf8_lossy(&out.stdout).into_owned()),
+        _ => None,
+    }
 }
 
 // The runtime that the compiler links by default (libc++ under `-stdlib=libc++` and on Apple
 // platforms, else libstdc++), statically and under a name of our own, so the linker cannot pick
 // the shared library instead. Apple ships no static libc++: it is linked dynamically there.
 fn link_cxx_runtime(compiler: &cc::Tool, out_dir: &Path) {
-    let apple = env::var("CARGO_CFG_TARGET_VENDOR").map_or(false, |v| v == "apple");
-    let uses_libcxx = apple
-        || compiler
-            .args()
-            .iter()
-            .any(|a| a.to_str() == Some("-stdlib=libc++"));
+    let apple = env::var("CARGO_CFG_TARGET_VENDOR").unwrap_or_default() == "apple";
+    let mut uses_libcxx = apple;
+    for arg in compiler.args() {
+        uses_libcxx |= arg.to_str() == Some("-stdlib=libc++");
+    }
     let (name, dynamic) = if uses_libcxx {
         ("libc++.a", "c++")
     } else {
         ("libstdc++.a", "stdc++")
     };
-    let found = if apple {
-        None
-    } else {
-        compiler
-            .to_command()
-            .arg(format!("-print-file-name={}", name))
-            .output()
-            .ok()
-            .map(|o| PathBuf::from(String::from_utf8_lossy(&o.stdout).trim()))
-            .filter(|p| p.is_absolute() && p.is_file())
-    };
+    let mut found = None;
+    if !apple {
+        let mut ask = compiler.to_command();
+        ask.arg(format!("-print-file-name={}", name));
+        if let Some(text) = stdout_of(&mut ask) {
+            let path = PathBuf::from(text.trim());
+            if path.is_absolute() && path.is_file() {
+                found = Some(path);
+            }
+        }
+    }
     match found {
         Some(path) if fs::copy(&path, out_dir.join("libloancast_stdcxx.a")).is_ok() => {
             println!("cargo:rustc-link-lib=static=loancast_stdcxx");
@@ -368,15 +416,17 @@ fn watch_headers(dir: &Path) {
         Ok(entries) => entries,
         Err(_) => return,
     };
-    for entry in entries.flatten() {
-        let path = entry.path();
+    for entry in entries {
+        let path = match entry {
+            Ok(entry) => entry.path(),
+            Err(_) => continue,
+        };
         if path.is_dir() {
             watch_headers(&path);
-        } else if matches!(
-            path.extension().and_then(|e| e.to_str()),
-            Some("h" | "hpp" | "inc" | "def")
-        ) {
-            println!("cargo:rerun-if-changed={}", path.display());
+        } else if let Some(ext) = path.extension() {
+            if matches!(ext.to_str(), Some("h" | "hpp" | "inc" | "def")) {
+                println!("cargo:rerun-if-changed={}", path.display());
+            }
         }
     }
 }

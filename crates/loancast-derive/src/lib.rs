@@ -9,7 +9,6 @@
 extern crate proc_macro;
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
-use std::collections::HashMap;
 use std::fmt::Write;
 
 /// Implements `LoanCast` for the annotated type: from the type to itself for a type without a
@@ -142,8 +141,8 @@ fn call(kind: u8, input: TokenStream) -> TokenStream {
         pending: [0; PENDING],
         n: 0,
         spans: Vec::new(),
-        dollar: HashMap::new(),
-        literals: HashMap::new(),
+        dollar: Kept(Vec::new()),
+        literals: Kept(Vec::new()),
     };
     req.room();
     req.u8(VERSION);
@@ -176,10 +175,25 @@ struct Request {
     // Span number k of the request is spans[k].
     spans: Vec<Span>,
     // Older rustc cannot make `$crate` with `Ident::new`: such idents are kept by span number.
-    dollar: HashMap<u32, Ident>,
+    dollar: Kept<Ident>,
     // Long literals, kept by span number: the answer may refer to them instead of sending them
     // back, so that a long literal a type repeats crosses the bridge and rustc's lexer once.
-    literals: HashMap<u32, Literal>,
+    literals: Kept<Literal>,
+}
+
+// Trees kept by their span number, in the order they were numbered, so a lookup is a binary
+// search: a map's hashing code would double what this crate compiles, for a few lookups a call.
+struct Kept<T>(Vec<(u32, T)>);
+
+impl<T> Kept<T> {
+    // `n` must be above every number kept so far, as span numbers are.
+    fn push(&mut self, n: u32, tree: T) {
+        self.0.push((n, tree));
+    }
+    fn get(&self, n: u32) -> Option<&T> {
+        let i = self.0.binary_search_by_key(&n, |&(k, _)| k).ok()?;
+        Some(&self.0[i].1)
+    }
 }
 
 impl Request {
@@ -312,7 +326,7 @@ impl Request {
                     let _ = write!(text, "{}", ident);
                     self.string(&text);
                     if starts_with_byte(&text, b'$') {
-                        self.dollar.insert(n, ident);
+                        self.dollar.push(n, ident);
                     }
                 }
                 Some(TokenTree::Punct(p)) => {
@@ -331,7 +345,7 @@ impl Request {
                     let _ = write!(text, "{}", lit);
                     self.string(&text);
                     if text.len() >= SHARED_LITERAL_BYTES {
-                        self.literals.insert(n, lit);
+                        self.literals.push(n, lit);
                     }
                 }
             }
@@ -422,8 +436,8 @@ fn join(a: Span, _b: Span) -> Span {
 fn decode(
     mut r: Reader,
     spans: &[Span],
-    dollar: &HashMap<u32, Ident>,
-    literals: &HashMap<u32, Literal>,
+    dollar: &Kept<Ident>,
+    literals: &Kept<Literal>,
 ) -> TokenStream {
     if r.u8() != VERSION {
         malformed("unknown version");
@@ -491,8 +505,8 @@ struct Decoder<'a> {
     inputs: usize,
     // Each later entry's span, and its input span number when it is one (to find a `$crate`).
     entries: Vec<(Span, Option<u32>)>,
-    dollar: &'a HashMap<u32, Ident>,
-    literals: &'a HashMap<u32, Literal>,
+    dollar: &'a Kept<Ident>,
+    literals: &'a Kept<Literal>,
     call_site: Span,
 }
 
@@ -576,7 +590,7 @@ impl Decoder<'_> {
                 if text.len() > 2 && text.as_bytes()[0] == b'r' && text.as_bytes()[1] == b'#' {
                     TokenTree::Ident(Ident::new_raw(&text[2..], span))
                 } else if starts_with_byte(text, b'$') {
-                    let found = input.and_then(|n| self.dollar.get(&n));
+                    let found = input.and_then(|n| self.dollar.get(n));
                     let mut ident = found
                         .cloned()
                         .unwrap_or_else(|| malformed("a `$` ident not from the input"));
@@ -603,7 +617,7 @@ impl Decoder<'_> {
                 TokenTree::Punct(p)
             }
             SHARED => {
-                let found = input.and_then(|n| self.literals.get(&n));
+                let found = input.and_then(|n| self.literals.get(n));
                 let mut lit = found
                     .cloned()
                     .unwrap_or_else(|| malformed("a shared literal not from the input"));
