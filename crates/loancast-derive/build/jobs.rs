@@ -115,7 +115,10 @@ where
     let mut next = 0;
     loop {
         while next < count && running.len() < limit && errors.is_empty() {
-            let own = !running.iter().any(|r| r.own);
+            let mut own = true;
+            for r in &running {
+                own &= !r.own;
+            }
             let token = match jobs {
                 Some(jobs) if !own => match jobs.try_acquire() {
                     Some(token) => Some(token),
@@ -192,7 +195,10 @@ mod sys {
                 .open(path)
                 .ok()?;
             let write = read.try_clone().ok()?;
-            return is_pipe(&read).then(|| Jobserver { read, write });
+            if !is_pipe(&read) {
+                return None;
+            }
+            return Some(Jobserver { read, write });
         }
         // Inherited descriptors. Opening them again through /proc gives a reading end of our
         // own, which can be made non-blocking without changing the one cargo and rustc share;
@@ -212,11 +218,17 @@ mod sys {
             (Ok(a), Ok(b)) => a.dev() == b.dev() && a.ino() == b.ino(),
             _ => false,
         };
-        (same && is_pipe(&read)).then(|| Jobserver { read, write })
+        if !same || !is_pipe(&read) {
+            return None;
+        }
+        Some(Jobserver { read, write })
     }
 
     fn is_pipe(f: &File) -> bool {
-        f.metadata().map_or(false, |m| m.file_type().is_fifo())
+        match f.metadata() {
+            Ok(m) => m.file_type().is_fifo(),
+            Err(_) => false,
+        }
     }
 }
 

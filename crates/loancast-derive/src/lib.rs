@@ -185,14 +185,19 @@ struct Request {
 // search: a map's hashing code would double what this crate compiles, for a few lookups a call.
 struct Kept<T>(Vec<(u32, T)>);
 
-impl<T> Kept<T> {
+impl<T: Clone> Kept<T> {
     // `n` must be above every number kept so far, as span numbers are.
     fn push(&mut self, n: u32, tree: T) {
         self.0.push((n, tree));
     }
-    fn get(&self, n: u32) -> Option<&T> {
-        let i = self.0.binary_search_by_key(&n, |&(k, _)| k).ok()?;
-        Some(&self.0[i].1)
+    // The tree kept under the input span number `n`, which the answer says there is.
+    fn copy(&self, n: Option<u32>, what: &str) -> T {
+        if let Some(n) = n {
+            if let Ok(i) = self.0.binary_search_by_key(&n, |&(k, _)| k) {
+                return self.0[i].1.clone();
+            }
+        }
+        malformed(what)
     }
 }
 
@@ -411,7 +416,10 @@ impl<'a> Reader<'a> {
     #[inline(always)]
     fn string(&mut self) -> &'a str {
         let n = self.u32() as usize;
-        std::str::from_utf8(self.take(n)).unwrap_or_else(|_| malformed("a text is not UTF-8"))
+        match std::str::from_utf8(self.take(n)) {
+            Ok(text) => text,
+            Err(_) => malformed("a text is not UTF-8"),
+        }
     }
     fn left(&self) -> usize {
         self.end - self.pos
@@ -472,12 +480,10 @@ fn decode(
         let (kind, a, b) = (d.r.u8(), d.r.u32(), d.r.u32());
         let e = match kind {
             0 => (d.call_site, None),
-            1 => (
-                *spans
-                    .get(a as usize)
-                    .unwrap_or_else(|| malformed("unknown input span")),
-                Some(a),
-            ),
+            1 => match spans.get(a as usize) {
+                Some(&span) => (span, Some(a)),
+                None => malformed("unknown input span"),
+            },
             2 => (join(d.entry(a as usize).0, d.entry(b as usize).0), None),
             3 => (Span::call_site().located_at(d.entry(a as usize).0), None),
             _ => malformed("unknown span entry kind"),
@@ -590,10 +596,7 @@ impl Decoder<'_> {
                 if text.len() > 2 && text.as_bytes()[0] == b'r' && text.as_bytes()[1] == b'#' {
                     TokenTree::Ident(Ident::new_raw(&text[2..], span))
                 } else if starts_with_byte(text, b'$') {
-                    let found = input.and_then(|n| self.dollar.get(n));
-                    let mut ident = found
-                        .cloned()
-                        .unwrap_or_else(|| malformed("a `$` ident not from the input"));
+                    let mut ident = self.dollar.copy(input, "a `$` ident not from the input");
                     ident.set_span(span);
                     TokenTree::Ident(ident)
                 } else {
@@ -617,19 +620,17 @@ impl Decoder<'_> {
                 TokenTree::Punct(p)
             }
             SHARED => {
-                let found = input.and_then(|n| self.literals.get(n));
-                let mut lit = found
-                    .cloned()
-                    .unwrap_or_else(|| malformed("a shared literal not from the input"));
+                let mut lit = self
+                    .literals
+                    .copy(input, "a shared literal not from the input");
                 lit.set_span(span);
                 TokenTree::Literal(lit)
             }
             LITERAL => {
-                let mut lit: Literal = self
-                    .r
-                    .string()
-                    .parse()
-                    .unwrap_or_else(|_| malformed("bad literal"));
+                let mut lit = match self.r.string().parse::<Literal>() {
+                    Ok(lit) => lit,
+                    Err(_) => malformed("bad literal"),
+                };
                 lit.set_span(span);
                 TokenTree::Literal(lit)
             }
