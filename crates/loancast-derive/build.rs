@@ -294,10 +294,12 @@ fn compile_units(
     if !errors.is_empty() {
         let mut message = String::new();
         for e in &errors {
+            if !message.is_empty() {
+                message.push('\n');
+            }
             message.push_str(e);
-            message.push('\n');
         }
-        fail(message.trim_end());
+        fail(&message);
     }
 }
 

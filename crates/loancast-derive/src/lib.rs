@@ -182,7 +182,7 @@ struct Request {
 }
 
 // Trees kept by their span number, in the order they were numbered, so a lookup is a binary
-// search: a map's hashing code would double what this crate compiles, for a few lookups a call.
+// search: a hash map would add a fifth to what this crate compiles, for a few lookups a call.
 struct Kept<T>(Vec<(u32, T)>);
 
 impl<T: Clone> Kept<T> {
