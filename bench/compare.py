@@ -829,6 +829,28 @@ def extra_ratio(step, metric):
     return mmm(out)
 
 
+def extra_interval(step, metric, resamples=2000, seed=1):
+    """A 90 % interval of the medians' ratio of the extras: the rounds drawn again with
+    replacement (each round's three builds kept together), the ratio taken for each draw. The
+    seed is fixed, so the same rounds always give the same interval."""
+    r = step["results"]
+    rounds = [(base[metric], lc[metric], syn[metric])
+              for base, lc, syn in zip(r["serde-base"], r["serde-lc"], r["serde-syn"])]
+    if len(rounds) < 2:
+        return None
+    rng = random.Random(seed)
+    ratios = []
+    for _ in range(resamples):
+        drawn = [rounds[rng.randrange(len(rounds))] for _ in rounds]
+        syn = statistics.median(s - b for b, _, s in drawn)
+        if syn > 0:
+            ratios.append(statistics.median(l - b for b, l, _ in drawn) / syn)
+    if len(ratios) < resamples // 2:
+        return None
+    ratios.sort()
+    return ratios[len(ratios) // 20], ratios[len(ratios) - 1 - len(ratios) // 20]
+
+
 def cost_ratio(step, metric):
     """(LoanCast derived − hand) / (syn derived − hand), round by round."""
     r = step["results"]
@@ -897,6 +919,13 @@ def summarize(steps, have_perf):
             if None not in extras and extras[1][1]:
                 rows.append((f"{title}: extra {what}, LoanCast/syn, of the medians",
                              fmt_num(extras[0][1] / extras[1][1], "ratio")))
+                # What the rounds allow one to tell: a target inside the interval is neither
+                # met nor missed by this run.
+                span = extra_interval(s, metric)
+                if span:
+                    rows.append((f"{title}: extra {what}, LoanCast/syn, of the medians, 90 % "
+                                 "interval (the rounds resampled)",
+                                 f"{fmt_num(span[0], 'ratio')}–{fmt_num(span[1], 'ratio')}"))
             add(f"{title}: extra {what}, LoanCast/syn, round by round", extra_ratio(s, metric))
         for label in s["results"]:
             add(f"{title}: peak RSS of any process, {label}, MiB",
@@ -1203,6 +1232,49 @@ def core_step(src, target, logdir):
 
 # ------------------------------------------------------------------ main
 
+def crates_of(facts):
+    """The revision of LoanCast's crates that a run measured, from its facts; None for a work
+    tree with changes, whose crates no revision names."""
+    for f in facts:
+        m = re.match(r"LoanCast: commit (\w+)(?: \(the crates as of (\w+)\))?$", f)
+        if m:
+            return m.group(2) or m.group(1)
+    return None
+
+
+def pool(paths):
+    """The serde steps of earlier runs (their raw.json) summarised as one: more rounds than one
+    run takes, for a ratio whose interval one run leaves too wide. Only runs of the same crates."""
+    merged, seen = {}, {}
+    for path in paths:
+        with open(path) as fh:
+            raw = json.load(fh)
+        rev = crates_of(raw["facts"])
+        if rev is None:
+            die(f"{path}: the run measured a work tree with changes; only runs of a revision pool")
+        seen[path] = rev
+        for key, step in raw["steps"].items():
+            if key not in [k for k, _, _ in SERDE_PINS]:
+                continue
+            into = merged.setdefault(key, {"name": key, "runs": 0, "results": {}})
+            into["runs"] += step["runs"]
+            for label, res in step["results"].items():
+                into["results"].setdefault(label, []).extend(res)
+    if len(set(seen.values())) > 1:
+        die("runs of different crates: " + ", ".join(f"{p} ({r})" for p, r in seen.items()))
+    if not merged:
+        die("no serde step in " + ", ".join(paths))
+    have_perf = all(x.get("instr") is not None for s in merged.values()
+                    for res in s["results"].values() for x in res)
+    table, _ = summarize({k: merged[k] for k, _, _ in SERDE_PINS if k in merged}, have_perf)
+    runs = f"{len(paths)} run" + ("s" if len(paths) > 1 else "")
+    print(f"# serde steps of {runs} of LoanCast's crates at {next(iter(seen.values()))}, pooled\n")
+    for key in merged:
+        print(f"- {key}: {merged[key]['runs']} rounds")
+    print()
+    print("\n".join(table))
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--runs", type=int, default=None, help="counted rounds per step (default 7; 1 with --quick)")
@@ -1220,7 +1292,12 @@ def main():
     ap.add_argument("--registry", default="/usr/share/cargo/registry")
     ap.add_argument("--no-perf", action="store_true", help="time only, count no instructions")
     ap.add_argument("--no-install", action="store_true", help="never run apt-get")
+    ap.add_argument("--pool", nargs="+", metavar="RAW", help="measure nothing: the serde steps of "
+                    "these runs' raw.json, of the same crates, summarised together")
     args = ap.parse_args()
+    if args.pool:
+        pool(args.pool)
+        return
     args.runs = args.runs if args.runs is not None else (1 if args.quick else 7)
     args.warmup = args.warmup if args.warmup is not None else (0 if args.quick else 1)
     args.n = args.n if args.n is not None else (100 if args.quick else 2000)
