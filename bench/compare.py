@@ -836,8 +836,8 @@ def extra_interval(step, metric, resamples=2000, seed=1):
     r = step["results"]
     rounds = [(base[metric], lc[metric], syn[metric])
               for base, lc, syn in zip(r["serde-base"], r["serde-lc"], r["serde-syn"])]
-    if len(rounds) < 2:
-        return None
+    if len(rounds) < 5:
+        return None  # a handful of rounds has a handful of distinct draws: no interval
     rng = random.Random(seed)
     ratios = []
     for _ in range(resamples):
