@@ -66,8 +66,9 @@ fn main() {
             .flag("-std=c++20")
             .flag("-fvisibility=hidden")
             .flag("-pipe");
-        // g++ collects its garbage over and over while it compiles the core, which needs some
-        // 400 MB: collecting from 256 MB on saves 3 % of the compile for a tenth more memory.
+        // g++ starts collecting its garbage at an eighth of the RAM (4 to 128 MB, less under a
+        // memory limit) while the core needs some 200 MB: collecting from 256 MB on saves up to
+        // 5 % of the compile (3 % against a 32 MB start) for at most a quarter more memory.
         // `-Og` leaves even a function called once out of line: inlining it saves emitting it,
         // so the compile takes 5 % less and the core runs 7 % faster.
         if is_gcc(&compiler) {
