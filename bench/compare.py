@@ -819,13 +819,19 @@ def diff(step, a, b, metric):
     return per_round(step, a, b, metric, lambda x, y: x - y)
 
 
+def serde_rounds(step, metric):
+    """Each round's (serde only, LoanCast added, syn added) figures."""
+    r = step["results"]
+    return [(base[metric], lc[metric], syn[metric])
+            for base, lc, syn in zip(r["serde-base"], r["serde-lc"], r["serde-syn"])]
+
+
 def extra_ratio(step, metric):
     """(LoanCast added − serde only) / (syn added − serde only), round by round."""
-    r = step["results"]
     out = []
-    for base, lc, syn in zip(r["serde-base"], r["serde-lc"], r["serde-syn"]):
-        extra = syn[metric] - base[metric]
-        out.append((lc[metric] - base[metric]) / extra if extra else float("nan"))
+    for base, lc, syn in serde_rounds(step, metric):
+        extra = syn - base
+        out.append((lc - base) / extra if extra else float("nan"))
     return mmm(out)
 
 
@@ -833,9 +839,7 @@ def extra_interval(step, metric, resamples=2000, seed=1):
     """A 90 % interval of the medians' ratio of the extras: the rounds drawn again with
     replacement (each round's three builds kept together), the ratio taken for each draw. The
     seed is fixed, so the same rounds always give the same interval."""
-    r = step["results"]
-    rounds = [(base[metric], lc[metric], syn[metric])
-              for base, lc, syn in zip(r["serde-base"], r["serde-lc"], r["serde-syn"])]
+    rounds = serde_rounds(step, metric)
     if len(rounds) < 5:
         return None  # a handful of rounds has a handful of distinct draws: no interval
     rng = random.Random(seed)
