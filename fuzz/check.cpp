@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "../tests/cpp/tokens.hpp"
-#include "loancast/token/lexer.hpp"
+#include "loancast/token/scan.hpp"
 
 namespace loancast::fuzz {
 

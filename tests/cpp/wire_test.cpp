@@ -271,6 +271,8 @@ TEST(Wire, MalformedRequestsAreRejected) {
         {request(1).u8(1).u32(0).str("$x").u8(0xFF), "invalid identifier"},
         {request(1).u8(4).u32(0).str("1 2").u8(0xFF), "invalid literal"},
         {request(1).u8(4).u32(0).str("\"open").u8(0xFF), "invalid literal"},
+        {request(1).u8(4).u32(0).str(" 1").u8(0xFF), "invalid literal"},
+        {request(1).u8(4).u32(0).str("-\"s\"").u8(0xFF), "invalid literal"},
         {request(0).u8(0xFF).u8(0xFF), "trailing"},
     };
     for (const Case& c : cases) {
@@ -281,6 +283,10 @@ TEST(Wire, MalformedRequestsAreRejected) {
         EXPECT_NE(error.find(c.error), std::string::npos)
             << "want '" << c.error << "', got '" << error << "'";
     }
+    // A negative number is one literal, as a proc-macro `Literal` can hold it.
+    SpanTable negative_spans;
+    B negative = request(1).u8(4).u32(0).str("-1").u8(0xFF);
+    EXPECT_TRUE(decode_request(negative.b.data(), negative.b.size(), negative_spans));
     SpanTable spans;
     B deepest = nested(static_cast<int>(token::max_group_depth));
     Result<Request> out = decode_request(deepest.b.data(), deepest.b.size(), spans);

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "loancast/syntax/meta.hpp"
-#include "loancast/token/lexer.hpp"
+#include "loancast/token/scan.hpp"
 
 namespace loancast::derive {
 
@@ -54,20 +54,6 @@ token::Optional<token::Str> string_contents(token::Str lit) {
     return lit.substr(1, lit.size() - 2);
 }
 
-// `a::b`, `::a`, `crate::a`: identifiers joined by `::`, with an optional leading `::`.
-bool is_module_path(const token::TokenStream& t) {
-    std::size_t i = 0;
-    auto colons = [&] { return i + 1 < t.size() && t[i].is_punct(':') && t[i + 1].is_punct(':'); };
-    if (colons()) i += 2;
-    for (;;) {
-        if (i >= t.size() || !t[i].is_ident()) return false;
-        ++i;
-        if (i == t.size()) return true;
-        if (!colons()) return false;
-        i += 2;
-    }
-}
-
 }  // namespace
 
 Result<token::Optional<token::TokenStream>> get_crate_attr(const syntax::List<syntax::Attribute>& attrs) {
@@ -78,14 +64,11 @@ Result<token::Optional<token::TokenStream>> get_crate_attr(const syntax::List<sy
         if (!nv || nv->name.text != "crate") continue;
         const token::TokenTree& lit = *nv->value;
         token::Optional<token::Str> text = lit.is_literal() ? string_contents(lit.text) : token::nullopt;
-        token::SpanTable spans;
-        lexer::SourceMap map;
-        Result<token::TokenStream> lexed = text ? lexer::lex(*text, spans, map) : token::TokenStream{};
-        if (!text || !lexed || !is_module_path(*lexed)) {
+        token::TokenStream path;
+        if (!text || !lexer::path_tokens(*text, lit.span, path)) {
             return CompileError::at(lit.span, token::Text(malformed_crate_message));
         }
-        for (token::TokenTree& t : *lexed) t.span = lit.span;
-        out = std::move(*lexed);
+        out = std::move(path);
     }
     return out;
 }

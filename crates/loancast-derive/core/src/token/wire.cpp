@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "loancast/token/lexer.hpp"
 #include "wire_codec.hpp"
 
 namespace loancast::wire {

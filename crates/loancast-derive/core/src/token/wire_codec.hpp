@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "loancast/token/error.hpp"
-#include "loancast/token/lexer.hpp"
+#include "loancast/token/scan.hpp"
 #include "loancast/token/wire.hpp"
 #include "xid.hpp"
 

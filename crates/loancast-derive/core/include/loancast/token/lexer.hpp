@@ -33,10 +33,6 @@ struct SourceMap {
 Result<token::TokenStream> lex(token::Str text, token::SpanTable& spans, SourceMap& map,
                                std::size_t group_limit = token::max_group_depth);
 
-// True when `text` is the text of one literal token, as a proc-macro `Literal` holds it (a
-// negative number included).
-bool is_one_literal(token::Str text);
-
 // The source range a span stands for: an input span is its position, a join covers both (text
 // spans always join), a located span is where it is located. The call site has none.
 token::Optional<SourcePos> resolve(const token::SpanTable& spans, const SourceMap& map, token::Span span);
