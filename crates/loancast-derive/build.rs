@@ -21,8 +21,9 @@ fn main() {
     let out_dir = PathBuf::from(env::var_os("OUT_DIR").unwrap());
     let core = manifest.join("core");
 
+    // Cargo looks at every file under a directory it is told to watch.
+    println!("cargo:rerun-if-changed={}", core.display());
     let list = core.join("sources.txt");
-    println!("cargo:rerun-if-changed={}", list.display());
     // Matches rather than closures, here and below: each closure passed to a generic adapter is
     // code of its own to compile, and this script is compiled in every clean build.
     let text = match fs::read_to_string(&list) {
@@ -33,9 +34,6 @@ fn main() {
         Ok(units) => units,
         Err(e) => fail(&format!("{}: {}", list.display(), e)),
     };
-    for dir in ["include", "src"] {
-        watch_headers(&core.join(dir));
-    }
 
     let mut build = cc::Build::new();
     build
@@ -216,7 +214,6 @@ fn write_units(core: &Path, out_dir: &Path, units: &[Vec<&str>]) -> Vec<(PathBuf
         );
         for s in unit {
             let src = core.join(s);
-            println!("cargo:rerun-if-changed={}", src.display());
             text += &format!("#include {:?}\n", src.display().to_string());
         }
         let src = out_dir.join(format!("loancast_core_{}.cpp", n));
@@ -410,26 +407,6 @@ fn link_cxx_runtime(compiler: &cc::Tool, out_dir: &Path) {
                 );
             }
             println!("cargo:rustc-link-lib=dylib={}", dynamic);
-        }
-    }
-}
-
-fn watch_headers(dir: &Path) {
-    let entries = match fs::read_dir(dir) {
-        Ok(entries) => entries,
-        Err(_) => return,
-    };
-    for entry in entries {
-        let path = match entry {
-            Ok(entry) => entry.path(),
-            Err(_) => continue,
-        };
-        if path.is_dir() {
-            watch_headers(&path);
-        } else if let Some(ext) = path.extension() {
-            if matches!(ext.to_str(), Some("h" | "hpp" | "inc" | "def")) {
-                println!("cargo:rerun-if-changed={}", path.display());
-            }
         }
     }
 }
