@@ -205,29 +205,59 @@ TEST(SyntaxRoundTrip, GenericArgumentsAreReclassified) {
     EXPECT_TRUE(syntax::get<AssocType>(args.items[5].value).generics.has_value());
 }
 
-TEST(SyntaxRoundTrip, ExpressionShapes) {
+// The parts of an expression, spelled: `v` verbatim tokens, `p` a path, `c` a cast's type, `t`
+// a turbofish, `m` a macro call, `g(...)` a group's parts, several parts one after another.
+std::string parts_of(const Expr& e) {
+    switch (e.kind()) {
+        case ExprKind::Cast:
+            return "c";
+        case ExprKind::Group:
+        case ExprKind::Seq: {
+            const List<Expr>& parts =
+                e.kind() == ExprKind::Group ? e.get<ExprGroup>()->parts : e.get<ExprSeq>()->parts;
+            std::string out;
+            for (const Expr& part : parts) out += (out.empty() ? "" : " ") + parts_of(part);
+            return e.kind() == ExprKind::Group ? "g(" + out + ")" : out;
+        }
+        case ExprKind::Macro:
+            return "m";
+        case ExprKind::Path:
+            return "p";
+        case ExprKind::Turbofish:
+            return "t";
+        case ExprKind::Verbatim:
+            return "v";
+    }
+    return "?";
+}
+
+// The grammar decides what parses; the model keeps, in order, the parts the traversals reach.
+TEST(SyntaxRoundTrip, ExpressionParts) {
     struct Case {
         const char* len;
-        ExprKind kind;
-        const char* op;  // top operator of a binary expression
+        const char* parts;
     };
     const Case cases[] = {
-        {"1 + 2 * 3", ExprKind::Binary, "+"},
-        {"1 * 2 + 3", ExprKind::Binary, "+"},
-        {"a << 1 | b", ExprKind::Binary, "|"},
-        {"a == b && c", ExprKind::Binary, "&&"},
-        {"a as usize + 1", ExprKind::Binary, "+"},
-        {"x as usize", ExprKind::Cast, ""},
-        {"-x", ExprKind::Unary, ""},
-        {"size_of::<T>()", ExprKind::Call, ""},
-        {"x.len()", ExprKind::MethodCall, ""},
-        {"x.0", ExprKind::Field, ""},
-        {"[0; N]", ExprKind::Repeat, ""},
-        {"{ N }", ExprKind::Block, ""},
-        {"m!(x)", ExprKind::Macro, ""},
-        {"if a { 1 } else { 2 }", ExprKind::Verbatim, ""},
-        {"Foo { a: 1 }.a", ExprKind::Verbatim, ""},
-        {"0..4", ExprKind::Range, ""},
+        {"1 + 2 * 3", "v"},
+        {"N + 1", "v"},  // a path with nothing inside to reach is tokens
+        {"a as usize + 1", "v c v"},
+        {"x as usize", "v c"},
+        {"-x", "v"},
+        {"size_of::<T>()", "p v"},
+        {"size_of::<T>() + f(g::<U>(), 2)", "p v g(p v)"},
+        {"<T as Tr>::N * 2", "p v"},
+        {"x.len()", "v"},
+        {"x.f::<T>(a)", "v t v"},
+        {"x.0", "v"},
+        {"[0; N]", "v"},
+        {"[0; size_of::<T>()]", "g(v p v)"},
+        {"(1, x as u8)", "g(v c)"},
+        {"a[i as usize]", "v g(v c)"},
+        {"{ size_of::<T>() }", "v"},  // a block's statements are tokens
+        {"m!(x)", "m"},
+        {"if a { 1 } else { 2 }", "v"},
+        {"Foo { a: 1 }.a", "v"},
+        {"0..4", "v"},
     };
     for (const Case& c : cases) {
         std::string text = "[u8; ";
@@ -235,11 +265,10 @@ TEST(SyntaxRoundTrip, ExpressionShapes) {
         Lexed l = lex(text);
         Result<Type> t = type_of(l);
         ASSERT_TRUE(t.ok()) << text;
-        const Expr& len = *t->get<TypeArray>()->len;
-        EXPECT_EQ(expr_kind_name(len.kind()), expr_kind_name(c.kind)) << text;
-        if (auto* b = len.get<ExprBinary>()) {
-            EXPECT_EQ(b->op_text(), c.op) << text;
-        }
+        EXPECT_EQ(parts_of(*t->get<TypeArray>()->len), c.parts) << text;
+        TokenStream printed;
+        print_type(*t, printed);
+        EXPECT_TRUE(token::same_tokens(printed, l.tokens)) << text;
     }
 }
 

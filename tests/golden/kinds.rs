@@ -26,6 +26,13 @@ where {fn loan_cast (this : & 'lc S < 'lc_inner , >) -> Self {match * this {S {a
                     c : < & 'lc [u8 ; (0 .. 4) . len ()] as loancast :: LoanCast < 'lc , & 'lc_inner [u8 ; (0 .. 4) . len ()] >> :: loan_cast (__binding_2) ,
                     d : < & 'lc [u8 ; [0 ; 2] . len ()] as loancast :: LoanCast < 'lc , & 'lc_inner [u8 ; [0 ; 2] . len ()] >> :: loan_cast (__binding_3) ,
                     e : < & 'lc [u8 ; m ! ()] as loancast :: LoanCast < 'lc , & 'lc_inner [u8 ; m ! ()] >> :: loan_cast (__binding_4) ,}}}}}
+// === a cast and a method call's turbofish in array lengths: their types are rewritten
+struct S<'a> { a: &'a [u8; N.get::<&'a u8>()], b: &'a [u8; X as &'a u8] }
+// --- expected
+impl < 'lc , 'lc_inner , > loancast :: LoanCast < 'lc , S < 'lc_inner , >> for S < 'lc , >
+where {fn loan_cast (this : & 'lc S < 'lc_inner , >) -> Self {match * this {S {a : ref __binding_0 ,
+                b : ref __binding_1 ,} => {S {a : < & 'lc [u8 ; N . get ::<& 'lc u8 > ()] as loancast :: LoanCast < 'lc , & 'lc [u8 ; N . get ::<& 'lc u8 > ()] >> :: loan_cast (__binding_0) ,
+                    b : < & 'lc [u8 ; X as & 'lc u8] as loancast :: LoanCast < 'lc , & 'lc [u8 ; X as & 'lc u8] >> :: loan_cast (__binding_1) ,}}}}}
 // === an expression made by a macro, in an invisible group
 struct S<'a> { a: &'a [u8; $(N + 1)] }
 // --- expected

@@ -7,12 +7,6 @@ namespace loancast::syntax {
 void box_destroy(Expr* e) noexcept { delete e; }
 Expr* box_make(Expr&& e) { return new Expr(std::move(e)); }
 
-token::Text ExprBinary::op_text() const {
-    token::Text s;
-    for (const Punct& p : op) s += p.ch;
-    return s;
-}
-
 namespace parse {
 
 namespace {
@@ -103,66 +97,87 @@ bool peek_expr_start(const Parser& p) {
            t->is_ident("const");
 }
 
-bool parse_unary(Parser& p, Expr& out);
-bool parse_binary(Parser& p, Expr& out, int min_prec);
+// The parts of the expression being parsed, in order: next to each other, tokens make one
+// verbatim part.
+struct Parts {
+    List<Expr>& out;
 
-// `e, e, …` to the end of the current group, going on after any elements already in `out`.
-bool parse_rest_of_list(Parser& p, Punctuated<Box<Expr>>& out) {
-    return parse_comma_list(p, out, [&](Box<Expr>& e) { return parse_box_expr(p, e); });
+    void token(const TokenTree& t) {
+        if (out.empty() || out.back().kind() != ExprKind::Verbatim) out.emplace_back();
+        out.back().get<ExprVerbatim>()->tokens.push_back(t);
+    }
+    template <class Node>
+    void part(Node&& n) {
+        out.emplace_back(std::forward<Node>(n));
+    }
+};
+
+bool parse_unary(Parser& p, Parts& out);
+bool parse_binary(Parser& p, Parts& out, int min_prec);
+
+bool parse_expr_parts(Parser& p, Parts& out) { return parse_binary(p, out, Prec::range); }
+
+// `e, e, …` to the end of the current group; `first` when an element is already in `out`,
+// with no comma after it yet.
+bool parse_rest_of_list(Parser& p, Parts& out, bool first) {
+    for (bool element = first;;) {
+        if (element) {
+            if (!p.peek_punct(',')) return p.at_end() || p.expected("`,`");
+            out.token(p.bump());
+        }
+        if (p.at_end()) return true;
+        if (!parse_expr_parts(p, out)) return false;
+        element = true;
+    }
 }
 
-bool parse_list(Parser& p, const TokenTree& g, Punctuated<Box<Expr>>& out) {
-    return p.in_group(g, [&] { return parse_rest_of_list(p, out); });
-}
-
-// `()`, `(e)` or a tuple: one element with no comma after it is a parenthesised expression.
-bool parse_paren_expr(Parser& p, const TokenTree& g, Expr& out) {
-    ExprTuple tuple;
-    tuple.paren = delim_of(g);
-    if (!parse_list(p, g, tuple.elems)) return false;
-    if (tuple.elems.size() == 1 && !tuple.elems.trailing()) {
-        out = ExprParen{delim_of(g), std::move(tuple.elems.items.front())};
+// The group `g` as one part, its contents parsed by `body` into parts of their own; or, when
+// nothing inside is reached by the traversals, the group token as it is.
+template <class Body>
+bool parse_group(Parser& p, const TokenTree& g, Parts& out, Body&& body) {
+    ExprGroup group{delim_of(g), {}};
+    Parts inner{group.parts};
+    if (!p.in_group(g, [&] { return body(inner); })) return false;
+    if (group.parts.empty() || (group.parts.size() == 1 && group.parts[0].kind() == ExprKind::Verbatim)) {
+        out.token(g);
     } else {
-        out = std::move(tuple);
+        out.part(std::move(group));
     }
     return true;
 }
 
-// `[e; n]` or an array: a `;` after the first element makes a repeat.
-bool parse_bracket_expr(Parser& p, const TokenTree& g, Expr& out) {
-    return p.in_group(g, [&] {
-        ExprArray arr;
-        arr.bracket = delim_of(g);
-        if (!p.at_end()) {
-            if (!parse_box_expr(p, arr.elems.items.emplace_back())) return false;
-            if (p.peek_punct(';')) {
-                ExprRepeat r;
-                r.bracket = delim_of(g);
-                r.expr = std::move(arr.elems.items.front());
-                r.semi = punct_of(p.bump());
-                if (!parse_box_expr(p, r.len)) return false;
-                out = std::move(r);
-                return true;
-            }
-        }
-        if (!parse_rest_of_list(p, arr.elems)) return false;
-        out = std::move(arr);
-        return true;
+// `(e, …)`: a tuple, a parenthesised expression or a call's arguments.
+bool parse_list(Parser& p, const TokenTree& g, Parts& out) {
+    return parse_group(p, g, out, [&](Parts& inner) { return parse_rest_of_list(p, inner, false); });
+}
+
+// `[e; n]` or an array.
+bool parse_bracket_expr(Parser& p, const TokenTree& g, Parts& out) {
+    return parse_group(p, g, out, [&](Parts& inner) {
+        if (p.at_end()) return true;
+        if (!parse_expr_parts(p, inner)) return false;
+        if (!p.peek_punct(';')) return parse_rest_of_list(p, inner, true);
+        inner.token(p.bump());
+        return parse_expr_parts(p, inner);
     });
 }
 
-bool parse_group_expr(Parser& p, const TokenTree& g, Expr& out) {
-    Box<Expr> inner;
-    const bool ok = p.in_group(g, [&] {
+// `x[i]`'s brackets.
+bool parse_index(Parser& p, const TokenTree& g, Parts& out) {
+    return parse_group(p, g, out, [&](Parts& inner) { return parse_expr_parts(p, inner); });
+}
+
+// An invisible group (`$e:expr`): the expression inside is at the group's own level.
+bool parse_invisible(Parser& p, const TokenTree& g, Parts& out) {
+    return parse_group(p, g, out, [&](Parts& inner) {
         SameLevel level(p);
-        return parse_box_expr(p, inner);
+        return parse_expr_parts(p, inner);
     });
-    if (!ok) return false;
-    out = ExprGroup{delim_of(g), std::move(inner)};
-    return true;
 }
 
-bool parse_path_expr(Parser& p, Expr& out) {
+// A path, or a macro call. A path with no qualified self nor generic arguments holds nothing
+// the traversals reach: its tokens are verbatim.
+bool parse_path_expr(Parser& p, Parts& out) {
     ExprPath ep;
     if (!parse_qpath(p, ep.qself, ep.path, PathStyle::expr)) return false;
     if (!ep.qself && p.peek_punct_alone('!', '=') && p.peek_delimited(1)) {
@@ -170,43 +185,51 @@ bool parse_path_expr(Parser& p, Expr& out) {
         m.path = std::move(ep.path);
         m.bang = punct_of(p.bump());
         m.tokens = p.bump();
-        out = std::move(m);
+        out.part(std::move(m));
         return true;
     }
-    out = std::move(ep);
+    bool reached = bool(ep.qself);
+    for (const PathSegment& s : ep.path.segments.items) reached |= s.arguments.index() != 0;
+    if (reached) {
+        out.part(std::move(ep));
+        return true;
+    }
+    TokenStream tokens;
+    print_path(ep.path, tokens);
+    for (const TokenTree& t : tokens) out.token(t);
     return true;
 }
 
-bool parse_primary(Parser& p, Expr& out) {
+bool parse_primary(Parser& p, Parts& out) {
     const TokenTree* t = p.peek();
     if (!t) return p.expected("expression");
     if (t->is_literal() || t->is_ident("true") || t->is_ident("false")) {
-        out = ExprLit{p.bump()};
+        out.token(p.bump());
         return true;
     }
     if (t->is_group()) {
         switch (t->delimiter) {
             case Delimiter::none:
-                return parse_group_expr(p, *t, out);
+                return parse_invisible(p, *t, out);
             case Delimiter::parenthesis:
-                return parse_paren_expr(p, *t, out);
+                return parse_list(p, *t, out);
             case Delimiter::bracket:
                 return parse_bracket_expr(p, *t, out);
             case Delimiter::brace:
-                out = ExprBlock{token::nullopt, p.bump()};
+                out.token(p.bump());
                 return true;
         }
     }
     if ((t->is_ident("unsafe") || t->is_ident("const")) && p.peek_group(Delimiter::brace, 1)) {
-        Ident kw = ident_of(p.bump());
-        out = ExprBlock{std::move(kw), p.bump()};
+        out.token(p.bump());
+        out.token(p.bump());
         return true;
     }
     if (t->is_punct('<') || p.peek_punct2(':', ':') || p.peek_path_name()) return parse_path_expr(p, out);
     return p.expected("expression");
 }
 
-bool parse_postfix(Parser& p, Expr& out) {
+bool parse_postfix(Parser& p, Parts& out) {
     ChainGuard chain(p);
     if (!parse_primary(p, out)) return false;
     for (;;) {
@@ -216,54 +239,34 @@ bool parse_postfix(Parser& p, Expr& out) {
                            (t->is_punct('.') && !p.peek_punct2('.', '.'));
         if (links && !chain.link()) return false;
         if (t->is_group(Delimiter::parenthesis)) {
-            Box<Expr> operand(std::move(out));
-            ExprCall& c = out.emplace<ExprCall>();
-            c.func = std::move(operand);
-            c.paren = delim_of(*t);
-            if (!chain.operand([&] { return parse_list(p, *t, c.args); })) return false;
+            if (!chain.operand([&] { return parse_list(p, *t, out); })) return false;
         } else if (t->is_group(Delimiter::bracket)) {
-            Box<Expr> operand(std::move(out));
-            ExprIndex& ix = out.emplace<ExprIndex>();
-            ix.expr = std::move(operand);
-            ix.bracket = delim_of(*t);
-            if (!chain.operand([&] { return p.in_group(*t, [&] { return parse_box_expr(p, ix.index); }); }))
-                return false;
+            if (!chain.operand([&] { return parse_index(p, *t, out); })) return false;
         } else if (t->is_punct('.') && !p.peek_punct2('.', '.')) {
             const TokenTree* m = p.peek(1);
-            if (m && m->is_literal()) {
-                Box<Expr> operand(std::move(out));
-                ExprField& f = out.emplace<ExprField>();
-                f.base = std::move(operand);
-                f.dot = punct_of(p.bump());
-                const TokenTree& l = p.bump();
-                f.member = Literal{l.text, l.span};
+            if (m && m->is_literal()) {  // `x.0`
+                out.token(p.bump());
+                out.token(p.bump());
                 continue;
             }
             if (!m || !m->is_ident()) {
                 p.bump();
                 return p.expected("identifier");
             }
-            Punct dot = punct_of(p.bump());
-            Ident name = ident_of(p.bump());
-            token::Optional<AngleBracketedArgs> turbofish;
+            out.token(p.bump());
+            out.token(p.bump());
+            bool call = false;
             if (p.peek_punct2(':', ':') && p.peek_punct('<', 2)) {
-                AngleBracketedArgs a;
-                if (!chain.operand([&] { return parse_angle_bracketed(p, a, true); })) return false;
-                turbofish = std::move(a);
+                ExprTurbofish turbofish;
+                if (!chain.operand([&] { return parse_angle_bracketed(p, turbofish.args, true); }))
+                    return false;
+                out.part(std::move(turbofish));
+                call = true;
             }
-            if (turbofish || p.peek_group(Delimiter::parenthesis)) {
-                Box<Expr> operand(std::move(out));
-                ExprMethodCall& mc = out.emplace<ExprMethodCall>();
-                mc.receiver = std::move(operand);
-                mc.dot = dot;
-                mc.method = std::move(name);
-                mc.turbofish = std::move(turbofish);
+            if (call || p.peek_group(Delimiter::parenthesis)) {
                 const TokenTree* g = p.peek();
                 if (!g || !g->is_group(Delimiter::parenthesis)) return p.expected("`(`");
-                mc.paren = delim_of(*g);
-                if (!chain.operand([&] { return parse_list(p, *g, mc.args); })) return false;
-            } else {
-                out = ExprField{Box<Expr>(std::move(out)), dot, std::move(name)};
+                if (!chain.operand([&] { return parse_list(p, *g, out); })) return false;
             }
         } else {
             return true;
@@ -271,40 +274,33 @@ bool parse_postfix(Parser& p, Expr& out) {
     }
 }
 
-bool parse_unary(Parser& p, Expr& out) {
+bool parse_unary(Parser& p, Parts& out) {
     DepthGuard guard(p);
     if (!guard.ok) return false;
     const TokenTree* t = p.peek();
     if (t && (t->is_punct('-') || t->is_punct('!') || t->is_punct('*'))) {
-        ExprUnary& u = out.emplace<ExprUnary>();
-        u.op = punct_of(p.bump());
-        u.expr = Box<Expr>(Expr());
-        return parse_unary(p, *u.expr);
+        out.token(p.bump());
+        return parse_unary(p, out);
     }
     if (t && t->is_punct('&') && !joint_with(p, 0, '=')) {
-        ExprReference& r = out.emplace<ExprReference>();
-        r.and_token = punct_of(p.bump());
-        if (p.peek_ident("mut")) r.mut_kw = ident_of(p.bump());
-        r.expr = Box<Expr>(Expr());
-        return parse_unary(p, *r.expr);
+        out.token(p.bump());
+        if (p.peek_ident("mut")) out.token(p.bump());
+        return parse_unary(p, out);
     }
     if (t && p.peek_punct2('.', '.') && !p.peek_punct2('.', '.', 1)) {
-        ExprRange& r = out.emplace<ExprRange>();
-        r.limits.push_back(punct_of(p.bump()));
-        r.limits.push_back(punct_of(p.bump()));
-        if (p.peek_punct2('.', '=', 0) || (r.limits.back().spacing == Spacing::joint && p.peek_punct('='))) {
-            r.limits.push_back(punct_of(p.bump()));
-        }
+        out.token(p.bump());
+        const bool joint = p.peek()->spacing == Spacing::joint;
+        out.token(p.bump());
+        if (p.peek_punct2('.', '=', 0) || (joint && p.peek_punct('='))) out.token(p.bump());
         if (!peek_expr_start(p)) return true;
-        r.end = Box<Expr>(Expr());
-        return parse_binary(p, **r.end, Prec::range + 1);
+        return parse_binary(p, out, Prec::range + 1);
     }
     return parse_postfix(p, out);
 }
 
 // Recursion here is bounded by the number of precedence levels; parse_unary counts nesting,
 // and each operator of a chain counts one more level.
-bool parse_binary(Parser& p, Expr& out, int min_prec) {
+bool parse_binary(Parser& p, Parts& out, int min_prec) {
     ChainGuard chain(p);
     if (!parse_unary(p, out)) return false;
     for (;;) {
@@ -312,38 +308,39 @@ bool parse_binary(Parser& p, Expr& out, int min_prec) {
         if (op.prec == 0 || op.prec < min_prec) return true;
         if (!chain.link()) return false;
         if (op.prec == Prec::cast) {
-            Box<Expr> operand(std::move(out));
-            ExprCast& c = out.emplace<ExprCast>();
-            c.expr = std::move(operand);
+            ExprCast c;
             c.as_kw = ident_of(p.bump());
             if (!chain.operand([&] { return parse_box_type(p, c.ty, false); })) return false;
+            out.part(std::move(c));
             continue;
         }
+        for (std::size_t i = 0; i < op.tokens; ++i) out.token(p.bump());
         if (op.prec == Prec::range) {
-            Box<Expr> operand(std::move(out));
-            ExprRange& r = out.emplace<ExprRange>();
-            r.start = std::move(operand);
-            for (std::size_t i = 0; i < op.tokens; ++i) r.limits.push_back(punct_of(p.bump()));
-            if (peek_expr_start(p)) {
-                Expr end;
-                if (!parse_binary(p, end, Prec::range + 1)) return false;
-                r.end = Box<Expr>(std::move(end));
-            }
-            return true;  // ranges do not chain
+            // Ranges do not chain.
+            return !peek_expr_start(p) || parse_binary(p, out, Prec::range + 1);
         }
-        Box<Expr> operand(std::move(out));
-        ExprBinary& b = out.emplace<ExprBinary>();
-        b.left = std::move(operand);
-        for (std::size_t i = 0; i < op.tokens; ++i) b.op.push_back(punct_of(p.bump()));
-        Expr right;
-        if (!chain.operand([&] { return parse_binary(p, right, op.prec + 1); })) return false;
-        b.right = Box<Expr>(std::move(right));
+        if (!chain.operand([&] { return parse_binary(p, out, op.prec + 1); })) return false;
     }
+}
+
+// The parts `parse(parts)` makes, as `out`: one part alone is the expression.
+template <class Parse>
+bool parse_into(Expr& out, Parse&& parse) {
+    ExprSeq& seq = out.emplace<ExprSeq>();
+    Parts parts{seq.parts};
+    if (!parse(parts)) return false;
+    if (seq.parts.size() == 1) {
+        Expr only = std::move(seq.parts[0]);
+        out = std::move(only);
+    }
+    return true;
 }
 
 }  // namespace
 
-bool parse_expr(Parser& p, Expr& out) { return parse_binary(p, out, Prec::range); }
+bool parse_expr(Parser& p, Expr& out) {
+    return parse_into(out, [&](Parts& parts) { return parse_expr_parts(p, parts); });
+}
 
 bool parse_box_expr(Parser& p, Box<Expr>& out) {
     Expr e;
@@ -358,17 +355,17 @@ bool parse_const_arg(Parser& p, Expr& out) {
     const TokenTree* t = p.peek();
     if (!t) return p.expected("const argument");
     if (t->is_punct('-')) {
-        ExprUnary u;
-        u.op = punct_of(p.bump());
+        ExprVerbatim& v = out.emplace<ExprVerbatim>();
+        v.tokens.push_back(p.bump());
         const TokenTree* l = p.peek();
         if (!l || !l->is_literal()) return p.expected("literal");
-        u.expr = Box<Expr>(Expr(ExprLit{p.bump()}));
-        out = std::move(u);
+        v.tokens.push_back(p.bump());
         return true;
     }
     if (t->is_literal() || t->is_ident("true") || t->is_ident("false") || t->is_group())
-        return parse_primary(p, out);
-    if (t->is_punct('<') || p.peek_punct2(':', ':') || t->is_ident()) return parse_path_expr(p, out);
+        return parse_into(out, [&](Parts& parts) { return parse_primary(p, parts); });
+    if (t->is_punct('<') || p.peek_punct2(':', ':') || t->is_ident())
+        return parse_into(out, [&](Parts& parts) { return parse_path_expr(p, parts); });
     return p.expected("const argument");
 }
 
@@ -393,86 +390,24 @@ namespace {
 struct ExprPrinter {
     token::TokenStream& out;
 
-    void list(const Delim& d, const Punctuated<Box<Expr>>& items) {
-        token::TokenStream& inner = append_group(out, d);
-        print_punctuated(items, inner, [](const Box<Expr>& e, token::TokenStream& o) { print_expr(*e, o); });
-    }
-    void operator()(const ExprArray& e) { list(e.bracket, e.elems); }
-    void operator()(const ExprBinary& e) {
-        print_expr(*e.left, out);
-        for (const Punct& p : e.op) print_punct(p, out);
-        print_expr(*e.right, out);
-    }
-    void operator()(const ExprBlock& e) {
-        if (e.kw) print_ident(*e.kw, out);
-        out.push_back(e.block);
-    }
-    void operator()(const ExprCall& e) {
-        print_expr(*e.func, out);
-        list(e.paren, e.args);
-    }
     void operator()(const ExprCast& e) {
-        print_expr(*e.expr, out);
         print_ident(e.as_kw, out);
         print_type(*e.ty, out);
     }
-    void operator()(const ExprField& e) {
-        print_expr(*e.base, out);
-        print_punct(e.dot, out);
-        if (auto* i = syntax::get_if<Ident>(&e.member)) {
-            print_ident(*i, out);
-        } else {
-            print_literal(syntax::get<Literal>(e.member), out);
-        }
-    }
     void operator()(const ExprGroup& e) {
         token::TokenStream& inner = append_group(out, e.group);
-        print_expr(*e.expr, inner);
+        for (const Expr& part : e.parts) print_expr(part, inner);
     }
-    void operator()(const ExprIndex& e) {
-        print_expr(*e.expr, out);
-        token::TokenStream& inner = append_group(out, e.bracket);
-        print_expr(*e.index, inner);
-    }
-    void operator()(const ExprLit& e) { out.push_back(e.token); }
     void operator()(const ExprMacro& e) {
         print_path(e.path, out);
         print_punct(e.bang, out);
         out.push_back(e.tokens);
     }
-    void operator()(const ExprMethodCall& e) {
-        print_expr(*e.receiver, out);
-        print_punct(e.dot, out);
-        print_ident(e.method, out);
-        if (e.turbofish) print_angle_bracketed(*e.turbofish, out);
-        list(e.paren, e.args);
-    }
-    void operator()(const ExprParen& e) {
-        token::TokenStream& inner = append_group(out, e.paren);
-        print_expr(*e.expr, inner);
-    }
     void operator()(const ExprPath& e) { print_qpath(e.qself, e.path, out); }
-    void operator()(const ExprRange& e) {
-        if (e.start) print_expr(**e.start, out);
-        for (const Punct& p : e.limits) print_punct(p, out);
-        if (e.end) print_expr(**e.end, out);
+    void operator()(const ExprSeq& e) {
+        for (const Expr& part : e.parts) print_expr(part, out);
     }
-    void operator()(const ExprReference& e) {
-        print_punct(e.and_token, out);
-        if (e.mut_kw) print_ident(*e.mut_kw, out);
-        print_expr(*e.expr, out);
-    }
-    void operator()(const ExprRepeat& e) {
-        token::TokenStream& inner = append_group(out, e.bracket);
-        print_expr(*e.expr, inner);
-        print_punct(e.semi, inner);
-        print_expr(*e.len, inner);
-    }
-    void operator()(const ExprTuple& e) { list(e.paren, e.elems); }
-    void operator()(const ExprUnary& e) {
-        print_punct(e.op, out);
-        print_expr(*e.expr, out);
-    }
+    void operator()(const ExprTurbofish& e) { print_angle_bracketed(e.args, out); }
     void operator()(const ExprVerbatim& e) { out.insert(out.end(), e.tokens.begin(), e.tokens.end()); }
 };
 

@@ -6,12 +6,20 @@
 // blocks and macro calls. A block's contents are statements and are kept verbatim, as are the
 // tokens of a macro call.
 //
-// Anything beyond that grammar (closures, `if`, `match`, struct literals, ...) becomes
-// ExprVerbatim, by this rule: where an expression ends at a known place (the rest of an array
+// Anything beyond that grammar (closures, `if`, `match`, struct literals, ...) becomes one
+// verbatim node, by this rule: where an expression ends at a known place (the rest of an array
 // type's brackets after `;`, or a discriminant up to the next `,` of the enum's body at the
 // same token level) and the grammar cannot parse it to exactly that place, all of its tokens
 // up to that place become one verbatim node. Const arguments and const parameter defaults are
 // what the language allows there: a literal, `-` literal, a block or a path.
+//
+// The grammar decides what is an expression; the model keeps only what the traversals reach
+// inside one, in source order: its paths with a qualified self or generic arguments, the types
+// of its casts, the turbofish of its method calls, its macro calls' paths, and the groups they
+// stand in. Everything else (operators, literals, plain paths, names of fields and methods,
+// blocks, groups with nothing of that inside) is verbatim tokens between them. The derive never
+// looks at how operators bind, so the model holds no operator tree: `N + size_of::<T>() * 2` is
+// the tokens `N +`, the path `size_of::<T>`, the tokens `() * 2`.
 #pragma once
 
 #include <cstdint>
@@ -20,58 +28,21 @@
 
 namespace loancast::syntax {
 
-struct ExprArray {
-    Delim bracket;
-    Punctuated<Box<Expr>> elems;
+// Two parts or more, in source order.
+struct ExprSeq {
+    List<Expr> parts;
 };
 
-// The operator is one to three punct tokens (`+`, `<<`, `..=`) or `as` is ExprCast.
-struct ExprBinary {
-    Box<Expr> left;
-    List<Punct> op;
-    Box<Expr> right;
-
-    token::Text op_text() const;
-};
-
-struct ExprBlock {
-    token::Optional<Ident> kw;  // `unsafe` or `const`
-    token::TokenTree block;     // the brace group, verbatim
-};
-
-struct ExprCall {
-    Box<Expr> func;
-    Delim paren;
-    Punctuated<Box<Expr>> args;
-};
-
+// `as T`
 struct ExprCast {
-    Box<Expr> expr;
     Ident as_kw;
     Box<Type> ty;
 };
 
-// `x.f`, or `x.0` where the member is a literal (also `x.0.1`, lexed as one float literal).
-struct ExprField {
-    Box<Expr> base;
-    Punct dot;
-    OneOf<Ident, Literal> member;
-};
-
+// The contents of a parenthesised, bracketed or invisible group (`$e:expr`), as parts.
 struct ExprGroup {
     Delim group;
-    Box<Expr> expr;
-};
-
-struct ExprIndex {
-    Box<Expr> expr;
-    Delim bracket;
-    Box<Expr> index;
-};
-
-// A literal token, or `true`/`false` (identifiers).
-struct ExprLit {
-    token::TokenTree token;
+    List<Expr> parts;
 };
 
 struct ExprMacro {
@@ -80,54 +51,17 @@ struct ExprMacro {
     token::TokenTree tokens;
 };
 
-struct ExprMethodCall {
-    Box<Expr> receiver;
-    Punct dot;
-    Ident method;
-    token::Optional<AngleBracketedArgs> turbofish;
-    Delim paren;
-    Punctuated<Box<Expr>> args;
-};
-
-struct ExprParen {
-    Delim paren;
-    Box<Expr> expr;
-};
-
 struct ExprPath {
     token::Optional<QSelf> qself;
     Path path;
 };
 
-struct ExprRange {
-    token::Optional<Box<Expr>> start;
-    List<Punct> limits;  // `..` or `..=`
-    token::Optional<Box<Expr>> end;
+// The `::<...>` of a method call.
+struct ExprTurbofish {
+    AngleBracketedArgs args;
 };
 
-struct ExprReference {
-    Punct and_token;
-    token::Optional<Ident> mut_kw;
-    Box<Expr> expr;
-};
-
-struct ExprRepeat {
-    Delim bracket;
-    Box<Expr> expr;
-    Punct semi;
-    Box<Expr> len;
-};
-
-struct ExprTuple {
-    Delim paren;
-    Punctuated<Box<Expr>> elems;
-};
-
-struct ExprUnary {
-    Punct op;  // `-`, `!` or `*`
-    Box<Expr> expr;
-};
-
+// Tokens the traversals never enter.
 struct ExprVerbatim {
     token::TokenStream tokens;
 };

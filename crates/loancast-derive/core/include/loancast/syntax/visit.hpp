@@ -17,8 +17,9 @@
 //     the return type;
 //   - trait objects and impl Trait: every bound. A trait bound: its binder's lifetimes and its
 //     path, walked like any path; a lifetime bound; of `use<...>` only the lifetimes;
-//   - expressions in types: every sub-expression, the type of a cast, the qualified self and
-//     generic arguments of a path or a method call's turbofish, the path of a macro call;
+//   - expressions in types: every part (expr.hpp): the type of a cast, the qualified self and
+//     generic arguments of a path or a method call's turbofish, the path of a macro call, the
+//     parts inside a group;
 //   - a macro in type position: its path only, never the tokens between its delimiters;
 //   - verbatim tokens (types, expressions, blocks, literals), `!` and `_`: nothing.
 //
@@ -227,32 +228,20 @@ bool children(W& w, N& n) {
         return detail::optional(w, n.lifetimes) && w.type(*n.bounded_ty) && detail::items(w, n.bounds);
     }
     // Expressions.
-    else if constexpr (is<N, ExprArray> || is<N, ExprTuple>) {
-        return detail::exprs(w, n.elems);
-    } else if constexpr (is<N, ExprBinary>) {
-        return w.expr(*n.left) && w.expr(*n.right);
-    } else if constexpr (is<N, ExprBlock> || is<N, ExprLit> || is<N, ExprVerbatim>) {
+    else if constexpr (is<N, ExprCast>) {
+        return w.type(*n.ty);
+    } else if constexpr (is<N, ExprGroup> || is<N, ExprSeq>) {
+        for (auto& part : n.parts)
+            if (!w.expr(part)) return false;
         return true;
-    } else if constexpr (is<N, ExprCall>) {
-        return w.expr(*n.func) && detail::exprs(w, n.args);
-    } else if constexpr (is<N, ExprCast>) {
-        return w.expr(*n.expr) && w.type(*n.ty);
-    } else if constexpr (is<N, ExprField>) {
-        return w.expr(*n.base);
-    } else if constexpr (is<N, ExprGroup> || is<N, ExprParen> || is<N, ExprReference> || is<N, ExprUnary>) {
-        return w.expr(*n.expr);
-    } else if constexpr (is<N, ExprIndex>) {
-        return w.expr(*n.expr) && w.expr(*n.index);
     } else if constexpr (is<N, ExprMacro>) {
         return children(w, n.path);
-    } else if constexpr (is<N, ExprMethodCall>) {
-        return w.expr(*n.receiver) && detail::optional(w, n.turbofish) && detail::exprs(w, n.args);
     } else if constexpr (is<N, ExprPath>) {
         return detail::optional(w, n.qself) && children(w, n.path);
-    } else if constexpr (is<N, ExprRange>) {
-        return (!n.start || w.expr(**n.start)) && (!n.end || w.expr(**n.end));
-    } else if constexpr (is<N, ExprRepeat>) {
-        return w.expr(*n.expr) && w.expr(*n.len);
+    } else if constexpr (is<N, ExprTurbofish>) {
+        return children(w, n.args);
+    } else if constexpr (is<N, ExprVerbatim>) {
+        return true;
     } else {
         static_assert(!std::is_same_v<N, N>, "node kind missing from the place list");
     }
