@@ -215,9 +215,14 @@ std::string parts_of(const Expr& e) {
         case ExprKind::Seq: {
             const List<Expr>& parts =
                 e.kind() == ExprKind::Group ? e.get<ExprGroup>()->parts : e.get<ExprSeq>()->parts;
-            std::string out;
-            for (const Expr& part : parts) out += (out.empty() ? "" : " ") + parts_of(part);
-            return e.kind() == ExprKind::Group ? "g(" + out + ")" : out;
+            // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on `"g(" + out`.
+            std::string out = e.kind() == ExprKind::Group ? "g(" : "";
+            for (const Expr& part : parts) {
+                if (!out.empty() && out.back() != '(') out += ' ';
+                out += parts_of(part);
+            }
+            if (e.kind() == ExprKind::Group) out += ')';
+            return out;
         }
         case ExprKind::Macro:
             return "m";
