@@ -102,10 +102,12 @@ bool peek_expr_start(const Parser& p) {
 struct Parts {
     List<Expr>& out;
 
-    void token(const TokenTree& t) {
+    // The verbatim part at the end, begun if there is none.
+    TokenStream& tokens() {
         if (out.empty() || out.back().kind() != ExprKind::Verbatim) out.emplace_back();
-        out.back().get<ExprVerbatim>()->tokens.push_back(t);
+        return out.back().get<ExprVerbatim>()->tokens;
     }
+    void token(const TokenTree& t) { tokens().push_back(t); }
     template <class Node>
     void part(Node&& n) {
         out.emplace_back(std::forward<Node>(n));
@@ -194,9 +196,7 @@ bool parse_path_expr(Parser& p, Parts& out) {
         out.part(std::move(ep));
         return true;
     }
-    TokenStream tokens;
-    print_path(ep.path, tokens);
-    for (const TokenTree& t : tokens) out.token(t);
+    print_path(ep.path, out.tokens());
     return true;
 }
 
