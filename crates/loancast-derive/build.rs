@@ -332,12 +332,10 @@ fn compile_command(compiler: &cc::Tool, src: &Path, obj: &Path) -> Command {
 }
 
 // As cc does: a build run from Xcode for another Apple platform may leave that platform's SDK in
-// SDKROOT, but the macro is compiled for the macOS host.
+// SDKROOT, but the macro is compiled for the macOS host. The script runs on the host, so its own
+// target says whether the host is Apple's, and elsewhere none of this is compiled.
+#[cfg(target_vendor = "apple")]
 fn fix_env_for_apple(cmd: &mut Command) {
-    let host = env::var("HOST").unwrap_or_default();
-    if !host.contains("apple-darwin") {
-        return;
-    }
     if let Ok(sdk) = env::var("SDKROOT") {
         if !sdk.contains("MacOSX") {
             let mut xcrun = Command::new("xcrun");
@@ -349,6 +347,9 @@ fn fix_env_for_apple(cmd: &mut Command) {
     }
     cmd.env_remove("IPHONEOS_DEPLOYMENT_TARGET");
 }
+
+#[cfg(not(target_vendor = "apple"))]
+fn fix_env_for_apple(_: &mut Command) {}
 
 // g++ itself, asked rather than told by the name: `c++` or `CXX` may be clang.
 fn is_gcc(compiler: &cc::Tool) -> bool {
