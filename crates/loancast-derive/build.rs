@@ -10,8 +10,8 @@ use std::env;
 use std::ffi::OsString;
 use std::fs;
 use std::path::{Path, PathBuf};
-use std::process::{Command, ExitStatus, Stdio};
-use std::time::Duration;
+use std::process::{Child, Command, Stdio};
+use std::time::Instant;
 
 #[path = "build/jobs.rs"]
 mod jobs;
@@ -23,18 +23,6 @@ fn main() {
 
     // Cargo looks at every file under a directory it is told to watch.
     println!("cargo:rerun-if-changed={}", core.display());
-    let list = core.join("sources.txt");
-    // Matches rather than closures, here and below: each closure passed to a generic adapter is
-    // code of its own to compile, and this script is compiled in every clean build.
-    let text = match fs::read_to_string(&list) {
-        Ok(text) => text,
-        Err(e) => fail(&format!("cannot read {}: {}", list.display(), e)),
-    };
-    let units = match parse_units(&text) {
-        Ok(units) => units,
-        Err(e) => fail(&format!("{}: {}", list.display(), e)),
-    };
-
     let mut build = cc::Build::new();
     build
         .cpp(true)
@@ -79,32 +67,26 @@ fn main() {
         }
     }
     // cc knows the compiler and its flags, but compiles a library's objects one after another
-    // (unless its `parallel` feature is on): the units are compiled here, as many at once as
-    // cargo has jobs free (build/jobs.rs), and cc archives them into one library, so that the
-    // linker finds the units' references to one another in one archive, whatever their order.
+    // (unless its `parallel` feature is on). So the core's parts are compiled here, side by side,
+    // the first on the build script's own job and each other one on a job taken from cargo's
+    // jobserver (build/jobs.rs), and cc archives them into one library, so that the linker finds
+    // the parts' references to one another in one archive, whatever their order. Without a job
+    // for every part (under `-j1`, or while the crates compiled beside them take every job) cc
+    // compiles the whole core as one unit, which costs a fifth less in all than the parts, since
+    // each part compiles the shared headers and templates again.
+    let units = core.join("units");
     let jobs = jobs::Jobserver::from_makeflags(&env::var("CARGO_MAKEFLAGS").unwrap_or_default());
-    let limit = job_limit();
-    // Units side by side shorten the build when there are jobs for them. With the build
-    // script's own job alone they would run one after another, and every source in one unit
-    // costs a fifth less in all, since each unit compiles the shared headers and templates again.
-    let free = match &jobs {
-        Some(jobs) => jobs.has_free(),
-        None => true,
-    };
-    let groups = if units.len() > 1 && limit > 1 && free {
-        units
+    let tokens = if job_limit() >= PARTS.len() {
+        jobs::take(jobs.as_ref(), PARTS.len() - 1)
     } else {
-        let mut all = Vec::new();
-        for unit in units {
-            all.extend(unit);
-        }
-        vec![all]
+        None
     };
-    let unit_files = write_units(&core, &out_dir, &groups);
-    compile_units(&build.get_compiler(), &unit_files, limit, jobs.as_ref());
-    for (_, obj) in &unit_files {
-        build.object(obj);
+    if tokens.is_some() {
+        compile_parts(&build.get_compiler(), &units, &out_dir, &mut build);
+    } else {
+        build.file(units.join("whole.cpp"));
     }
+    drop(tokens);
     build.compile("loancast_core");
     if !msvc {
         link_cxx_runtime(&compiler, &out_dir);
@@ -155,42 +137,6 @@ const GCC_PASSES_OFF: &[&str] = &[
     "-fno-ipa-profile",
 ];
 
-// The sources, in units: a line `[unit]` begins a unit; sources before the first are a unit of
-// their own; the sources after a line `[tools]` are not the derive's. Comments (`#`) and blank
-// lines are skipped.
-fn parse_units(text: &str) -> Result<Vec<Vec<&str>>, String> {
-    let mut units: Vec<Vec<&str>> = Vec::new();
-    let mut unit = Vec::new();
-    let mut n = 0;
-    for line in text.lines() {
-        n += 1;
-        let line = line.trim();
-        if line.is_empty() || line.starts_with('#') {
-            continue;
-        }
-        if line == "[tools]" {
-            // The rest are the tools' and tests' own sources.
-            break;
-        }
-        if line == "[unit]" {
-            if !unit.is_empty() {
-                units.push(std::mem::take(&mut unit));
-            }
-        } else if line.starts_with('[') {
-            return Err(format!("line {}: unknown marker {:?}", n, line));
-        } else {
-            unit.push(line);
-        }
-    }
-    if !unit.is_empty() {
-        units.push(unit);
-    }
-    if units.is_empty() {
-        return Err("no sources".into());
-    }
-    Ok(units)
-}
-
 // Cargo's `-j`: at most that many compiles at once, so under `-j1` the core is one unit.
 fn job_limit() -> usize {
     match env::var("NUM_JOBS") {
@@ -200,105 +146,85 @@ fn job_limit() -> usize {
     }
 }
 
-// Each unit is one translation unit that includes its sources: the core's cost is mostly
-// templates that every source instantiates again, so compiling them once per unit is far cheaper
-// in CPU time than one process per source. It also checks that the sources of a unit do not
-// clash when combined. Returns each unit's (source, object).
-fn write_units(core: &Path, out_dir: &Path, units: &[Vec<&str>]) -> Vec<(PathBuf, PathBuf)> {
-    let mut files = Vec::new();
-    for (n, unit) in units.iter().enumerate() {
-        let mut text = format!(
-            "// Generated by build.rs: unit {} of {} of the core (sources.txt).\n",
-            n + 1,
-            units.len()
-        );
-        for s in unit {
-            let src = core.join(s);
-            text += &format!("#include {:?}\n", src.display().to_string());
-        }
-        let src = out_dir.join(format!("loancast_core_{}.cpp", n));
-        if let Err(e) = fs::write(&src, text) {
-            fail(&format!("cannot write {}: {}", src.display(), e));
-        }
-        let obj = src.with_extension("o");
-        files.push((src, obj));
-    }
-    files
-}
+// The core's parts (core/units), the costliest first; whole.cpp includes them all, in order.
+const PARTS: &[&str] = &["part1.cpp", "part2.cpp"];
 
-// Compiles each (source, object) with `compiler`, the units in the order listed (the costliest
-// first is the best order when they wait for a free job), side by side as far as cargo's jobs
-// allow.
-fn compile_units(
-    compiler: &cc::Tool,
-    units: &[(PathBuf, PathBuf)],
-    limit: usize,
-    jobs: Option<&jobs::Jobserver>,
-) {
-    let logs = |n: usize| {
-        let obj = &units[n].1;
-        (obj.with_extension("out"), obj.with_extension("err"))
-    };
-    // Each command made once: on Apple hosts making one asks xcrun for the SDK.
-    let mut commands = Vec::new();
-    let mut shown = Vec::new();
-    for (src, obj) in units {
-        let command = compile_command(compiler, src, obj);
-        shown.push(format!("{:?}", command));
-        commands.push(command);
-    }
-    let start = |n: usize| {
+// Compiles every part at once with `compiler`, each part's output in files beside its object, and
+// gives `build` the objects to archive.
+fn compile_parts(compiler: &cc::Tool, units: &Path, out_dir: &Path, build: &mut cc::Build) {
+    let mut running = Vec::new();
+    let mut errors = String::new();
+    for part in PARTS {
+        let src = units.join(part);
+        let obj = out_dir.join(part).with_extension("o");
+        build.object(&obj);
+        let mut command = compile_command(compiler, &src, &obj);
+        let shown = format!("{:?}", command);
         // Into files, not pipes, so that a compiler that says a lot never waits for a reader.
-        let (out, err) = logs(n);
-        let (out, err) = (create(&out)?, create(&err)?);
-        match commands[n]
-            .stdin(Stdio::null())
-            .stdout(out)
-            .stderr(err)
-            .spawn()
-        {
-            Ok(child) => Ok(child),
-            Err(e) => Err(format!("cannot run {}: {}", compiler.path().display(), e)),
+        let (out, err) = (obj.with_extension("out"), obj.with_extension("err"));
+        let started = match (create(&out), create(&err)) {
+            (Ok(o), Ok(e)) => match command.stdin(Stdio::null()).stdout(o).stderr(e).spawn() {
+                Ok(child) => Ok(child),
+                Err(e) => Err(format!("cannot run {}: {}", compiler.path().display(), e)),
+            },
+            (Err(e), _) | (_, Err(e)) => Err(e),
+        };
+        match started {
+            Ok(child) => running.push(Part {
+                child,
+                src,
+                out,
+                err,
+                shown,
+                start: Instant::now(),
+            }),
+            Err(e) => add_error(&mut errors, &e),
         }
-    };
-    let finish = |n: usize, status: std::io::Result<ExitStatus>, time: Duration| {
-        let src = &units[n].0;
-        let (out, err) = logs(n);
-        // One write per unit. As cc does, what the compiler says on stderr is passed on as
-        // cargo warnings. The time shows whether the units are still even (`cargo build -vv`
-        // prints it).
-        let shown = &shown[n];
-        let mut report = format!("running: {}\n", shown);
-        for line in read_lossy(&err).lines() {
+    }
+    for mut part in running {
+        let status = part.child.wait();
+        // One write per part. As cc does, what the compiler says on stderr is passed on as cargo
+        // warnings. The time shows whether the parts are still even (`cargo build -vv` prints it).
+        let mut report = format!("running: {}\n", part.shown);
+        for line in read_lossy(&part.err).lines() {
             report += &format!("cargo:warning={}\n", line);
         }
         report += &format!(
             "{} compiled in {:.1} s\n",
-            src.display(),
-            time.as_secs_f64()
+            part.src.display(),
+            part.start.elapsed().as_secs_f64()
         );
         print!("{}", report);
         match status {
-            Ok(status) if status.success() => Ok(()),
+            Ok(status) if status.success() => {}
             Ok(status) => {
                 // cl writes its errors on stdout.
-                eprint!("{}", read_lossy(&out));
-                Err(format!("{} failed ({})", shown, status))
+                eprint!("{}", read_lossy(&part.out));
+                add_error(&mut errors, &format!("{} failed ({})", part.shown, status));
             }
-            Err(e) => Err(format!("{} failed: {}", shown, e)),
+            Err(e) => add_error(&mut errors, &format!("{} failed: {}", part.shown, e)),
         }
-    };
-    let errors = jobs::run_units(units.len(), limit, jobs, start, finish);
-    if !errors.is_empty() {
-        let mut message = String::new();
-        for e in &errors {
-            if !message.is_empty() {
-                message.push('\n');
-            }
-            message.push_str(e);
-        }
-        fail(&message);
     }
+    if !errors.is_empty() {
+        fail(&errors);
+    }
+}
+
+// A part's compiler, running, and where its output goes.
+struct Part {
+    child: Child,
+    src: PathBuf,
+    out: PathBuf,
+    err: PathBuf,
+    shown: String,
+    start: Instant,
+}
+
+fn add_error(errors: &mut String, e: &str) {
+    if !errors.is_empty() {
+        errors.push('\n');
+    }
+    errors.push_str(e);
 }
 
 fn create(path: &Path) -> Result<fs::File, String> {

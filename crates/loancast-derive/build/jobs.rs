@@ -3,24 +3,18 @@
 // Cargo's `-j` is one budget for the whole build. Cargo hands each build script one job and
 // keeps the others in its jobserver, a pipe holding one byte (a token) per free job, which the
 // rustc processes compiling meanwhile draw on too, for their code generation threads. The core's
-// first unit runs on the build script's own job; each further unit runs only on a token taken
-// from the jobserver, and gives it back when done. So the build script never runs more compilers
-// than cargo has free jobs: on a small machine, where compiling the units side by side would slow
-// the crates being compiled beside them, they take turns instead.
+// first part runs on the build script's own job, and each further part on a token taken from the
+// jobserver, held until the parts are compiled. So the build script never runs more compilers
+// than cargo has free jobs: on a small machine, where compiling the parts side by side would
+// slow the crates being compiled beside them, the core is compiled as one unit instead.
 //
 // Tokens are only ever taken when free, never waited for: a process that blocks on the jobserver
-// gets a token that frees up first, so the crates a build waits on come before the units. Where
+// gets a token that frees up first, so the crates a build waits on come before the parts. Where
 // the jobserver cannot be read that way (it is Linux's /proc that lets us), cargo's `-j`
 // (NUM_JOBS) alone is the limit.
 
 use std::fs::File;
-use std::io::{self, Read, Write};
-use std::process::{Child, ExitStatus};
-use std::thread;
-use std::time::{Duration, Instant};
-
-// How often the running units are looked at, and a free token looked for.
-const POLL: Duration = Duration::from_millis(10);
+use std::io::{Read, Write};
 
 pub struct Jobserver {
     read: File,
@@ -45,11 +39,6 @@ impl Jobserver {
     // can be read without waiting.
     pub fn from_makeflags(makeflags: &str) -> Option<Jobserver> {
         sys::open(auth(makeflags)?)
-    }
-
-    // Whether a token is free now (it is given back at once).
-    pub fn has_free(&self) -> bool {
-        self.try_acquire().is_some()
     }
 
     // A token, if one is free now.
@@ -81,89 +70,17 @@ pub fn auth(makeflags: &str) -> Option<&str> {
     found.or(fds)
 }
 
-// A unit's process, the job it runs on, and when it started.
-struct Running<'a> {
-    n: usize,
-    child: Child,
-    own: bool,
-    token: Option<Token<'a>>,
-    started: Instant,
-}
-
-// Starts units 0, 1, ... `count - 1`, in that order, each as the process `start(n)`, at most
-// `limit` at once: the first on the build script's own job, each further one on a token of
-// `jobs` while it has one free, or, without `jobs`, at once up to `limit`. When a unit's process
-// ends, its job is given back and `finish(n, status, time)` says how it went. No unit starts
-// after one has failed. Returns the failures.
-//
-// The processes are watched from this thread, with no thread of their own: a build script
-// compiled in a build's critical path costs less without the thread and channel machinery.
-pub fn run_units<S, F>(
-    count: usize,
-    limit: usize,
-    jobs: Option<&Jobserver>,
-    mut start: S,
-    mut finish: F,
-) -> Vec<String>
-where
-    S: FnMut(usize) -> Result<Child, String>,
-    F: FnMut(usize, io::Result<ExitStatus>, Duration) -> Result<(), String>,
-{
-    let limit = limit.max(1);
-    let mut running: Vec<Running> = Vec::new();
-    let mut errors = Vec::new();
-    let mut next = 0;
-    loop {
-        while next < count && running.len() < limit && errors.is_empty() {
-            let mut own = true;
-            for r in &running {
-                own &= !r.own;
-            }
-            let token = match jobs {
-                Some(jobs) if !own => match jobs.try_acquire() {
-                    Some(token) => Some(token),
-                    None => break,
-                },
-                _ => None,
-            };
-            match start(next) {
-                Ok(child) => running.push(Running {
-                    n: next,
-                    child,
-                    own,
-                    token,
-                    started: Instant::now(),
-                }),
-                Err(e) => errors.push(e),
-            }
-            next += 1;
-        }
-        if running.is_empty() {
-            break;
-        }
-        let mut ended = false;
-        let mut i = 0;
-        while i < running.len() {
-            let status = match running[i].child.try_wait() {
-                Ok(None) => {
-                    i += 1;
-                    continue;
-                }
-                Ok(Some(status)) => Ok(status),
-                Err(e) => running[i].child.wait().map_err(|_| e),
-            };
-            let unit = running.swap_remove(i);
-            drop(unit.token);
-            if let Err(e) = finish(unit.n, status, unit.started.elapsed()) {
-                errors.push(e);
-            }
-            ended = true;
-        }
-        if !ended {
-            thread::sleep(POLL);
+// `n` tokens, each a job for one more of the core's parts, or none when not all `n` are free now
+// (those taken are given back). Without a jobserver there is nothing to take: cargo's `-j`
+// (NUM_JOBS) alone is the limit.
+pub fn take(jobs: Option<&Jobserver>, n: usize) -> Option<Vec<Token<'_>>> {
+    let mut tokens = Vec::new();
+    if let Some(jobs) = jobs {
+        while tokens.len() < n {
+            tokens.push(jobs.try_acquire()?);
         }
     }
-    errors
+    Some(tokens)
 }
 
 #[cfg(target_os = "linux")]

@@ -1,12 +1,10 @@
-// The build script's scheduling of the core's units within cargo's job limit.
+// The build script's share of cargo's job limit: the jobserver it reads, and the jobs it takes.
 
 #[path = "../build/jobs.rs"]
 #[allow(dead_code)]
 mod jobs;
 
-use std::cell::{Cell, RefCell};
-use std::process::{Child, Command};
-use std::time::Duration;
+use std::process::Command;
 
 #[test]
 fn finds_the_jobserver_in_makeflags() {
@@ -26,82 +24,15 @@ fn finds_the_jobserver_in_makeflags() {
     }
 }
 
-// A unit that takes a while, or one that fails.
-fn unit(ok: bool) -> Result<Child, String> {
-    let mut cmd = if ok {
-        let mut c = Command::new("sleep");
-        c.arg("0.15");
-        c
-    } else {
-        Command::new("false")
-    };
-    cmd.spawn().map_err(|e| e.to_string())
-}
-
-// Runs `count` units, and returns the most that ran at once and the order they started in.
-fn peak(count: usize, limit: usize, jobs: Option<&jobs::Jobserver>) -> (usize, Vec<usize>) {
-    let (now, most, started) = (Cell::new(0), Cell::new(0), RefCell::new(Vec::new()));
-    let errors = jobs::run_units(
-        count,
-        limit,
-        jobs,
-        |n| {
-            started.borrow_mut().push(n);
-            now.set(now.get() + 1);
-            most.set(most.get().max(now.get()));
-            unit(true)
-        },
-        |_, status, time| {
-            now.set(now.get() - 1);
-            assert!(status.unwrap().success());
-            assert!(time >= Duration::from_millis(150));
-            Ok(())
-        },
-    );
-    assert!(errors.is_empty());
-    (most.get(), started.into_inner())
-}
-
 #[test]
-fn without_a_jobserver_the_limit_alone_counts() {
-    assert_eq!(peak(3, 1, None), (1, vec![0, 1, 2]));
-    assert_eq!(peak(3, 2, None).0, 2);
-    assert_eq!(peak(2, 8, None).0, 2);
-    // Nothing to run, and a limit of none, still finish.
-    assert_eq!(peak(0, 2, None).0, 0);
-    assert_eq!(peak(2, 0, None).0, 1);
-}
-
-#[test]
-fn a_failed_unit_stops_the_later_ones() {
-    for (limit, failing_start) in [(1, false), (1, true), (2, false)] {
-        let started = RefCell::new(Vec::new());
-        let errors = jobs::run_units(
-            3,
-            limit,
-            None,
-            |n| {
-                started.borrow_mut().push(n);
-                if n == 0 && failing_start {
-                    Err("cannot run unit 0".to_string())
-                } else {
-                    unit(n != 0)
-                }
-            },
-            |n, status, _| match status {
-                Ok(s) if s.success() => Ok(()),
-                _ => Err(format!("unit {} failed", n)),
-            },
+fn without_a_jobserver_there_is_nothing_to_take() {
+    for n in [0, 1, 3] {
+        assert_eq!(
+            jobs::take(None, n).map(|t| t.len()),
+            Some(0),
+            "{} tokens",
+            n
         );
-        let first = if failing_start {
-            "cannot run unit 0"
-        } else {
-            "unit 0 failed"
-        };
-        assert_eq!(errors, vec![first.to_string()], "limit {}", limit);
-        // With two at once the second had started; it runs to its end, the third never starts.
-        let want: Vec<usize> = (0..limit).collect();
-        assert_eq!(started.into_inner(), want, "limit {}", limit);
     }
 }
 
@@ -151,28 +82,27 @@ mod linux {
     }
 
     #[test]
-    fn runs_one_unit_more_than_the_free_tokens_and_gives_them_back() {
+    fn takes_all_the_tokens_asked_for_or_none_and_gives_them_back() {
         for tokens in [0, 1, 3] {
             let f = fifo(&format!("fifo{}", tokens), tokens);
             let auth = format!("-j --jobserver-auth=fifo:{}", f.path.display());
             let js = jobs::Jobserver::from_makeflags(&auth).expect("a fifo jobserver");
-            let (most, order) = peak(3, 8, Some(&js));
-            assert_eq!(most, (tokens + 1).min(3), "{} tokens", tokens);
-            assert_eq!(order, vec![0, 1, 2]);
-            assert_eq!(free_tokens(&js), tokens);
-            assert_eq!(free_tokens(&js), tokens, "counting gives the tokens back");
+            for n in 0..5 {
+                let taken = jobs::take(Some(&js), n);
+                assert_eq!(taken.as_ref().map(|t| t.len()), (n <= tokens).then(|| n));
+                // While held, the tokens are not free; the ones taken for nothing are back.
+                let held = taken.as_ref().map_or(0, |t| t.len());
+                assert_eq!(
+                    free_tokens(&js),
+                    tokens - held,
+                    "{} of {} tokens",
+                    n,
+                    tokens
+                );
+                drop(taken);
+            }
+            assert_eq!(free_tokens(&js), tokens, "every token given back");
         }
-    }
-
-    #[test]
-    fn the_job_limit_holds_with_tokens_to_spare() {
-        let f = fifo("limit", 4);
-        let js =
-            jobs::Jobserver::from_makeflags(&format!("--jobserver-auth=fifo:{}", f.path.display()))
-                .unwrap();
-        assert_eq!(peak(3, 1, Some(&js)).0, 1);
-        assert_eq!(peak(3, 2, Some(&js)).0, 2);
-        assert_eq!(free_tokens(&js), 4);
     }
 
     #[test]
@@ -184,7 +114,8 @@ mod linux {
             fd
         ))
         .expect("the pipe's descriptors");
-        assert_eq!(peak(2, 8, Some(&js)).0, 2);
+        assert_eq!(jobs::take(Some(&js), 1).map(|t| t.len()), Some(1));
+        assert!(jobs::take(Some(&js), 2).is_none());
         assert_eq!(free_tokens(&js), 1);
 
         // A descriptor of an ordinary file, one that is closed, and two different pipes.
