@@ -5,13 +5,15 @@
 // `cc` finds the host's C++ compiler (MSVC included) and honours `CXX`, `CXX_<target>`,
 // `HOST_CXX`, `CXXFLAGS` and the like. A proc macro runs on the host, and cargo gives its build
 // script TARGET = HOST, so the compiler and flags are the host's even when cross-compiling.
+//
+// Matches rather than closures throughout: each closure passed to a generic adapter is code of
+// its own to compile, and this script is compiled in every clean build.
 
 use std::env;
 use std::ffi::OsString;
 use std::fs;
 use std::path::{Path, PathBuf};
-use std::process::{Child, Command, Stdio};
-use std::time::Instant;
+use std::process::{Command, Stdio};
 
 #[path = "build/jobs.rs"]
 mod jobs;
@@ -159,10 +161,12 @@ fn compile_parts(compiler: &cc::Tool, units: &Path, out_dir: &Path, build: &mut 
         let obj = out_dir.join(part).with_extension("o");
         build.object(&obj);
         let mut command = compile_command(compiler, &src, &obj);
-        let shown = format!("{:?}", command);
+        println!("running: {:?}", command);
         // Into files, not pipes, so that a compiler that says a lot never waits for a reader.
-        let (out, err) = (obj.with_extension("out"), obj.with_extension("err"));
-        let started = match (create(&out), create(&err)) {
+        let started = match (
+            create(&obj.with_extension("out")),
+            create(&obj.with_extension("err")),
+        ) {
             (Ok(o), Ok(e)) => match command.stdin(Stdio::null()).stdout(o).stderr(e).spawn() {
                 Ok(child) => Ok(child),
                 Err(e) => Err(format!("cannot run {}: {}", compiler.path().display(), e)),
@@ -170,54 +174,35 @@ fn compile_parts(compiler: &cc::Tool, units: &Path, out_dir: &Path, build: &mut 
             (Err(e), _) | (_, Err(e)) => Err(e),
         };
         match started {
-            Ok(child) => running.push(Part {
-                child,
-                src,
-                out,
-                err,
-                shown,
-                start: Instant::now(),
-            }),
+            Ok(child) => running.push((child, src, obj)),
             Err(e) => add_error(&mut errors, &e),
         }
     }
-    for mut part in running {
-        let status = part.child.wait();
-        // One write per part. As cc does, what the compiler says on stderr is passed on as cargo
-        // warnings. The time shows whether the parts are still even (`cargo build -vv` prints it).
-        let mut report = format!("running: {}\n", part.shown);
-        for line in read_lossy(&part.err).lines() {
-            report += &format!("cargo:warning={}\n", line);
+    for (mut child, src, obj) in running {
+        let status = child.wait();
+        // As cc does, what the compiler says on stderr is passed on as cargo warnings.
+        for line in read_lossy(&obj.with_extension("err")).lines() {
+            println!("cargo:warning={}", line);
         }
-        report += &format!(
-            "{} compiled in {:.1} s\n",
-            part.src.display(),
-            part.start.elapsed().as_secs_f64()
-        );
-        print!("{}", report);
         match status {
             Ok(status) if status.success() => {}
             Ok(status) => {
                 // cl writes its errors on stdout.
-                eprint!("{}", read_lossy(&part.out));
-                add_error(&mut errors, &format!("{} failed ({})", part.shown, status));
+                eprint!("{}", read_lossy(&obj.with_extension("out")));
+                add_error(
+                    &mut errors,
+                    &format!("compiling {} failed ({})", src.display(), status),
+                );
             }
-            Err(e) => add_error(&mut errors, &format!("{} failed: {}", part.shown, e)),
+            Err(e) => add_error(
+                &mut errors,
+                &format!("compiling {} failed: {}", src.display(), e),
+            ),
         }
     }
     if !errors.is_empty() {
         fail(&errors);
     }
-}
-
-// A part's compiler, running, and where its output goes.
-struct Part {
-    child: Child,
-    src: PathBuf,
-    out: PathBuf,
-    err: PathBuf,
-    shown: String,
-    start: Instant,
 }
 
 fn add_error(errors: &mut String, e: &str) {
