@@ -69,24 +69,24 @@ fn main() {
         }
     }
     // cc knows the compiler and its flags, but compiles a library's objects one after another
-    // (unless its `parallel` feature is on). So the core's parts are compiled here, side by side,
+    // (unless its `parallel` feature is on). So the core's units are compiled here, side by side,
     // the first on the build script's own job and each other one on a job taken from cargo's
     // jobserver (build/jobs.rs), and cc archives them into one library, so that the linker finds
-    // the parts' references to one another in one archive, whatever their order. Without a job
-    // for every part (under `-j1`, or while the crates compiled beside them take every job) cc
-    // compiles the whole core as one unit, which costs a fifth less in all than the parts, since
-    // each part compiles the shared headers and templates again.
-    let units = core.join("units");
+    // the units' references to one another in one archive, whatever their order. Without a job
+    // for every unit (under `-j1`, or while the crates compiled beside them take every job) cc
+    // compiles whole.cpp, all of them as one unit, which costs a fifth less in all, since each
+    // unit compiles the shared headers and templates again.
+    let units_dir = core.join("units");
     let jobs = jobs::Jobserver::from_makeflags(&env::var("CARGO_MAKEFLAGS").unwrap_or_default());
-    let tokens = if job_limit() >= PARTS.len() {
-        jobs::take(jobs.as_ref(), PARTS.len() - 1)
+    let tokens = if job_limit() >= UNITS.len() {
+        jobs::take(jobs.as_ref(), UNITS.len() - 1)
     } else {
         None
     };
     if tokens.is_some() {
-        compile_parts(&build.get_compiler(), &units, &out_dir, &mut build);
+        compile_units(&build.get_compiler(), &units_dir, &out_dir, &mut build);
     } else {
-        build.file(units.join("whole.cpp"));
+        build.file(units_dir.join("whole.cpp"));
     }
     drop(tokens);
     build.compile("loancast_core");
@@ -148,17 +148,18 @@ fn job_limit() -> usize {
     }
 }
 
-// The core's parts (core/units), the costliest first; whole.cpp includes them all, in order.
-const PARTS: &[&str] = &["part1.cpp", "part2.cpp"];
+// The core's translation units (core/units), the costliest first; whole.cpp includes them all,
+// in order.
+const UNITS: &[&str] = &["unit1.cpp", "unit2.cpp"];
 
-// Compiles every part at once with `compiler`, each part's output in files beside its object, and
+// Compiles every unit at once with `compiler`, each unit's output in files beside its object, and
 // gives `build` the objects to archive.
-fn compile_parts(compiler: &cc::Tool, units: &Path, out_dir: &Path, build: &mut cc::Build) {
+fn compile_units(compiler: &cc::Tool, units_dir: &Path, out_dir: &Path, build: &mut cc::Build) {
     let mut running = Vec::new();
     let mut errors = String::new();
-    for part in PARTS {
-        let src = units.join(part);
-        let obj = out_dir.join(part).with_extension("o");
+    for unit in UNITS {
+        let src = units_dir.join(unit);
+        let obj = out_dir.join(unit).with_extension("o");
         build.object(&obj);
         let mut command = compile_command(compiler, &src, &obj);
         println!("running: {:?}", command);

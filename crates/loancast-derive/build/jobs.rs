@@ -3,13 +3,13 @@
 // Cargo's `-j` is one budget for the whole build. Cargo hands each build script one job and
 // keeps the others in its jobserver, a pipe holding one byte (a token) per free job, which the
 // rustc processes compiling meanwhile draw on too, for their code generation threads. The core's
-// first part runs on the build script's own job, and each further part on a token taken from the
-// jobserver, held until the parts are compiled. So the build script never runs more compilers
-// than cargo has free jobs: on a small machine, where compiling the parts side by side would
+// first unit runs on the build script's own job, and each further unit on a token taken from the
+// jobserver, held until the units are compiled. So the build script never runs more compilers
+// than cargo has free jobs: on a small machine, where compiling the units side by side would
 // slow the crates being compiled beside them, the core is compiled as one unit instead.
 //
 // Tokens are only ever taken when free, never waited for: a process that blocks on the jobserver
-// gets a token that frees up first, so the crates a build waits on come before the parts. Where
+// gets a token that frees up first, so the crates a build waits on come before the units. Where
 // the jobserver cannot be read that way (it is Linux's /proc that lets us), cargo's `-j`
 // (NUM_JOBS) alone is the limit.
 
@@ -70,7 +70,7 @@ pub fn auth(makeflags: &str) -> Option<&str> {
     found.or(fds)
 }
 
-// `n` tokens, each a job for one more of the core's parts, or none when not all `n` are free now
+// `n` tokens, each a job for one more of the core's units, or none when not all `n` are free now
 // (those taken are given back). Without a jobserver there is nothing to take: cargo's `-j`
 // (NUM_JOBS) alone is the limit.
 pub fn take(jobs: Option<&Jobserver>, n: usize) -> Option<Vec<Token<'_>>> {

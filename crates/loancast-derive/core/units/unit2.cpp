@@ -1,5 +1,5 @@
 // The second of the core's two translation units, compiled beside the first on a job that
-// cargo's jobserver has free (see part1.cpp).
+// cargo's jobserver has free (see unit1.cpp).
 
 #include "../src/capi/capi.cpp"
 #include "../src/capi/stack.cpp"
