@@ -3,8 +3,9 @@
 # nests 600 parentheses deep, and loancast-expand expands an item 3,000 deep, at each limit. Each
 # either succeeds or answers with a clean error: never an abort, never a signal. Last, at a limit
 # that leaves no room for a deep stack, loancast-expand must refuse an item 16,000 deep as too
-# deep for the stack it has, rather than overflow it. (At 400 MB rustc itself cannot load the
-# standard library's metadata, with `derive(Clone)` alike: an error, and a clean one.)
+# deep for the stack it has, rather than overflow it. rustc is not run at 400 MB: there it cannot
+# load the standard library's metadata, with `derive(Clone)` alike, long before any derive runs,
+# and whether it then stops with an error or glibc aborts it is rustc's affair.
 #
 #   tests/ulimit/run.sh [LOANCAST_EXPAND]    (default build/bin/loancast-expand)
 #
@@ -16,6 +17,7 @@ expand=${1:-$root/build/bin/loancast-expand}
 CARGO=${CARGO:-cargo}
 out=${ULIMIT_OUT:-$root/target/ulimit}
 limits="400000 1000000 1500000"  # KiB
+rustc_limits="1000000 1500000"
 
 if ! (ulimit -v 1500000) 2>/dev/null; then
   echo "ulimit: this shell cannot set an address-space limit; not checked"
@@ -64,13 +66,16 @@ verdict() {
 
 failed=0
 for kb in $limits; do
-  touch "$out/crate/src/lib.rs"
-  status=0
-  (ulimit -v "$kb"; exec "$CARGO" check --quiet --manifest-path "$out/crate/Cargo.toml") \
-    >"$out/rustc-$kb.log" 2>&1 || status=$?
-  v=$(verdict "$status" "$out/rustc-$kb.log")
-  echo "ulimit -v $kb: rustc, 600 deep: $v"
-  case "$v" in FAILED*) failed=1; sed -n '1,20p' "$out/rustc-$kb.log" ;; esac
+  case " $rustc_limits " in *" $kb "*)
+    touch "$out/crate/src/lib.rs"
+    status=0
+    (ulimit -v "$kb"; exec "$CARGO" check --quiet --manifest-path "$out/crate/Cargo.toml") \
+      >"$out/rustc-$kb.log" 2>&1 || status=$?
+    v=$(verdict "$status" "$out/rustc-$kb.log")
+    echo "ulimit -v $kb: rustc, 600 deep: $v"
+    case "$v" in FAILED*) failed=1; sed -n '1,20p' "$out/rustc-$kb.log" ;; esac
+    ;;
+  esac
 
   status=0
   (ulimit -v "$kb"; exec "$expand" "$out/deep.rs") >/dev/null 2>"$out/expand-$kb.log" || status=$?
