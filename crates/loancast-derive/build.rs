@@ -13,7 +13,7 @@ use std::env;
 use std::ffi::OsString;
 use std::fs;
 use std::path::{Path, PathBuf};
-use std::process::{Command, Stdio};
+use std::process::Command;
 
 #[path = "build/jobs.rs"]
 mod jobs;
@@ -152,79 +152,53 @@ fn job_limit() -> usize {
 // in order.
 const UNITS: &[&str] = &["unit1.cpp", "unit2.cpp"];
 
-// Compiles every unit at once with `compiler`, each unit's output in files beside its object, and
-// gives `build` the objects to archive.
+// Compiles every unit at once with `compiler`, and gives `build` the objects to archive. As with
+// cc, the compilers write on the script's stdout, and what they say on stderr is passed on as
+// cargo warnings: it goes into a file beside each object, so that a compiler that says a lot
+// never waits for a reader.
 fn compile_units(compiler: &cc::Tool, units_dir: &Path, out_dir: &Path, build: &mut cc::Build) {
     let mut running = Vec::new();
-    let mut errors = String::new();
+    let mut failed = false;
     for unit in UNITS {
         let src = units_dir.join(unit);
         let obj = out_dir.join(unit).with_extension("o");
+        let err = obj.with_extension("err");
         build.object(&obj);
         let mut command = compile_command(compiler, &src, &obj);
         println!("running: {:?}", command);
-        // Into files, not pipes, so that a compiler that says a lot never waits for a reader.
-        let started = match (
-            create(&obj.with_extension("out")),
-            create(&obj.with_extension("err")),
-        ) {
-            (Ok(o), Ok(e)) => match command.stdin(Stdio::null()).stdout(o).stderr(e).spawn() {
-                Ok(child) => Ok(child),
-                Err(e) => Err(format!("cannot run {}: {}", compiler.path().display(), e)),
-            },
-            (Err(e), _) | (_, Err(e)) => Err(e),
+        let child = match fs::File::create(&err) {
+            Ok(file) => command.stderr(file).spawn(),
+            Err(e) => Err(e),
         };
-        match started {
-            Ok(child) => running.push((child, src, obj)),
-            Err(e) => add_error(&mut errors, &e),
+        match child {
+            Ok(child) => running.push((child, src, err)),
+            Err(e) => {
+                eprintln!("error: cannot run {}: {}", compiler.path().display(), e);
+                failed = true;
+            }
         }
     }
-    for (mut child, src, obj) in running {
+    for (mut child, src, err) in running {
         let status = child.wait();
-        // As cc does, what the compiler says on stderr is passed on as cargo warnings.
-        for line in read_lossy(&obj.with_extension("err")).lines() {
-            println!("cargo:warning={}", line);
+        if let Ok(bytes) = fs::read(&err) {
+            for line in String::from_utf8_lossy(&bytes).lines() {
+                println!("cargo:warning={}", line);
+            }
         }
         match status {
             Ok(status) if status.success() => {}
             Ok(status) => {
-                // cl writes its errors on stdout.
-                eprint!("{}", read_lossy(&obj.with_extension("out")));
-                add_error(
-                    &mut errors,
-                    &format!("compiling {} failed ({})", src.display(), status),
-                );
+                eprintln!("error: compiling {} failed ({})", src.display(), status);
+                failed = true;
             }
-            Err(e) => add_error(
-                &mut errors,
-                &format!("compiling {} failed: {}", src.display(), e),
-            ),
+            Err(e) => {
+                eprintln!("error: compiling {} failed: {}", src.display(), e);
+                failed = true;
+            }
         }
     }
-    if !errors.is_empty() {
-        fail(&errors);
-    }
-}
-
-fn add_error(errors: &mut String, e: &str) {
-    if !errors.is_empty() {
-        errors.push('\n');
-    }
-    errors.push_str(e);
-}
-
-fn create(path: &Path) -> Result<fs::File, String> {
-    match fs::File::create(path) {
-        Ok(file) => Ok(file),
-        Err(e) => Err(format!("cannot write {}: {}", path.display(), e)),
-    }
-}
-
-// A file's text, as far as it can be read.
-fn read_lossy(path: &Path) -> String {
-    match fs::read(path) {
-        Ok(bytes) => String::from_utf8_lossy(&bytes).into_owned(),
-        Err(_) => String::new(),
+    if failed {
+        std::process::exit(1);
     }
 }
 
@@ -322,9 +296,4 @@ fn link_cxx_runtime(compiler: &cc::Tool, out_dir: &Path) {
             println!("cargo:rustc-link-lib=dylib={}", dynamic);
         }
     }
-}
-
-fn fail(message: &str) -> ! {
-    eprintln!("error: {}", message);
-    std::process::exit(1);
 }
