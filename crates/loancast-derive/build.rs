@@ -166,14 +166,16 @@ fn compile_units(compiler: &cc::Tool, units_dir: &Path, out_dir: &Path, build: &
         build.object(&obj);
         let mut command = compile_command(compiler, &src, &obj);
         println!("running: {:?}", command);
-        let child = match fs::File::create(&err) {
-            Ok(file) => command.stderr(file).spawn(),
-            Err(e) => Err(e),
-        };
-        match child {
-            Ok(child) => running.push((child, src, err)),
+        match fs::File::create(&err) {
+            Ok(file) => match command.stderr(file).spawn() {
+                Ok(child) => running.push((child, src, err)),
+                Err(e) => {
+                    eprintln!("error: cannot run {}: {}", compiler.path().display(), e);
+                    failed = true;
+                }
+            },
             Err(e) => {
-                eprintln!("error: cannot run {}: {}", compiler.path().display(), e);
+                eprintln!("error: cannot write {}: {}", err.display(), e);
                 failed = true;
             }
         }
