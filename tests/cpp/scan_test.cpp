@@ -36,8 +36,8 @@ void for_random_texts(std::string_view alphabet, std::size_t max_len, F&& check)
     }
 }
 
-Result<TokenStream> lexed(const std::string& t) {
-    token::SpanTable spans;
+// The trees are in `spans`' arena: the table must outlive them.
+Result<TokenStream> lexed(token::SpanTable& spans, const std::string& t) {
     SourceMap map;
     return lex(str(t), spans, map);
 }
@@ -59,7 +59,8 @@ TEST(IsOneLiteral, TheWholeTextOfOneLiteral) {
 // one literal token (or `-` and a number) that covers all of it.
 TEST(IsOneLiteral, AgreesWithTheLexer) {
     for_random_texts("'\"\\-._#rbcxu{}019ea /*nE", 7, [](const std::string& t) {
-        const Result<TokenStream> r = lexed(t);
+        token::SpanTable spans;
+        const Result<TokenStream> r = lexed(spans, t);
         bool want = false;
         if (r && r->size() == 1 && (*r)[0].is_literal()) want = (*r)[0].text == str(t);
         if (r && r->size() == 2 && (*r)[0].is_punct('-') && (*r)[1].is_literal()) {
@@ -72,7 +73,8 @@ TEST(IsOneLiteral, AgreesWithTheLexer) {
 
 // A module path, the lexer's tokens for it, each `::` written as one.
 bool lexer_path(const std::string& t, TokenStream& out) {
-    Result<TokenStream> r = lexed(t);
+    token::SpanTable spans;
+    Result<TokenStream> r = lexed(spans, t);
     // The lexer skips a byte order mark and a shebang line; a path has neither.
     if (!r || t.rfind("#!", 0) == 0) return false;
     const TokenStream& s = *r;
@@ -89,7 +91,8 @@ bool lexer_path(const std::string& t, TokenStream& out) {
         if (!colons()) return false;
         i += 2;
     }
-    out = std::move(*r);
+    out.clear();
+    append_copies(out, s);  // the trees outlive the table
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "../src/syntax/parser.cpp"
 #include "../src/syntax/path.cpp"
 #include "../src/syntax/type.cpp"
+#include "../src/token/arena.cpp"
 #include "../src/token/error.cpp"
 #include "../src/token/ident.cpp"
 #include "../src/token/list.cpp"

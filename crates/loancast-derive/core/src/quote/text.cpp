@@ -60,7 +60,9 @@ Builder& Builder::code(token::Str text) {
     Result<TokenStream> r = lexer::lex(text, spans, map);
     LOANCAST_CHECK(r.ok(), "quote::Builder::code: text is not a valid token stream");
     rewrite(*r, span_);
-    return tokens(std::move(*r));
+    // Copied, since the trees are in the table's arena, which goes on return.
+    lexer::append_copies(out_, *r);
+    return *this;
 }
 
 Builder& Builder::literal(token::Str source_text) {

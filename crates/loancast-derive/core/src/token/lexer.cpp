@@ -50,7 +50,12 @@ struct Frame {
 class Lexer {
 public:
     Lexer(token::Str text, SpanTable& spans, SourceMap& map, std::size_t group_limit)
-        : s_(text), src_{text}, spans_(spans), map_(map), group_limit_(group_limit) {}
+        : s_(text),
+          src_{text},
+          spans_(spans),
+          map_(map),
+          group_limit_(group_limit),
+          pending_(spans.arena()) {}
 
     Result<TokenStream> run() {
         if (lex_all()) return std::move(pending_);
@@ -378,6 +383,35 @@ private:
 
 Result<TokenStream> lex(token::Str text, SpanTable& spans, SourceMap& map, std::size_t group_limit) {
     return Lexer(text, spans, map, group_limit).run();
+}
+
+void append_copies(TokenStream& out, const TokenStream& from) {
+    // A stack of the groups being copied, not recursion: streams nest as deep as their input.
+    struct Level {
+        TokenStream* out;
+        const TokenStream* from;
+        std::size_t next;
+    };
+    token::List<Level> open;
+    open.push_back(Level{&out, &from, 0});
+    while (!open.empty()) {
+        Level& l = open.back();
+        if (l.next == l.from->size()) {
+            open.pop_back();
+            continue;
+        }
+        const TokenTree& t = (*l.from)[l.next++];
+        TokenTree& c = token::append_new(*l.out);
+        c.kind = t.kind;
+        c.delimiter = t.delimiter;
+        c.spacing = t.spacing;
+        c.ch = t.ch;
+        c.span = t.span;
+        c.open = t.open;
+        c.close = t.close;
+        c.text = t.text;
+        if (!t.children.empty()) open.push_back(Level{&c.children, &t.children, 0});
+    }
 }
 
 }  // namespace loancast::lexer

@@ -4,6 +4,30 @@
 
 namespace loancast::token {
 
+SpanTable::SpanTable() : arena_(new Arena) {
+    entries_ = token::List<SpanEntry>(*arena_);
+    entries_.push_back(SpanEntry{});
+}
+
+SpanTable::SpanTable(SpanTable&& o) noexcept
+    : arena_(std::exchange(o.arena_, nullptr)), entries_(std::move(o.entries_)) {}
+
+SpanTable& SpanTable::operator=(SpanTable&& o) noexcept {
+    if (this != &o) {
+        entries_ = std::move(o.entries_);
+        delete arena_;
+        arena_ = std::exchange(o.arena_, nullptr);
+    }
+    return *this;
+}
+
+SpanTable::~SpanTable() { delete arena_; }
+
+Arena& SpanTable::arena() {
+    LOANCAST_CHECK(arena_, "SpanTable::arena: the table was moved from");
+    return *arena_;
+}
+
 Span SpanTable::push(SpanEntry e) {
     entries_.push_back(e);
     return Span{static_cast<std::uint32_t>(entries_.size() - 1)};
@@ -64,7 +88,10 @@ TokenTree TokenTree::make_group(Delimiter d, TokenStream children, Span span) {
 
 TokenTree& append_new(TokenStream& s) {
     if (s.capacity() == 0) s.reserve(8);
-    return s.emplace_back();
+    TokenTree& t = s.emplace_back();
+    // A group filled in place keeps its trees where its stream does.
+    if (Arena* home = s.arena()) t.children = TokenStream(*home);
+    return t;
 }
 
 void append_ident(TokenStream& s, token::Str text, Span span) {

@@ -23,6 +23,7 @@ Fault read_request(Reader r, SpanTable& spans, std::size_t group_limit, Request&
     if (count > r.left() / 4) return numbered("input span count ", count, " exceeds the request");
     const auto first = static_cast<std::uint32_t>(spans.size());
     for (std::uint32_t k = 0; k < count; ++k) spans.input(k);
+    out.stream = TokenStream(spans.arena());
     return decode_stream(r, SpanMap{first, count}, Direction::request, Shared{nullptr, 0, &out.shared},
                          out.stream, group_limit);
 }

@@ -33,6 +33,10 @@ struct SourceMap {
 Result<token::TokenStream> lex(token::Str text, token::SpanTable& spans, SourceMap& map,
                                std::size_t group_limit = token::max_group_depth);
 
+// The trees are in the arena of the table they were lexed in. Where they must outlive it:
+// copies of `from`'s trees appended to `out`, groups and all, made where `out` keeps its trees.
+void append_copies(token::TokenStream& out, const token::TokenStream& from);
+
 // The source range a span stands for: an input span is its position, a join covers both (text
 // spans always join), a located span is where it is located. The call site has none.
 token::Optional<SourcePos> resolve(const token::SpanTable& spans, const SourceMap& map, token::Span span);

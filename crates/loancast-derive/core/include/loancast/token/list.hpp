@@ -10,13 +10,21 @@
 // contiguous, iterators are pointers, growing invalidates them, and a copy is deep. The element
 // type must be nothrow move constructible (the core's types are); it may be incomplete where a
 // List<T> member is declared, as with std::vector.
+//
+// A list made with an arena (arena.hpp) keeps its elements in the arena, and so does every
+// copy of it; one made without keeps them on the heap. A buffer's home goes with it: a list
+// moved or assigned from another takes that one's buffer and home, and a moved-from list keeps
+// its home, empty.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <new>
 #include <type_traits>
 #include <utility>
+
+#include "loancast/token/arena.hpp"
 
 namespace loancast::token {
 
@@ -81,6 +89,7 @@ struct Pending {
 class RawList {
 protected:
     RawList() = default;
+    explicit RawList(Arena* home) noexcept : arena_(home) {}
     RawList(const RawList&) = delete;
     RawList& operator=(const RawList&) = delete;
 
@@ -108,8 +117,16 @@ protected:
     [[noreturn]] static void out_of_range();
 
     void* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t cap_ = 0;
+    std::uint32_t size_ = 0;
+    std::uint32_t cap_ = 0;
+    Arena* arena_ = nullptr;  // where the buffer is, or the heap
+
+private:
+    // A buffer for `n` elements from the list's home, and one given back to it.
+    void* take(std::size_t n, const ElementOps& ops);
+    void give_back(void* p) noexcept;
+    // The buffer grown where it stands to `n` elements, when it is the arena's latest.
+    bool extend(std::size_t n, const ElementOps& ops) noexcept;
 };
 
 }  // namespace detail
@@ -125,18 +142,21 @@ public:
     using const_iterator = const T*;
 
     List() = default;
+    explicit List(Arena& home) noexcept : RawList(&home) {}
     List(std::initializer_list<T> init) { append_copies(init.begin(), init.end()); }
     template <class It>
     List(It first, It last) {
         for (; first != last; ++first) emplace_back(*first);
     }
-    List(const List& o) {
+    List(const List& o) : RawList(o.arena_) {
         if (o.size_ != 0) copy_raw(o, ops(), copy_of());
     }
     List(List&& o) noexcept { steal(o); }
+    // A copy made where this list keeps its elements, or where `o` does.
     List& operator=(const List& o) {
         if (this != &o) {
-            List copy(o);
+            List copy(arena_ ? arena_ : o.arena_);
+            if (o.size_ != 0) copy.copy_raw(o, ops(), copy_of());
             clear_and_free();
             steal(copy);
         }
@@ -160,6 +180,8 @@ public:
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     std::size_t capacity() const { return cap_; }
+    // The arena the elements are in, or null for the heap.
+    Arena* arena() const { return arena_; }
     T* data() { return static_cast<T*>(data_); }
     const T* data() const { return static_cast<const T*>(data_); }
     T* begin() { return data(); }
@@ -243,8 +265,10 @@ public:
     }
     // The elements become copies of the run [first, last), which may be part of this list.
     void assign(const T* first, const T* last) {
-        List run(first, last);
-        *this = std::move(run);
+        List run(arena_);
+        run.append_copies(first, last);
+        clear_and_free();
+        steal(run);
     }
     // A copy of the run [first, last), which may be part of this list.
     T* insert(const T* pos, const T* first, const T* last) {
@@ -253,7 +277,8 @@ public:
             reserve(size_ + static_cast<std::size_t>(last - first));
             for (; first != last; ++first) emplace_back(*first);
         } else {
-            List run(first, last);
+            List run(arena_);
+            run.append_copies(first, last);
             void* gap = open_gap(at, run.size_, ops());
             detail::relocate_run(gap, run.data_, run.size_, ops());
             run.size_ = 0;
@@ -278,6 +303,8 @@ public:
     friend bool operator!=(const List& a, const List& b) { return !(a == b); }
 
 private:
+    explicit List(Arena* home) noexcept : RawList(home) {}
+
     static detail::CopyOne copy_of() {
         if constexpr (std::is_trivially_copyable_v<T>) {
             return nullptr;

@@ -38,9 +38,15 @@ struct SpanEntry {
 
 // Entry 0 is always the call site. Entries only refer to earlier entries, so the table can be
 // rebuilt by the host in one forward pass.
+//
+// The table is the one object every stage of a call shares, so it also holds the call's arena:
+// the memory of the call's tokens (and of its nodes), given back all at once with the table.
 class SpanTable {
 public:
-    SpanTable() : entries_{SpanEntry{}} {}
+    SpanTable();
+    SpanTable(SpanTable&& o) noexcept;
+    SpanTable& operator=(SpanTable&& o) noexcept;
+    ~SpanTable();
 
     static Span call_site() { return Span{0}; }
     Span input(std::uint32_t host_number);
@@ -51,9 +57,12 @@ public:
     const SpanEntry& entry(Span s) const { return entries_[s.id]; }
     const token::List<SpanEntry>& entries() const { return entries_; }
     std::size_t size() const { return entries_.size(); }
+    Arena& arena();
 
 private:
     Span push(SpanEntry e);
+    // On the heap, so that a table moves while its arena stays where its lists find it.
+    Arena* arena_;
     token::List<SpanEntry> entries_;
 };
 

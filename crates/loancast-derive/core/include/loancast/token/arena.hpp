@@ -1,0 +1,53 @@
+// The memory of one call: blocks taken from the heap as the call needs them and all given back
+// at once when the arena goes, so that what lives in it needs no destructor of its own.
+//
+// Lists made with an arena keep their elements in it (list.hpp). Nothing in an arena is freed
+// before the arena: a list that grows leaves its old buffer behind, which at least doubling
+// keeps to less than the list's final size. What a call allocates is therefore linear in its
+// input, as what it keeps alive is. An arena belongs to one call on one thread.
+#pragma once
+
+#include <cstddef>
+
+namespace loancast::token {
+
+class Arena {
+public:
+    // Every allocation is aligned for any of the core's types.
+    static constexpr std::size_t alignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+
+    Arena() noexcept = default;
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+    ~Arena();
+
+    // `n` bytes, aligned; std::bad_alloc when the heap has no room.
+    void* allocate(std::size_t n);
+    // Grows the arena's latest allocation, `p` of `old` bytes, to `n` bytes where it stands,
+    // when its block has the room; false otherwise, and nothing changes.
+    bool extend(void* p, std::size_t old, std::size_t n) noexcept;
+    // Bytes taken from the heap so far, for tests and benchmarks.
+    std::size_t reserved() const noexcept { return reserved_; }
+
+private:
+    struct Block;
+    void* allocate_slow(std::size_t n);
+
+    Block* blocks_ = nullptr;  // the current block first; each links to the one before
+    char* next_ = nullptr;     // the free room of the current block
+    char* end_ = nullptr;
+    char* last_ = nullptr;  // the latest allocation, which may grow in place
+    std::size_t reserved_ = 0;
+};
+
+inline void* Arena::allocate(std::size_t n) {
+    const std::size_t rounded = (n + alignment - 1) & ~(alignment - 1);
+    if (rounded >= n && rounded <= static_cast<std::size_t>(end_ - next_)) {
+        last_ = next_;
+        next_ += rounded;
+        return last_;
+    }
+    return allocate_slow(n);
+}
+
+}  // namespace loancast::token
