@@ -130,7 +130,7 @@ TEST(GetCrateAttr, PathsAreReadAtTheStringsSpan) {
     for (const Case& c : cases) {
         test::ParsedText in = test::parsed(std::string(c.attrs) + " struct S;");
         ASSERT_TRUE(in.item);
-        Result<token::Optional<token::TokenStream>> r = get_crate_attr(in.item->attrs);
+        Result<token::Optional<token::TokenStream>> r = get_crate_attr(in.spans.arena(), in.item->attrs);
         ASSERT_TRUE(r) << c.attrs;
         ASSERT_EQ(r->has_value(), c.path != nullptr) << c.attrs;
         if (!c.path) continue;
@@ -151,7 +151,7 @@ TEST(GetCrateAttr, AStringWithNoPathIsAnErrorAtTheString) {
             std::string("#[loancast(crate = ") + written + ")] #[loancast(crate = \"ok\")]";
         test::ParsedText in = test::parsed(attrs + " struct S;");
         ASSERT_TRUE(in.item);
-        Result<token::Optional<token::TokenStream>> r = get_crate_attr(in.item->attrs);
+        Result<token::Optional<token::TokenStream>> r = get_crate_attr(in.spans.arena(), in.item->attrs);
         ASSERT_FALSE(r) << attrs;
         ASSERT_EQ(r.error().messages.size(), 1u) << attrs;
         const Message& m = r.error().messages.front();
@@ -226,7 +226,7 @@ TEST(MayBorrowTable, EntriesCSideNamesAndBounds) {
         EXPECT_EQ(table.any_c_side(), c.c_side != nullptr || other_may_borrow) << c.item;
         EXPECT_EQ(table.lookup("Z").kind, ParamKind::not_a_param) << c.item;
 
-        EXPECT_EQ(token::print(impl_type_param(*p)), c.printed) << c.item;
+        EXPECT_EQ(token::print(impl_type_param(in.spans.arena(), *p)), c.printed) << c.item;
     }
 }
 

@@ -57,7 +57,8 @@ TEST(DeriveMutation, DamagedItemsGiveAnswersNeverCrashes) {
                         syntax::print_item(*item, printed);
                         EXPECT_TRUE(token::same_tokens(printed, input)) << b.where << " at " << at;
                     }
-                    const test::Outcome out = test::outcome_of(derive::lc_derive(input, l.spans));
+                    const test::Outcome out =
+                        test::outcome_of(l.spans.arena(), derive::lc_derive(input, l.spans));
                     EXPECT_TRUE(out.failed ? out.failure.find("untagged union") != std::string::npos
                                            : !out.tokens.empty())
                         << b.where << " at " << at << ": " << (out.failed ? out.failure : "no tokens");

@@ -206,7 +206,7 @@ TEST(CompileErrorTokens, StartSpanOnTheMacroPathEndSpanOnItsBody) {
     const Span end = spans.input(2);
     CompileError err = CompileError::between(start, end, "first");
     err.messages.push_back(Message{"second", end, start});
-    const TokenStream t = compile_error_tokens(err);
+    const TokenStream t = compile_error_tokens(spans.arena(), err);
     EXPECT_EQ(token::print(t),
               ":: core :: compile_error ! {\"first\"} :: core :: compile_error ! {\"second\"}");
     ASSERT_EQ(t.size(), 16u);

@@ -114,7 +114,7 @@ TEST(FieldExpression, Table) {
         token::List<TokenStream> predicates;
         Result<FieldPlan> plan = plan_field(field, fx.sides(), predicates);
         ASSERT_TRUE(plan.ok()) << c.declared;
-        const TokenStream expr = field_expression(*plan, binding(0), fx.crate_path);
+        const TokenStream expr = field_expression(fx.spans.arena(), *plan, binding(0), fx.crate_path);
 
         EXPECT_EQ(bare(token::print(expr)), bare(fx.canon(c.expression))) << c.declared;
         EXPECT_EQ(has_group(expr, Delimiter::none), c.keeps_invisible) << c.declared;
@@ -152,7 +152,7 @@ TEST(FieldExpression, ReadInPlace) {
         test::ParamsFixture fx;
         FieldPlan plan{c.how, fx.lex("&'lc str"), fx.lex("&'lc_inner str")};
         const FieldAccess place{fx.lex("this.x"), false};
-        EXPECT_EQ(bare(token::print(field_expression(plan, place, fx.crate_path))),
+        EXPECT_EQ(bare(token::print(field_expression(fx.spans.arena(), plan, place, fx.crate_path))),
                   bare(fx.canon(c.expression)));
     }
 }
@@ -169,7 +169,7 @@ TEST(FieldExpression, AppendsAfterExisting) {
     ASSERT_EQ(predicates.size(), 3u);
     EXPECT_TRUE(predicates[0].empty());
     EXPECT_TRUE(token::same_tokens(predicates[1], predicates[2]));
-    EXPECT_EQ(bare(token::print(field_expression(*plan, binding(4), fx.crate_path))),
+    EXPECT_EQ(bare(token::print(field_expression(fx.spans.arena(), *plan, binding(4), fx.crate_path))),
               bare(fx.canon("<U as loancast::LoanCast<'lc, U>>::loan_cast(__binding_4)")));
 }
 

@@ -17,11 +17,16 @@ namespace {
 using token::TokenStream;
 using token::TokenTree;
 
-// The attribute written in `text` on a unit struct.
-Attribute attribute(const std::string& text) {
-    const test::ParsedText p = test::parsed(text + " struct S;");
-    EXPECT_EQ(p.item->attrs.size(), 1u) << text;
-    return p.item->attrs.front();
+// The attribute written in `text` on a unit struct, held with the parse it is part of: its
+// tokens are in the parse's arena.
+struct Parsed {
+    test::ParsedText text;
+    const Attribute& attr() const { return text.item->attrs.front(); }
+};
+Parsed attribute(const std::string& text) {
+    Parsed p{test::parsed(text + " struct S;")};
+    EXPECT_EQ(p.text.item->attrs.size(), 1u) << text;
+    return p;
 }
 
 TEST(Meta, Keywords) {
@@ -57,7 +62,8 @@ TEST(Meta, SingleIdent) {
         {"#[loancast = clone]", nullptr},
     };
     for (const Case& c : cases) {
-        token::Optional<Ident> i = read_single_ident(attribute(c.attr));
+        const Parsed p = attribute(c.attr);
+        token::Optional<Ident> i = read_single_ident(p.attr());
         ASSERT_EQ(i.has_value(), c.ident != nullptr) << c.attr;
         if (i) {
             EXPECT_EQ(i->text, c.ident) << c.attr;
@@ -87,7 +93,8 @@ TEST(Meta, NestedList) {
         {"#[loancast]", nullptr, nullptr},
     };
     for (const Case& c : cases) {
-        token::Optional<NestedList> n = read_nested_list(attribute(c.attr));
+        const Parsed in = attribute(c.attr);
+        token::Optional<NestedList> n = read_nested_list(in.attr());
         ASSERT_EQ(n.has_value(), c.path != nullptr) << c.attr;
         if (!n) continue;
         TokenStream p;
@@ -95,7 +102,8 @@ TEST(Meta, NestedList) {
         EXPECT_EQ(token::print(p), c.path) << c.attr;
         EXPECT_EQ(token::print({n->group}), c.group) << c.attr;
     }
-    token::Optional<NestedList> bare = read_nested_list(attribute("#[loancast(may_borrow(T))]"));
+    const Parsed in = attribute("#[loancast(may_borrow(T))]");
+    token::Optional<NestedList> bare = read_nested_list(in.attr());
     ASSERT_TRUE(bare);
     EXPECT_TRUE(bare->path.is_ident("may_borrow"));
 }
@@ -124,7 +132,8 @@ TEST(Meta, NameValue) {
         {"#[loancast = \"a\"]", nullptr, nullptr},
     };
     for (const Case& c : cases) {
-        Attribute a = attribute(c.attr);
+        const Parsed in = attribute(c.attr);
+        const Attribute& a = in.attr();
         token::Optional<NameValue> nv = read_name_value(a);
         ASSERT_EQ(nv.has_value(), c.name != nullptr) << c.attr;
         if (!nv) continue;
@@ -155,7 +164,8 @@ TEST(Meta, IdentList) {
         {"(1)", {}, false},
     };
     for (const Case& c : cases) {
-        Attribute a = attribute(std::string("#[x(may_borrow") + c.group + ")]");
+        const Parsed in = attribute(std::string("#[x(may_borrow") + c.group + ")]");
+        const Attribute& a = in.attr();
         token::Optional<NestedList> n = read_nested_list(a);
         ASSERT_TRUE(n) << c.group;
         token::Optional<List<Ident>> list = read_ident_list(n->group);

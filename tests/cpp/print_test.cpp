@@ -33,7 +33,8 @@ TEST(Print, CanonicalForm) {
 
 TEST(CompileError, TokensPerMessageWithStartAndEndSpans) {
     CompileError e{{Message{"first", Span{3}, Span{4}}, Message{"a \"q\"\n", Span{5}, Span{5}}}};
-    TokenStream t = compile_error_tokens(e);
+    const SpanTable spans;
+    TokenStream t = compile_error_tokens(spans.arena(), e);
     EXPECT_EQ(print(t),
               ":: core :: compile_error ! {\"first\"} :: core :: compile_error ! {\"a \\\"q\\\"\\n\"}");
     ASSERT_EQ(t.size(), 16u);

@@ -168,7 +168,7 @@ void deep_stage(void* arg) noexcept {
     token::SpanTable spans;
     Result<wire::Request> req = wire::decode_request(request->data(), request->size(), spans);
     if (!req) return;
-    const Reply reply = reply_of(derive::lc_derive(req->stream, spans));
+    const Reply reply = reply_of(spans.arena(), derive::lc_derive(req->stream, spans));
     if (!reply.failure) (void)wire::encode_response(spans, reply.tokens);
 }
 

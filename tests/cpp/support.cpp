@@ -101,8 +101,8 @@ ParsedText parsed(std::string_view text) {
     return p;
 }
 
-Outcome outcome_of(Result<token::TokenStream> derived) {
-    Reply reply = reply_of(std::move(derived));
+Outcome outcome_of(token::Arena& home, Result<token::TokenStream> derived) {
+    Reply reply = reply_of(home, std::move(derived));
     return {std::move(reply.tokens), reply.failure.has_value(), reply.failure.value_or("")};
 }
 
@@ -110,7 +110,7 @@ Expansion expand(std::string_view text) {
     Expansion e;
     e.text = text;
     const token::TokenStream input = e.Source::lex(text);
-    static_cast<Outcome&>(e) = outcome_of(derive::lc_derive(input, e.spans));
+    static_cast<Outcome&>(e) = outcome_of(e.spans.arena(), derive::lc_derive(input, e.spans));
     return e;
 }
 

@@ -103,7 +103,7 @@ struct Outcome {
     bool failed = false;
     std::string failure;
 };
-Outcome outcome_of(Result<token::TokenStream> derived);
+Outcome outcome_of(token::Arena& home, Result<token::TokenStream> derived);
 
 // The derive on one item's text, lexed as by lex.
 struct Expansion : Text, Outcome {};
@@ -124,7 +124,7 @@ struct ParamsFixture : Source {
 
     ParamsFixture();
     token::TokenStream crate_path = lex("loancast");
-    derive::Sides sides() const { return {scope, produced, source, crate_path}; }
+    derive::Sides sides() const { return {scope, produced, source, crate_path, spans.arena()}; }
 };
 
 // loancast-expand as a user runs it: `env` before the command (as in `PATH=/x`), the shell

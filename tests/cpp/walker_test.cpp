@@ -56,7 +56,7 @@ TEST(Walker, PatternsConstructionsAndArms) {
     for (const Case& c : cases) {
         test::ParsedText in = parsed(c.item);
         ASSERT_TRUE(in.item);
-        Result<Walker> w = Walker::create(*in.item);
+        Result<Walker> w = Walker::create(*in.item, in.spans.arena());
         ASSERT_TRUE(w) << c.item;
         std::vector<std::string> patterns;
         for (const VariantInfo& v : w->variants()) patterns.push_back(token::print(v.pattern(in.spans)));
@@ -80,7 +80,7 @@ TEST(Walker, VariantsAndFields) {
     test::ParsedText in =
         parsed("enum Shape<'a> { Blank, Pair(u32, #[x] &'a str), Label { text: Cow<'a, str> } }");
     ASSERT_TRUE(in.item);
-    Result<Walker> w = Walker::create(*in.item);
+    Result<Walker> w = Walker::create(*in.item, in.spans.arena());
     ASSERT_TRUE(w);
     const auto& vs = w->variants();
     ASSERT_EQ(vs.size(), 3u);
@@ -99,7 +99,7 @@ TEST(Walker, VariantsAndFields) {
     // Expressions given by position; a struct has no prefix.
     test::ParsedText s = parsed("struct S { a: u8, b: u8 }");
     ASSERT_TRUE(s.item);
-    Result<Walker> ws = Walker::create(*s.item);
+    Result<Walker> ws = Walker::create(*s.item, s.spans.arena());
     ASSERT_TRUE(ws);
     EXPECT_EQ(ws->variants()[0].prefix(), nullptr);
     token::List<TokenStream> exprs{{binding_ident(1)}, {binding_ident(0)}};
@@ -110,7 +110,7 @@ TEST(Walker, VariantsAndFields) {
 TEST(Walker, UnionRefused) {
     test::ParsedText in = parsed("#[loancast(may_borrow(T U))] union U<'a, 'b> { a: u32, b: &'a u8 }");
     ASSERT_TRUE(in.item);
-    Result<Walker> w = Walker::create(*in.item);
+    Result<Walker> w = Walker::create(*in.item, in.spans.arena());
     ASSERT_FALSE(w);
     ASSERT_EQ(w.error().messages.size(), 1u);
     const Message& m = w.error().messages.front();
@@ -125,7 +125,7 @@ TEST(Walker, Spans) {
     test::ParsedText in =
         parsed("enum Shape<'a> { Label { #[doc = \"d\"] pub text: Cow<'a, str>, n: [u8; 4] } }");
     ASSERT_TRUE(in.item);
-    Result<Walker> w = Walker::create(*in.item);
+    Result<Walker> w = Walker::create(*in.item, in.spans.arena());
     ASSERT_TRUE(w);
     const VariantInfo& v = w->variants()[0];
     const auto& fields = syntax::get<syntax::DataEnum>(in.item->data).variants.items[0].fields.fields.items;
@@ -181,7 +181,7 @@ TEST(Walker, BindingsSpanTheFieldAfterItsAttributes) {
          }) {
         test::ParsedText in = parsed(text);
         ASSERT_TRUE(in.item) << text;
-        Result<Walker> w = Walker::create(*in.item);
+        Result<Walker> w = Walker::create(*in.item, in.spans.arena());
         ASSERT_TRUE(w) << text;
         for (const VariantInfo& v : w->variants()) {
             for (const BindingInfo& b : v.bindings()) {

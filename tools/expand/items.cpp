@@ -15,11 +15,11 @@ bool ends_item(const token::TokenTree& t) { return t.is_punct(';') || t.is_group
 
 token::List<token::TokenStream> split_items(token::TokenStream tokens) {
     token::List<token::TokenStream> items;
-    token::TokenStream current;
+    token::TokenStream current = tokens.fresh();
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         bool end = ends_item(tokens[i]) && (i + 1 == tokens.size() || starts_item(tokens[i + 1]));
         current.push_back(std::move(tokens[i]));
-        if (end) items.push_back(std::exchange(current, {}));
+        if (end) items.push_back(std::exchange(current, tokens.fresh()));
     }
     if (!current.empty()) items.push_back(std::move(current));
     return items;

@@ -201,7 +201,7 @@ int run_echo(const Input& in, const Limits& limits) {
             status = 1;
             continue;
         }
-        token::TokenStream printed;
+        token::TokenStream printed(l.spans.arena());
         syntax::print_item(*item, printed);
         std::cout << token::print(printed) << '\n';
     }

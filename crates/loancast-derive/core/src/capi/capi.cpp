@@ -58,10 +58,10 @@ struct Call {
 };
 
 // The bytes of the reply to `result`; an error past a lowered limit has the call done again.
-wire::Bytes encode(Call& call, const SpanTable& spans, Result<TokenStream> result,
+wire::Bytes encode(Call& call, SpanTable& spans, Result<TokenStream> result,
                    const wire::SharedLiterals* shared) {
     if (!result && result.error().too_deep) call.too_deep = call.nesting < syntax::max_nesting;
-    const Reply reply = reply_of(std::move(result));
+    const Reply reply = reply_of(spans.arena(), std::move(result));
     return reply.failure ? wire::encode_failure(*reply.failure)
                          : wire::encode_response(spans, reply.tokens, shared);
 }
@@ -117,7 +117,7 @@ loancast_buffer failure(token::Str message) noexcept {
 
 }  // namespace
 
-TokenStream compile_error_tokens(const CompileError& error) {
+TokenStream compile_error_tokens(token::Arena& home, const CompileError& error) {
     // `::core::compile_error!`, a token at a time: a name, or punctuation with its spacing.
     struct Piece {
         char ch;
@@ -128,7 +128,7 @@ TokenStream compile_error_tokens(const CompileError& error) {
                                      {0, Spacing::alone, "core"},    {':', Spacing::joint, nullptr},
                                      {':', Spacing::alone, nullptr}, {0, Spacing::alone, "compile_error"},
                                      {'!', Spacing::alone, nullptr}};
-    TokenStream out;
+    TokenStream out(home);
     out.reserve(error.messages.size() * 8);
     for (const Message& m : error.messages) {
         for (const Piece& p : path) {
@@ -147,10 +147,10 @@ TokenStream compile_error_tokens(const CompileError& error) {
     return out;
 }
 
-Reply reply_of(Result<TokenStream> derived) {
+Reply reply_of(token::Arena& home, Result<TokenStream> derived) {
     if (derived) return Reply{std::move(*derived), token::nullopt};
     if (derived.error().fails_derive) return Reply{{}, failure_message(derived.error())};
-    return Reply{compile_error_tokens(derived.error()), token::nullopt};
+    return Reply{compile_error_tokens(home, derived.error()), token::nullopt};
 }
 
 token::Text failure_message(const CompileError& error) {

@@ -56,7 +56,8 @@ token::Optional<token::Str> string_contents(token::Str lit) {
 
 }  // namespace
 
-Result<token::Optional<token::TokenStream>> get_crate_attr(const syntax::List<syntax::Attribute>& attrs) {
+Result<token::Optional<token::TokenStream>> get_crate_attr(token::Arena& home,
+                                                           const syntax::List<syntax::Attribute>& attrs) {
     token::Optional<token::TokenStream> out;
     for (const syntax::Attribute& a : attrs) {
         if (!a.meta.path.is_ident("loancast")) continue;
@@ -64,7 +65,7 @@ Result<token::Optional<token::TokenStream>> get_crate_attr(const syntax::List<sy
         if (!nv || nv->name.text != "crate") continue;
         const token::TokenTree& lit = *nv->value;
         token::Optional<token::Str> text = lit.is_literal() ? string_contents(lit.text) : token::nullopt;
-        token::TokenStream path;
+        token::TokenStream path(home);
         if (!text || !lexer::path_tokens(*text, lit.span, path)) {
             return CompileError::at(lit.span, token::Text(malformed_crate_message));
         }

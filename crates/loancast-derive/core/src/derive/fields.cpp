@@ -37,17 +37,17 @@ void parenthesize_grouped_bounds(TokenStream& s) {
     }
 }
 
-TokenStream printed(const syntax::Type& ty) {
-    TokenStream out;
+TokenStream printed(token::Arena& home, const syntax::Type& ty) {
+    TokenStream out(home);
     syntax::print_type(ty, out);
     parenthesize_grouped_bounds(out);
     return out;
 }
 
 // `O: loancast::LoanCast<'lc, X>`
-TokenStream conversion_predicate(const TokenStream& produced, const TokenStream& from,
+TokenStream conversion_predicate(token::Arena& home, const TokenStream& produced, const TokenStream& from,
                                  const TokenStream& crate_path) {
-    quote::Builder p;
+    quote::Builder p(home);
     p.tokens(produced)
         .punct(":")
         .tokens(crate_path)
@@ -99,8 +99,8 @@ Unconvertible find_unconvertible(const syntax::Type& t) {
     return {};
 }
 
-CompileError error_at(const syntax::Type& t, const char* message) {
-    TokenStream tokens;
+CompileError error_at(token::Arena& home, const syntax::Type& t, const char* message) {
+    TokenStream tokens(home);
     syntax::print_type(t, tokens);
     const token::Span first = token::first_span(tokens).value_or(token::SpanTable::call_site());
     return CompileError::between(first, token::last_span(tokens).value_or(first), message);
@@ -112,13 +112,15 @@ public:
 
     // The predicate of a type that does not name the item: `O: LoanCast<'lc, S or O>`.
     void add(const syntax::Type& t, const visitor::ParamMentions& m) {
-        TokenStream produced = printed(replace_lifetime(t, sides_.scope, sides_.produced));
+        token::Arena& home = sides_.home;
+        TokenStream produced = printed(home, replace_lifetime(t, sides_.scope, sides_.produced));
         if (m.mentions_borrow) {
             out_.push_back(conversion_predicate(
-                produced, printed(replace_lifetime_and_type(t, sides_.scope, sides_.source, sides_.produced)),
+                home, produced,
+                printed(home, replace_lifetime_and_type(t, sides_.scope, sides_.source, sides_.produced)),
                 sides_.crate_path));
         } else {
-            out_.push_back(conversion_predicate(produced, produced, sides_.crate_path));
+            out_.push_back(conversion_predicate(home, produced, produced, sides_.crate_path));
         }
     }
 
@@ -156,19 +158,20 @@ private:
 Result<FieldPlan> plan_field(const syntax::Field& field, const Sides& sides,
                              token::List<TokenStream>& predicates) {
     if (has_attr(field.attrs, "clone")) return FieldPlan{FieldPlan::How::clone, {}, {}};
-    if (Unconvertible u = find_unconvertible(field.ty); u.at) return error_at(*u.at, u.message);
+    if (Unconvertible u = find_unconvertible(field.ty); u.at) return error_at(sides.home, *u.at, u.message);
 
     const visitor::ParamMentions m = visitor::check_type_for_parameters(field.ty, sides.scope);
     if (!m.mentions_type_param && !m.mentions_borrow && !m.mentions_item) return FieldPlan{};
 
-    FieldPlan plan{FieldPlan::How::convert, printed(replace_lifetime(field.ty, sides.scope, sides.produced)),
-                   printed(replace_lifetime_and_type(field.ty, sides.scope, sides.source, sides.produced))};
+    FieldPlan plan{
+        FieldPlan::How::convert, printed(sides.home, replace_lifetime(field.ty, sides.scope, sides.produced)),
+        printed(sides.home, replace_lifetime_and_type(field.ty, sides.scope, sides.source, sides.produced))};
     FieldPredicates p(sides, predicates);
     if (m.mentions_item) {
         p.around_item(field.ty);
     } else if (m.mentions_type_param) {
         predicates.push_back(conversion_predicate(
-            plan.produced, m.mentions_borrow ? plan.source : plan.produced, sides.crate_path));
+            sides.home, plan.produced, m.mentions_borrow ? plan.source : plan.produced, sides.crate_path));
     }
     return plan;
 }
@@ -210,7 +213,7 @@ void write_field_expression(FieldPlan plan, FieldAccess source, const TokenStrea
             b.code(quote::fixed<">>::loan_cast">);
             // The argument is the source itself, borrowed if it is not a reference.
             if (!source.reference) {
-                TokenStream arg;
+                TokenStream arg(b.home());
                 arg.reserve(source.tokens.size() + 1);
                 token::append_punct(arg, '&', token::Spacing::alone, token::SpanTable::call_site());
                 for (token::TokenTree& t : source.tokens) arg.push_back(std::move(t));

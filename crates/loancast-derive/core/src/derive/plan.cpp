@@ -14,15 +14,15 @@ namespace {
 
 using token::TokenStream;
 
-TokenStream ident_tokens(const syntax::Ident& i) {
-    TokenStream out;
+TokenStream ident_tokens(token::Arena& home, const syntax::Ident& i) {
+    TokenStream out(home);
     syntax::print_ident(i, out);
     return out;
 }
 
 // The identifier as a new element of `out`: made in place, with no stream to move and drop.
-void push_ident(token::List<TokenStream>& out, const syntax::Ident& i) {
-    syntax::print_ident(i, out.emplace_back());
+void push_ident(token::Arena& home, token::List<TokenStream>& out, const syntax::Ident& i) {
+    syntax::print_ident(i, out.emplace_back(home));
 }
 
 syntax::Punct call_site_punct(char c) {
@@ -70,9 +70,9 @@ bool fail(CompileError& out, CompileError&& error) {
 }
 
 // `Name<'lc, A, B>`, as `Self` stands in a field type.
-TokenStream item_type(const syntax::Ident& name, const TypeArgs& args) {
-    quote::Builder b;
-    b.tokens(ident_tokens(name)).punct("<");
+TokenStream item_type(token::Arena& home, const syntax::Ident& name, const TypeArgs& args) {
+    quote::Builder b(home);
+    b.tokens(ident_tokens(home, name)).punct("<");
     if (args.lifetime) b.lifetime(*args.lifetime).punct(",");
     b.list(args.args, ",").punct(">");
     return std::move(b).finish();
@@ -85,8 +85,8 @@ visitor::ParamMentions mentions(const N& node, const Scope& scope) {
     return v.found;
 }
 
-TokenStream printed(const syntax::WherePredicate& p) {
-    TokenStream out;
+TokenStream printed(token::Arena& home, const syntax::WherePredicate& p) {
+    TokenStream out(home);
     syntax::print_where_predicate(p, out);
     return out;
 }
@@ -102,8 +102,8 @@ TokenStream printed(const syntax::WherePredicate& p) {
 class Carried {
 public:
     Carried(const Scope& scope, const Side& produced, const Side& source, const Side& any,
-            token::List<TokenStream>& out)
-        : scope_(scope), produced_(produced), source_(source), any_(any), out_(out) {}
+            token::List<TokenStream>& out, token::Arena& home)
+        : scope_(scope), produced_(produced), source_(source), any_(any), out_(out), home_(home) {}
 
     void add(const syntax::WherePredicate& q) {
         TokenStream p = on_side(q, false);
@@ -132,7 +132,7 @@ private:
         ReplaceLifetime on_produced(scope_, produced_);
         ReplaceLifetimeAndTy on_source(scope_, source_);
         syntax::Fold& r = source ? static_cast<syntax::Fold&>(on_source) : on_produced;
-        return printed(r.fold(q));
+        return printed(home_, r.fold(q));
     }
 
     void add_single(const syntax::WherePredicate& q) {
@@ -145,7 +145,7 @@ private:
             if (!token::same_tokens(out_.back(), s)) out_.push_back(std::move(s));
             return;
         }
-        out_.push_back(printed(for_every_lifetime(q)));
+        out_.push_back(printed(home_, for_every_lifetime(q)));
     }
 
     // `for<'lc_any, ..> P: B` with the item's lifetime `'lc_any`; the binder goes on the bound
@@ -175,6 +175,7 @@ private:
     const Side& source_;
     const Side& any_;
     token::List<TokenStream>& out_;
+    token::Arena& home_;
 };
 
 syntax::WherePredicate bound_predicate(const syntax::TypeParam& p, const syntax::TypeParamBound& b) {
@@ -250,25 +251,25 @@ const syntax::Ident& param_name(const Params& params, const Generic& g) {
 
 // `impl<'lc, P..> loancast::LoanCast<'lc, Name<N..>> for Name<N..> where W.., N: Copy + 'static`,
 // or `Clone` when any field is marked to be cloned: one cloned field makes the whole value a clone.
-void copy_through(const syntax::ParsedItem& item, const Params& params, const structure::Walker& walker,
-                  Plan& plan) {
+void copy_through(token::Arena& home, const syntax::ParsedItem& item, const Params& params,
+                  const structure::Walker& walker, Plan& plan) {
     plan.clone = any_field_cloned(walker);
     for (const Generic& g : params.order) {
         if (g.constant) {
-            write_const_param(*g.constant, plan.params.emplace_back());
+            write_const_param(*g.constant, plan.params.emplace_back(home));
         } else {
-            write_type_param(params.types[g.type_index], plan.params.emplace_back());
+            write_type_param(params.types[g.type_index], plan.params.emplace_back(home));
         }
-        push_ident(plan.produced.args, param_name(params, g));
-        push_ident(plan.source.args, param_name(params, g));
+        push_ident(home, plan.produced.args, param_name(params, g));
+        push_ident(home, plan.source.args, param_name(params, g));
     }
     if (item.generics.where_clause) {
         for (const syntax::WherePredicate& q : item.generics.where_clause->predicates.items)
-            syntax::print_where_predicate(q, plan.predicates.emplace_back());
+            syntax::print_where_predicate(q, plan.predicates.emplace_back(home));
     }
     for (const syntax::TypeParam& p : params.types) {
-        quote::Builder b;
-        b.tokens(ident_tokens(p.ident));
+        quote::Builder b(home);
+        b.tokens(ident_tokens(home, p.ident));
         if (plan.clone) {
             b.code(quote::fixed<": Clone + 'static">);
         } else {
@@ -281,23 +282,23 @@ void copy_through(const syntax::ParsedItem& item, const Params& params, const st
 // `loancast`, the relative path the impl names the trait by; or `::loancast` when a type
 // parameter of that name would take the path's first segment for itself (the parameter is in
 // scope in the whole impl, and hygiene cannot hide it: type names resolve at the call site).
-TokenStream default_crate_path(const token::List<syntax::TypeParam>& types) {
+TokenStream default_crate_path(token::Arena& home, const token::List<syntax::TypeParam>& types) {
     for (const syntax::TypeParam& p : types) {
         if (name_key(p.ident.text) == "loancast") {
-            quote::Builder b;
+            quote::Builder b(home);
             b.code(quote::fixed<"::loancast">);
             return std::move(b).finish();
         }
     }
-    TokenStream out;
+    TokenStream out(home);
     out.push_back(token::TokenTree::make_ident("loancast", token::SpanTable::call_site()));
     return out;
 }
 
 }  // namespace
 
-TokenStream impl_type_param(const syntax::TypeParam& p) {
-    TokenStream out;
+TokenStream impl_type_param(token::Arena& home, const syntax::TypeParam& p) {
+    TokenStream out(home);
     write_type_param(p, out);
     return out;
 }
@@ -306,12 +307,13 @@ namespace {
 
 // The plan of `item` made in `plan`; or false, why there is none in `error`.
 bool make_plan(const syntax::ParsedItem& item, token::SpanTable& spans, Plan& plan, CompileError& error) {
+    token::Arena& home = spans.arena();
     Params params = impl_params(item.generics);
     std::size_t lifetimes = 0;
     const syntax::LifetimeParam* lifetime = lifetime_param(item.generics, lifetimes);
 
     // A union is refused before any helper attribute is read.
-    Result<structure::Walker> walker = structure::Walker::create(item);
+    Result<structure::Walker> walker = structure::Walker::create(item, home);
     if (!walker) {
         const Message& why = walker.error().messages.front();
         return fail(error,
@@ -320,9 +322,9 @@ bool make_plan(const syntax::ParsedItem& item, token::SpanTable& spans, Plan& pl
                                            string_literal(why.text), ")"})));
     }
     {
-        Result<token::Optional<TokenStream>> crate_path = get_crate_attr(item.attrs);
+        Result<token::Optional<TokenStream>> crate_path = get_crate_attr(home, item.attrs);
         if (!crate_path) return fail(error, std::move(crate_path.error()));
-        plan.crate_path = *crate_path ? std::move(**crate_path) : default_crate_path(params.types);
+        plan.crate_path = *crate_path ? std::move(**crate_path) : default_crate_path(home, params.types);
     }
 
     Result<MayBorrowSet> listed = get_may_borrow_attr(item.attrs, spans);
@@ -330,7 +332,7 @@ bool make_plan(const syntax::ParsedItem& item, token::SpanTable& spans, Plan& pl
     const MayBorrowTable table = build_may_borrow_table(params.types, *listed);
     plan.name = item.ident;
     if (lifetimes == 0 && !table.any_c_side()) {
-        copy_through(item, params, *walker, plan);
+        copy_through(home, item, params, *walker, plan);
         return true;
     }
     if (lifetimes > 1) {
@@ -349,17 +351,17 @@ bool make_plan(const syntax::ParsedItem& item, token::SpanTable& spans, Plan& pl
     token::List<syntax::TypeParam> c_side;  // the source's own parameters, after the item's
     for (const Generic& g : params.order) {
         const syntax::Ident& name = param_name(params, g);
-        push_ident(plan.produced.args, name);
-        push_ident(any_args.args, name);
+        push_ident(home, plan.produced.args, name);
+        push_ident(home, any_args.args, name);
         const MayBorrowTable::Lookup found = g.constant ? MayBorrowTable::Lookup{} : table.lookup(name.text);
-        push_ident(plan.source.args, found.c_side ? *found.c_side : name);
+        push_ident(home, plan.source.args, found.c_side ? *found.c_side : name);
     }
     const Scope scope{table, name_key(item.ident.text),
                       lifetime ? name_key(lifetime->lifetime.ident.text) : ""};
-    const Side produced{custom_lt("'lc"), item_type(item.ident, plan.produced)};
-    const Side source{custom_lt("'lc_inner"), item_type(item.ident, plan.source)};
-    const Side any{custom_lt("'lc_any"), item_type(item.ident, any_args)};
-    Carried carried(scope, produced, source, any, plan.predicates);
+    const Side produced{custom_lt("'lc"), item_type(home, item.ident, plan.produced)};
+    const Side source{custom_lt("'lc_inner"), item_type(home, item.ident, plan.source)};
+    const Side any{custom_lt("'lc_any"), item_type(home, item.ident, any_args)};
+    Carried carried(scope, produced, source, any, plan.predicates, home);
 
     if (lifetime && !lifetime->bounds.empty()) {
         carried.add(syntax::WherePredicate{syntax::PredicateLifetime{
@@ -367,7 +369,7 @@ bool make_plan(const syntax::ParsedItem& item, token::SpanTable& spans, Plan& pl
     }
     for (const Generic& g : params.order) {
         if (g.constant) {
-            write_const_param(*g.constant, plan.params.emplace_back());
+            write_const_param(*g.constant, plan.params.emplace_back(home));
             continue;
         }
         // Only its name is read past this point.
@@ -396,14 +398,14 @@ bool make_plan(const syntax::ParsedItem& item, token::SpanTable& spans, Plan& pl
             }
             if (kept.size() != p.bounds.size()) p.bounds = std::move(kept);
         }
-        write_type_param(p, plan.params.emplace_back());
+        write_type_param(p, plan.params.emplace_back(home));
     }
     if (item.generics.where_clause) {
         for (const syntax::WherePredicate& q : item.generics.where_clause->predicates.items) carried.add(q);
     }
 
     // Field by field; every field's predicates come before the C-side parameters' ones.
-    const Sides sides{scope, produced, source, plan.crate_path};
+    const Sides sides{scope, produced, source, plan.crate_path, home};
     for (const structure::VariantInfo& v : walker->variants()) {
         token::List<FieldPlan>& fields = plan.fields.emplace_back();
         for (const structure::BindingInfo& f : v.bindings()) {
@@ -418,15 +420,15 @@ bool make_plan(const syntax::ParsedItem& item, token::SpanTable& spans, Plan& pl
         const MayBorrowTable::Lookup found = table.lookup(own.text);
         if (!found.c_side) continue;
         // The source's own parameter is made from the produced one's, for as long as `'lc_inner`.
-        quote::Builder p;
-        p.tokens(ident_tokens(*found.c_side))
+        quote::Builder p(home);
+        p.tokens(ident_tokens(home, *found.c_side))
             .punct(":")
             .tokens(plan.crate_path)
             .code(quote::fixed<"::LoanCast<'lc_inner,">);
-        p.tokens(ident_tokens(own)).punct(">");
+        p.tokens(ident_tokens(home, own)).punct(">");
         plan.predicates.push_back(std::move(p).finish());
     }
-    for (const syntax::TypeParam& p : c_side) write_type_param(p, plan.params.emplace_back());
+    for (const syntax::TypeParam& p : c_side) write_type_param(p, plan.params.emplace_back(home));
     plan.walker = std::move(*walker);
     return true;
 }

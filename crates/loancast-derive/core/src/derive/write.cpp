@@ -14,7 +14,7 @@ using token::TokenStream;
 // `Name<'lc, A, B` (or without the lifetime), the closing `>` left to the caller: it is `>>`
 // where the type closes the trait's argument list too.
 void write_type_open(quote::Builder& b, const syntax::Ident& name, const TypeArgs& args) {
-    TokenStream n;
+    TokenStream n(b.home());
     syntax::print_ident(name, n);
     b.tokens(std::move(n)).punct("<");
     if (args.lifetime) b.lifetime(*args.lifetime).punct(",");
@@ -40,9 +40,10 @@ FieldAccess access_of(const structure::BindingInfo& f, const FieldPlan& field, b
                       token::SpanTable& spans) {
     if (in_place) {
         const token::Span at = f.at_type(spans);
-        return FieldAccess{f.place_in("this", at), false, at};
+        return FieldAccess{f.place_in(spans.arena(), "this", at), false, at};
     }
-    FieldAccess binding{TokenStream{structure::binding_ident(f.position)}, true};
+    FieldAccess binding{TokenStream(spans.arena()), true};
+    binding.tokens.push_back(structure::binding_ident(f.position));
     if (field.how != FieldPlan::How::convert) {
         binding.at = f.at_type(spans);
         binding.tokens.front() = structure::located_binding_ident(f.position, binding.at);
@@ -73,7 +74,7 @@ TokenStream fn_body(Plan& plan, token::SpanTable& spans) {
     };
     if (in_place) return construct(walker.variants().front());
     TokenStream arms = walker.match_arms(spans, construct);
-    quote::Builder b;
+    quote::Builder b(spans.arena());
     b.code(quote::fixed<"match *this">).group_of(token::Delimiter::brace, std::move(arms));
     return std::move(b).finish();
 }
@@ -85,7 +86,7 @@ TokenStream write_impl(Plan plan, token::SpanTable& spans) {
     // Room for the whole impl but its body's group, the predicates most of it: growing by
     // doubling would move every tree again. The fixed trees and the two type openings' names,
     // lifetimes and `<` come to 32 at most.
-    quote::Builder b(token::SpanTable::call_site(),
+    quote::Builder b(spans.arena(), token::SpanTable::call_site(),
                      32 + list_size(plan.params) + plan.crate_path.size() + list_size(plan.source.args) +
                          list_size(plan.produced.args) + list_size(plan.predicates));
     if (borrowing) {

@@ -44,8 +44,8 @@ Span BindingInfo::at_type(token::SpanTable& spans) const {
     return spans.located_at(spans.join(type_first_span, last_span));
 }
 
-TokenStream BindingInfo::place_in(token::Str base, Span at) const {
-    TokenStream out;
+TokenStream BindingInfo::place_in(token::Arena& home, token::Str base, Span at) const {
+    TokenStream out(home);
     out.push_back(TokenTree::make_ident(base, at));
     out.push_back(TokenTree::make_punct('.', token::Spacing::alone, at));
     if (const syntax::Ident* name = ident()) {
@@ -56,8 +56,9 @@ TokenStream BindingInfo::place_in(token::Str base, Span at) const {
     return out;
 }
 
-VariantInfo::VariantInfo(const syntax::Ident* prefix, const syntax::Ident& name, const syntax::Fields& fields)
-    : prefix_(prefix), name_(&name), kind_(fields.kind) {
+VariantInfo::VariantInfo(token::Arena& home, const syntax::Ident* prefix, const syntax::Ident& name,
+                         const syntax::Fields& fields)
+    : home_(&home), prefix_(prefix), name_(&name), kind_(fields.kind) {
     bindings_.reserve(fields.fields.size());
     for (std::size_t i = 0; i < fields.fields.size(); ++i)
         bindings_.push_back(binding_of(fields.fields.items[i], i));
@@ -67,7 +68,7 @@ VariantInfo::VariantInfo(const syntax::Ident* prefix, const syntax::Ident& name,
 // directly, with no builder's room to make and drop.
 TokenStream VariantInfo::path() const {
     const Span call_site = token::SpanTable::call_site();
-    TokenStream out;
+    TokenStream out(*home_);
     if (prefix_) {
         syntax::print_ident(*prefix_, out);
         token::append_punct(out, ':', token::Spacing::joint, call_site);
@@ -80,7 +81,7 @@ TokenStream VariantInfo::path() const {
 TokenStream VariantInfo::pattern(token::SpanTable& spans) const {
     TokenStream out = path();
     if (kind_ == FieldsKind::unit) return out;
-    quote::Builder in(token::SpanTable::call_site(), 5 * bindings_.size());  // `x: ref __binding_0,`
+    quote::Builder in(*home_, token::SpanTable::call_site(), 5 * bindings_.size());  // `x: ref __binding_0,`
     for (const BindingInfo& f : bindings_) {
         if (kind_ == FieldsKind::named) in.token(input_ident(*f.ident())).punct(":");
         const Span at = spans.located_at(spans.join(f.first_span, f.last_span));
@@ -95,17 +96,18 @@ TokenTree VariantInfo::field_name(const BindingInfo& f) { return input_ident(*f.
 
 Delimiter VariantInfo::delimiter() const { return delimiter_of(kind_); }
 
-Result<Walker> Walker::create(const syntax::ParsedItem& item) {
+Result<Walker> Walker::create(const syntax::ParsedItem& item, token::Arena& home) {
     Walker w;
     switch (item.kind()) {
         case syntax::DataKind::struct_:
-            w.variants_.emplace_back(nullptr, item.ident, syntax::get<syntax::DataStruct>(item.data).fields);
+            w.variants_.emplace_back(home, nullptr, item.ident,
+                                     syntax::get<syntax::DataStruct>(item.data).fields);
             break;
         case syntax::DataKind::enum_: {
             const auto& variants = syntax::get<syntax::DataEnum>(item.data).variants.items;
             w.variants_.reserve(variants.size());
             for (const syntax::Variant& v : variants)
-                w.variants_.emplace_back(&item.ident, v.ident, v.fields);
+                w.variants_.emplace_back(home, &item.ident, v.ident, v.fields);
             break;
         }
         case syntax::DataKind::union_:

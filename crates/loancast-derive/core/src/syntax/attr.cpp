@@ -31,7 +31,7 @@ bool parse_meta_contents(Parser& p, Meta& m) {
         m.kind = MetaKind::name_value;
         m.eq = punct_of(p.bump());
         if (p.at_end()) return p.expected("expression");
-        m.value.assign(p.state.pos, p.state.end);
+        m.value.kept_in(p.arena()).assign(p.state.pos, p.state.end);
         p.state.pos = p.state.end;
         return true;
     }
@@ -55,7 +55,7 @@ bool parse_meta(Parser& p, const TokenTree& bracket, Meta& m) {
         p.rewind(before);
         m = Meta{};
         m.kind = MetaKind::verbatim;
-        m.verbatim.assign(p.state.pos, p.state.end);
+        m.verbatim.kept_in(p.arena()).assign(p.state.pos, p.state.end);
         p.state.pos = p.state.end;
         return true;
     });
@@ -98,14 +98,14 @@ void print_meta(const Meta& m, token::TokenStream& out) {
     token::TokenStream* dst = &out;
     token::TokenTree group;
     if (m.group) {
-        group = open_group(*m.group);
+        group = open_group(*m.group, out);
         dst = &group.children;
     }
     token::TokenTree paren;
     token::TokenStream* inner = dst;
     if (m.unsafe_kw) {
         print_ident(*m.unsafe_kw, *dst);
-        paren = open_group(*m.unsafe_paren);
+        paren = open_group(*m.unsafe_paren, out);
         inner = &paren.children;
     }
     print_path(m.path, *inner);

@@ -101,11 +101,12 @@ bool peek_expr_start(const Parser& p) {
 // verbatim part.
 struct Parts {
     List<Expr>& out;
+    token::Arena& home;
 
     // The verbatim part at the end, begun if there is none.
     TokenStream& tokens() {
         if (out.empty() || out.back().kind() != ExprKind::Verbatim) out.emplace_back();
-        return out.back().get<ExprVerbatim>()->tokens;
+        return out.back().get<ExprVerbatim>()->tokens.kept_in(home);
     }
     void token(const TokenTree& t) { tokens().push_back(t); }
     template <class Node>
@@ -138,7 +139,7 @@ bool parse_rest_of_list(Parser& p, Parts& out, bool first) {
 template <class Body>
 bool parse_group(Parser& p, const TokenTree& g, Parts& out, Body&& body) {
     ExprGroup group{delim_of(g), {}};
-    Parts inner{group.parts};
+    Parts inner{group.parts, out.home};
     if (!p.in_group(g, [&] { return body(inner); })) return false;
     if (group.parts.empty() || (group.parts.size() == 1 && group.parts[0].kind() == ExprKind::Verbatim)) {
         out.token(g);
@@ -325,9 +326,9 @@ bool parse_binary(Parser& p, Parts& out, int min_prec) {
 
 // The parts `parse(parts)` makes, as `out`: one part alone is the expression.
 template <class Parse>
-bool parse_into(Expr& out, Parse&& parse) {
+bool parse_into(token::Arena& home, Expr& out, Parse&& parse) {
     ExprSeq& seq = out.emplace<ExprSeq>();
-    Parts parts{seq.parts};
+    Parts parts{seq.parts, home};
     if (!parse(parts)) return false;
     if (seq.parts.size() == 1) {
         Expr only = std::move(seq.parts[0]);
@@ -339,7 +340,7 @@ bool parse_into(Expr& out, Parse&& parse) {
 }  // namespace
 
 bool parse_expr(Parser& p, Expr& out) {
-    return parse_into(out, [&](Parts& parts) { return parse_expr_parts(p, parts); });
+    return parse_into(p.arena(), out, [&](Parts& parts) { return parse_expr_parts(p, parts); });
 }
 
 bool parse_box_expr(Parser& p, Box<Expr>& out) {
@@ -356,16 +357,16 @@ bool parse_const_arg(Parser& p, Expr& out) {
     if (!t) return p.expected("const argument");
     if (t->is_punct('-')) {
         ExprVerbatim& v = out.emplace<ExprVerbatim>();
-        v.tokens.push_back(p.bump());
+        v.tokens.kept_in(p.arena()).push_back(p.bump());
         const TokenTree* l = p.peek();
         if (!l || !l->is_literal()) return p.expected("literal");
         v.tokens.push_back(p.bump());
         return true;
     }
     if (t->is_literal() || t->is_ident("true") || t->is_ident("false") || t->is_group())
-        return parse_into(out, [&](Parts& parts) { return parse_primary(p, parts); });
+        return parse_into(p.arena(), out, [&](Parts& parts) { return parse_primary(p, parts); });
     if (t->is_punct('<') || p.peek_punct2(':', ':') || t->is_ident())
-        return parse_into(out, [&](Parts& parts) { return parse_path_expr(p, parts); });
+        return parse_into(p.arena(), out, [&](Parts& parts) { return parse_path_expr(p, parts); });
     return p.expected("const argument");
 }
 
@@ -377,6 +378,7 @@ bool parse_expr_in_context(Parser& p, Expr& out, bool stop_at_comma) {
     // Beyond the grammar: keep everything up to the end of the context as it is.
     p.rewind(start);
     ExprVerbatim v;
+    v.tokens.kept_in(p.arena());
     while (!at_context_end()) v.tokens.push_back(p.bump());
     if (v.tokens.empty()) return p.expected("expression");
     out = std::move(v);

@@ -216,7 +216,7 @@ void print_bound_lifetimes(const BoundLifetimes& b, token::TokenStream& out) {
 void print_trait_bound(const TraitBound& b, token::TokenStream& out) {
     token::TokenTree g;
     token::TokenStream& dst = b.paren ? g.children : out;
-    if (b.paren) g = open_group(*b.paren);
+    if (b.paren) g = open_group(*b.paren, out);
     for (const Punct& m : b.modifier_puncts) print_punct(m, dst);
     if (b.const_kw) print_ident(*b.const_kw, dst);
     if (b.lifetimes) print_bound_lifetimes(*b.lifetimes, dst);

@@ -29,8 +29,8 @@ void print_rarrow(const RArrow& r, TokenStream& out) {
     print_punct(r.gt, out);
 }
 
-TokenTree open_group(const Delim& d) {
-    TokenTree g = TokenTree::make_group(d.delimiter, {}, d.span);
+TokenTree open_group(const Delim& d, const TokenStream& beside) {
+    TokenTree g = TokenTree::make_group(d.delimiter, beside.fresh(), d.span);
     g.open = d.open;
     g.close = d.close;
     return g;

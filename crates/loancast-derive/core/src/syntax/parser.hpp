@@ -100,6 +100,8 @@ public:
     bool reach(std::size_t level);
 
     token::SpanTable& spans;
+    // The call's arena, where what is parsed is kept.
+    token::Arena& arena() { return spans.arena(); }
     State state;
     std::size_t limit;
     std::size_t depth = 0;

@@ -264,7 +264,7 @@ void print_path_arguments(const PathArguments& a, token::TokenStream& out) {
 }
 
 void print_qpath(const token::Optional<QSelf>& qself, const Path& p, token::TokenStream& out) {
-    token::TokenStream grouped;
+    token::TokenStream grouped = out.fresh();
     // Without invisible groups the tokens go straight to `out`.
     token::TokenStream& cur = p.groups.empty() ? out : grouped;
     std::size_t next_group = 0;
@@ -273,7 +273,7 @@ void print_qpath(const token::Optional<QSelf>& qself, const Path& p, token::Toke
         while (next_group < p.groups.size() && p.groups[next_group].segments == done &&
                p.groups[next_group].args_outside != args_printed) {
             const auto from = static_cast<std::ptrdiff_t>(p.groups[next_group].in_qself ? trait_start : 0);
-            token::TokenTree g = open_group(p.groups[next_group].delim);
+            token::TokenTree g = open_group(p.groups[next_group].delim, out);
             g.children.reserve(cur.size() - static_cast<std::size_t>(from));
             for (auto t = cur.begin() + from; t != cur.end(); ++t) g.children.push_back(std::move(*t));
             cur.erase(cur.begin() + from, cur.end());

@@ -46,10 +46,10 @@ void print_generic_params(const Generics& g, token::TokenStream& out) {
 void print_visibility(const Visibility& v, token::TokenStream& out) {
     token::TokenTree g;
     token::TokenStream& dst = v.group ? g.children : out;
-    if (v.group) g = open_group(*v.group);
+    if (v.group) g = open_group(*v.group, out);
     if (v.pub_kw) print_ident(*v.pub_kw, dst);
     if (v.kind == VisibilityKind::restricted) {
-        token::TokenTree paren = open_group(*v.paren);
+        token::TokenTree paren = open_group(*v.paren, out);
         if (v.in_kw) print_ident(*v.in_kw, paren.children);
         print_path(v.path, paren.children);
         dst.push_back(std::move(paren));

@@ -9,6 +9,18 @@ SpanTable::SpanTable() : arena_(new Arena) {
     entries_.push_back(SpanEntry{});
 }
 
+SpanTable::SpanTable(const SpanTable& o) : SpanTable() { entries_ = o.entries_; }
+
+SpanTable& SpanTable::operator=(const SpanTable& o) {
+    if (this == &o) return *this;
+    if (!arena_) {  // moved from
+        arena_ = new Arena;
+        entries_ = token::List<SpanEntry>(*arena_);
+    }
+    entries_ = o.entries_;
+    return *this;
+}
+
 SpanTable::SpanTable(SpanTable&& o) noexcept
     : arena_(std::exchange(o.arena_, nullptr)), entries_(std::move(o.entries_)) {}
 
@@ -23,7 +35,7 @@ SpanTable& SpanTable::operator=(SpanTable&& o) noexcept {
 
 SpanTable::~SpanTable() { delete arena_; }
 
-Arena& SpanTable::arena() {
+Arena& SpanTable::arena() const {
     LOANCAST_CHECK(arena_, "SpanTable::arena: the table was moved from");
     return *arena_;
 }

@@ -12,7 +12,8 @@ namespace loancast {
 
 // `::core::compile_error!{"text"}` per message, in order: `::`, `core`, `::`, `compile_error`
 // and `!` carry the start span, the brace group and the literal the end span.
-token::TokenStream compile_error_tokens(const CompileError& error);
+// Made in `home`.
+token::TokenStream compile_error_tokens(token::Arena& home, const CompileError& error);
 
 // The failure message of an error that fails the derive: its messages' texts, one a line.
 token::Text failure_message(const CompileError& error);
@@ -23,6 +24,6 @@ struct Reply {
     token::TokenStream tokens;
     token::Optional<token::Text> failure;
 };
-Reply reply_of(Result<token::TokenStream> derived);
+Reply reply_of(token::Arena& home, Result<token::TokenStream> derived);
 
 }  // namespace loancast

@@ -74,7 +74,8 @@ inline constexpr token::Str malformed_crate_message =
 // the string's span, for the impl to name
 // `path::LoanCast`. Nothing when there is none; the error malformed_crate_message at the
 // string when it holds no path (`a::b`, `::a`, `crate::a`).
-Result<token::Optional<token::TokenStream>> get_crate_attr(const syntax::List<syntax::Attribute>& attrs);
+Result<token::Optional<token::TokenStream>> get_crate_attr(token::Arena& home,
+                                                           const syntax::List<syntax::Attribute>& attrs);
 
 // The C-side name of a may-borrow parameter: its name followed by "LCParamC", with the span of
 // the name. A raw name loses its `r#` (`r#type` gives `typeLCParamC`): the suffix makes it an

@@ -32,12 +32,13 @@ inline constexpr token::Str boxed_object_message =
     "type (`&'a dyn Trait` converts)";
 
 // Both sides of the implementation, for one call, and the path of the trait's crate
-// (`loancast`, or what `#[loancast(crate = "...")]` names).
+// (`loancast`, or what `#[loancast(crate = "...")]` names); what is written is made in `home`.
 struct Sides {
     const Scope& scope;
     const Side& produced;
     const Side& source;
     const token::TokenStream& crate_path;
+    token::Arena& home;
 };
 
 // How `field` is made, its predicates appended to `predicates` (each without its trailing `,`,
@@ -66,10 +67,10 @@ void write_field_expression(FieldPlan plan, FieldAccess source, const token::Tok
 std::size_t field_expression_size(const FieldPlan& plan, std::size_t source_size,
                                   const token::TokenStream& crate_path);
 // The same as a stream of its own. Inline: the derive writes in place, so only its users compile it.
-inline token::TokenStream field_expression(FieldPlan plan, FieldAccess source,
+inline token::TokenStream field_expression(token::Arena& home, FieldPlan plan, FieldAccess source,
                                            const token::TokenStream& crate_path) {
     // A conversion outgrows a builder's first room; growing would move its tokens again.
-    quote::Builder b(token::SpanTable::call_site(),
+    quote::Builder b(home, token::SpanTable::call_site(),
                      field_expression_size(plan, source.tokens.size(), crate_path));
     write_field_expression(std::move(plan), std::move(source), crate_path, b);
     return std::move(b).finish();

@@ -64,6 +64,6 @@ Result<Plan> analyze(const syntax::ParsedItem& item, token::SpanTable& spans);
 // A type parameter as the impl declares it: the attributes that can stand there (`cfg` and lint
 // attributes; helper attributes of derives cannot), its name, and `:` with its bounds only
 // when there are bounds.
-token::TokenStream impl_type_param(const syntax::TypeParam& p);
+token::TokenStream impl_type_param(token::Arena& home, const syntax::TypeParam& p);
 
 }  // namespace loancast::derive

@@ -1,7 +1,7 @@
 // A quasi-quoting token builder. Written tokens carry one span, the call site by default;
 // interpolated tokens keep their own spans.
 //
-//   quote::Builder b;
+//   quote::Builder b(spans.arena());
 //   b.code("impl<'lc,").list(params, ",").code("> loancast::LoanCast<'lc,").tokens(name);
 //   b.braces([&](quote::Builder& body) { body.code("fn loan_cast").parens(...); });
 //
@@ -168,9 +168,12 @@ inline constexpr detail::Fixed fixed{T.view(), detail::pieces<T>.data(), detail:
 
 class Builder {
 public:
-    // Room for a short stream from the start, or for `room` tokens: most builders write a few
-    // tokens, and growing a stream one doubling at a time moves every token again.
-    explicit Builder(token::Span span = token::SpanTable::call_site(), std::size_t room = 16) : span_(span) {
+    // The tokens are made in `home`, the call's arena. Room for a short stream from the start,
+    // or for `room` tokens: most builders write a few tokens, and growing a stream one doubling
+    // at a time moves every token again.
+    explicit Builder(token::Arena& home, token::Span span = token::SpanTable::call_site(),
+                     std::size_t room = 16)
+        : span_(span), out_(home) {
         out_.reserve(room);
     }
 
@@ -194,7 +197,7 @@ public:
     // A group written with this builder's span; `body` fills it through a nested builder.
     template <class F>
     Builder& group(token::Delimiter d, F&& body) {
-        Builder inner(span_);
+        Builder inner(home(), span_);
         std::forward<F>(body)(inner);
         return group_of(d, std::move(inner).finish());
     }
@@ -252,6 +255,7 @@ public:
     }
 
     token::Span span() const { return span_; }
+    token::Arena& home() const { return *out_.arena(); }
     token::TokenStream finish() && { return std::move(out_); }
 
 private:

@@ -2,7 +2,7 @@
 // their fields bound by reference as `__binding_N`, and the token shapes a derive writes per
 // variant: the pattern, the construction from one expression per field, and match arms.
 //
-//   Result<Walker> w = Walker::create(item);         // refuses a union
+//   Result<Walker> w = Walker::create(item, spans.arena());  // refuses a union
 //   if (!w) ...w.error()...;
 //   token::TokenStream arms = w->match_arms(spans, [&](const VariantInfo& v) {
 //       return v.construct_with([&](const BindingInfo& b) { return expression_for(b); });
@@ -58,12 +58,14 @@ struct BindingInfo {
     token::Span at_type(token::SpanTable& spans) const;
     // `base.x` or `base.0`: the field itself, read in place where a struct needs no match,
     // every token with the span `at` (at_type's, which resolves at the call site).
-    token::TokenStream place_in(token::Str base, token::Span at) const;
+    token::TokenStream place_in(token::Arena& home, token::Str base, token::Span at) const;
 };
 
 class VariantInfo {
 public:
-    VariantInfo(const syntax::Ident* prefix, const syntax::Ident& name, const syntax::Fields& fields);
+    // What it writes is made in `home`.
+    VariantInfo(token::Arena& home, const syntax::Ident* prefix, const syntax::Ident& name,
+                const syntax::Fields& fields);
 
     // The enum's name for an enum variant, nothing for a struct.
     const syntax::Ident* prefix() const { return prefix_; }
@@ -103,7 +105,7 @@ public:
         if (kind_ == syntax::FieldsKind::unit) return out;
         std::size_t n = 0;
         for (const BindingInfo& f : bindings_) n += 3 + size(f);
-        quote::Builder in(token::SpanTable::call_site(), n);
+        quote::Builder in(*home_, token::SpanTable::call_site(), n);
         for (const BindingInfo& f : bindings_) {
             if (kind_ == syntax::FieldsKind::named) in.token(field_name(f)).punct(":");
             write(f, in);
@@ -119,6 +121,7 @@ private:
     static token::TokenTree field_name(const BindingInfo& f);
     token::Delimiter delimiter() const;
 
+    token::Arena* home_;
     const syntax::Ident* prefix_;
     const syntax::Ident* name_;
     syntax::FieldsKind kind_;
@@ -129,7 +132,8 @@ class Walker {
 public:
     // The walker of a struct or an enum. A union has none: the error "unexpected unsupported
     // untagged union" at its `union` keyword.
-    static Result<Walker> create(const syntax::ParsedItem& item);
+    // What the walker writes is made in `home`.
+    static Result<Walker> create(const syntax::ParsedItem& item, token::Arena& home);
 
     // One for a struct, one per variant in declaration order for an enum.
     const token::List<VariantInfo>& variants() const { return variants_; }
@@ -138,7 +142,7 @@ public:
     // between arms. The pattern is made before the body is asked for.
     template <class F>
     token::TokenStream match_arms(token::SpanTable& spans, F&& body) const {
-        token::TokenStream out;
+        token::TokenStream out(spans.arena());
         for (const VariantInfo& v : variants_) {
             token::TokenStream pattern = v.pattern(spans);
             append_arm(out, std::move(pattern), body(v));

@@ -151,8 +151,9 @@ void print_literal(const Literal& l, token::TokenStream& out);
 void print_colon2(const Colon2& c, token::TokenStream& out);
 void print_rarrow(const RArrow& r, token::TokenStream& out);
 void print_lifetime(const Lifetime& l, token::TokenStream& out);
-// An empty group token with the delimiters of `d`, to be filled with the contents.
-token::TokenTree open_group(const Delim& d);
+// An empty group token with the delimiters of `d`, to be filled with the contents, which are
+// kept where `beside`'s trees are.
+token::TokenTree open_group(const Delim& d, const token::TokenStream& beside);
 // The same group appended to `out`, filled in place through the contents list it gives back
 // (valid until `out` grows again): no group is built aside and moved in.
 token::TokenStream& append_group(token::TokenStream& out, const Delim& d);

@@ -182,6 +182,18 @@ public:
     std::size_t capacity() const { return cap_; }
     // The arena the elements are in, or null for the heap.
     Arena* arena() const { return arena_; }
+    // An empty list whose elements are kept where this one's are.
+    List fresh() const noexcept { return List(arena_); }
+    // This list, its elements kept in `home` from now on if it has no home yet; a list given
+    // its home so is empty.
+    List& kept_in(Arena& home) {
+        if (!arena_) {
+            if (size_ != 0) out_of_range();
+            clear_and_free();
+            arena_ = &home;
+        }
+        return *this;
+    }
     T* data() { return static_cast<T*>(data_); }
     const T* data() const { return static_cast<const T*>(data_); }
     T* begin() { return data(); }

@@ -44,6 +44,9 @@ struct SpanEntry {
 class SpanTable {
 public:
     SpanTable();
+    // A copy has the entries, in an arena of its own.
+    SpanTable(const SpanTable& o);
+    SpanTable& operator=(const SpanTable& o);
     SpanTable(SpanTable&& o) noexcept;
     SpanTable& operator=(SpanTable&& o) noexcept;
     ~SpanTable();
@@ -57,7 +60,8 @@ public:
     const SpanEntry& entry(Span s) const { return entries_[s.id]; }
     const token::List<SpanEntry>& entries() const { return entries_; }
     std::size_t size() const { return entries_.size(); }
-    Arena& arena();
+    // The table's own memory is the arena, so a const table still hands it out.
+    Arena& arena() const;
 
 private:
     Span push(SpanEntry e);
