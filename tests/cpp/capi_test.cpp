@@ -31,12 +31,12 @@ wire::Request sample(SpanTable& spans, std::uint8_t kind) {
     std::uint32_t n = 0;
     auto fresh = [&] { return spans.input(n++); };
     TokenStream body;
-    body.push_back(TokenTree::make_ident("x", fresh()));
+    body.push_back(TokenTree::make_ident(test::arena(), "x", fresh()));
     body.push_back(TokenTree::make_punct(':', Spacing::alone, fresh()));
-    body.push_back(TokenTree::make_literal("\"lit\"", fresh()));
+    body.push_back(TokenTree::make_literal(test::arena(), "\"lit\"", fresh()));
     TokenStream stream;
-    stream.push_back(TokenTree::make_ident("struct", fresh()));
-    stream.push_back(TokenTree::make_ident("S", fresh()));
+    stream.push_back(TokenTree::make_ident(test::arena(), "struct", fresh()));
+    stream.push_back(TokenTree::make_ident(test::arena(), "S", fresh()));
     TokenTree g = TokenTree::make_group(Delimiter::brace, std::move(body), fresh());
     g.open = fresh();
     g.close = fresh();
@@ -172,7 +172,7 @@ TEST(Capi, NestingPastTheBoundIsACompileError) {
     SpanTable spans;
     std::uint32_t n = 0;
     TokenStream inner;
-    inner.push_back(TokenTree::make_literal("1", spans.input(n++)));
+    inner.push_back(TokenTree::make_literal(test::arena(), "1", spans.input(n++)));
     const std::size_t depth = token::max_group_depth + 88;
     std::vector<Span> opens;
     for (std::size_t i = 0; i < depth; ++i) opens.push_back(spans.input(n++));

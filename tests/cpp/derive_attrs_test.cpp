@@ -207,7 +207,8 @@ TEST(MayBorrowTable, EntriesCSideNamesAndBounds) {
         for (const syntax::GenericParam& g : in.item->generics.params.items) {
             if (const auto* t = syntax::get_if<syntax::TypeParam>(&g.value)) params.push_back(*t);
         }
-        MayBorrowTable table = build_may_borrow_table(params, MayBorrowSet(c.listed.begin(), c.listed.end()));
+        MayBorrowTable table =
+            build_may_borrow_table(test::arena(), params, MayBorrowSet(c.listed.begin(), c.listed.end()));
         auto p = std::find_if(params.begin(), params.end(),
                               [&](const auto& t) { return t.ident.text == c.param; });
         ASSERT_NE(p, params.end()) << c.item;
@@ -235,7 +236,7 @@ TEST(MayBorrowTable, NewPlusSignsAreWrittenAtTheCallSite) {
     ASSERT_TRUE(in.item);
     token::List<syntax::TypeParam> params{
         syntax::get<syntax::TypeParam>(in.item->generics.params.items[0].value)};
-    (void)build_may_borrow_table(params, {"T"});
+    (void)build_may_borrow_table(test::arena(), params, {"T"});
     ASSERT_EQ(params[0].bounds.seps.size(), 1u);
     EXPECT_EQ(params[0].bounds.seps[0].span.id, token::SpanTable::call_site().id);
     EXPECT_EQ(in.source_of(params[0].colon->span), ":");

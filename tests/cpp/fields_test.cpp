@@ -103,7 +103,9 @@ const Case cases[] = {
      "<&'lc dyn Display as loancast::LoanCast<'lc, &'lc dyn Display>>::loan_cast(__binding_0)", true},
 };
 
-FieldAccess binding(std::size_t position) { return {TokenStream{structure::binding_ident(position)}, true}; }
+FieldAccess binding(std::size_t position) {
+    return {TokenStream{structure::binding_ident(test::arena(), position)}, true};
+}
 
 TEST(FieldExpression, Table) {
     for (const Case& c : cases) {

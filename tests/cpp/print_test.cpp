@@ -3,11 +3,12 @@
 #include "loancast/capi/answer.hpp"
 #include "loancast/token/error.hpp"
 #include "loancast/token/token.hpp"
+#include "tokens.hpp"
 
 namespace loancast::token {
 namespace {
 
-TokenTree id(const char* t) { return TokenTree::make_ident(t, Span{}); }
+TokenTree id(const char* t) { return TokenTree::make_ident(test::arena(), t, Span{}); }
 TokenTree p(char c, Spacing s = Spacing::alone) { return TokenTree::make_punct(c, s, Span{}); }
 TokenTree g(Delimiter d, TokenStream c) { return TokenTree::make_group(d, std::move(c), Span{}); }
 
@@ -26,7 +27,9 @@ TEST(Print, CanonicalForm) {
         {{g(Delimiter::bracket, {id("x")}), id("y")}, "[x] y"},
         {{id("a"), g(Delimiter::none, {id("b"), id("c")}), id("d")}, "a b c d"},
         {{p('&'), g(Delimiter::none, {p('\'', Spacing::joint), id("a")}), id("str")}, "& 'a str"},
-        {{TokenTree::make_literal("\"s\"", Span{}), TokenTree::make_literal("1u8", Span{})}, "\"s\" 1u8"},
+        {{TokenTree::make_literal(test::arena(), "\"s\"", Span{}),
+          TokenTree::make_literal(test::arena(), "1u8", Span{})},
+         "\"s\" 1u8"},
     };
     for (const Case& c : cases) EXPECT_EQ(print(c.stream), c.expected);
 }

@@ -20,12 +20,6 @@ using token::TokenTree;
 
 using test::for_each_tree;
 
-// Where the builders of these tests make their tokens: kept for the whole run.
-token::Arena& arena() {
-    static token::Arena a;
-    return a;
-}
-
 // Every punctuation character in tree order, each followed by `j` (joint) or `a` (alone).
 std::string spacing_of(const TokenStream& s) {
     std::string out;
@@ -77,7 +71,7 @@ TEST(QuoteCode, GluesOperatorsAsQuoteWrites) {
         {"", "", ""},
     };
     for (const GlueCase& c : cases) {
-        Builder b(arena());
+        Builder b(test::arena());
         TokenStream out = std::move(b.code(c.text)).finish();
         EXPECT_EQ(token::print(out), c.printed) << c.text;
         EXPECT_EQ(spacing_of(out), c.spacing) << c.text;
@@ -86,7 +80,7 @@ TEST(QuoteCode, GluesOperatorsAsQuoteWrites) {
 
 TEST(QuoteCode, EveryTokenCarriesTheBuilderSpan) {
     for (std::uint32_t id : {0u, 5u}) {
-        Builder b(arena(), Span{id});
+        Builder b(test::arena(), Span{id});
         b.code("impl<'a> X for (Y, [Z]) { fn f() -> u8 { 1 + \"s\".len() } }");
         TokenStream out = std::move(b).finish();
         ASSERT_FALSE(out.empty());
@@ -98,7 +92,7 @@ TEST(QuoteCode, EveryTokenCarriesTheBuilderSpan) {
 // spacing, and the builder's span on every token.
 void expect_as_lexed(Builder&& fixed, std::string_view text) {
     TokenStream got = std::move(fixed).finish();
-    TokenStream want = std::move(Builder(arena(), Span{3}).code(text)).finish();
+    TokenStream want = std::move(Builder(test::arena(), Span{3}).code(text)).finish();
     EXPECT_EQ(token::print(got), token::print(want)) << text;
     EXPECT_EQ(spacing_of(got), spacing_of(want)) << text;
     EXPECT_EQ(other_spans(got, 3), std::vector<std::uint32_t>{}) << text;
@@ -109,7 +103,7 @@ constexpr auto nested_pieces = detail::pieces<"{ a::b(x->[y; z]) }">;
 static_assert(nested_pieces[0].len == 5 && nested_pieces[5].len == 4 && nested_pieces[9].len == 3);
 
 TEST(QuoteCode, FixedTextsAreTheLexersTokens) {
-#define AS_LEXED(text) expect_as_lexed(std::move(Builder(arena(), Span{3}).code(fixed<text>)), text)
+#define AS_LEXED(text) expect_as_lexed(std::move(Builder(test::arena(), Span{3}).code(fixed<text>)), text)
     AS_LEXED("impl<'lc, 'lc_inner,");
     AS_LEXED("::LoanCast<'lc,");
     AS_LEXED(">>::loan_cast");
@@ -140,7 +134,7 @@ TEST(QuoteBuilder, BadTextIsAnInternalError) {
         {[](Builder& b) { b.punct(""); }, "not punctuation"},
     };
     for (const Case& c : cases) {
-        Builder b(arena());
+        Builder b(test::arena());
         const std::optional<std::string> error = test::internal_error_of([&] { c.write(b); });
         ASSERT_TRUE(error) << c.message;
         EXPECT_NE(error->find(c.message), std::string::npos) << *error;
@@ -172,14 +166,14 @@ TEST(QuoteBuilder, SingleTokens) {
         {[](Builder& b) { b.punct("&").lifetime("'a").ident("str"); }, "& 'a str", "&a'j"},
     };
     for (const Case& c : cases) {
-        Builder b(arena(), Span{5});
+        Builder b(test::arena(), Span{5});
         c.write(b);
         TokenStream out = std::move(b).finish();
         EXPECT_EQ(token::print(out), c.printed);
         EXPECT_EQ(spacing_of(out), c.spacing) << c.printed;
         EXPECT_EQ(other_spans(out, 5), std::vector<std::uint32_t>{}) << c.printed;
     }
-    Builder s(arena());
+    Builder s(test::arena());
     s.string_literal("v").literal("2");
     TokenStream out = std::move(s).finish();
     ASSERT_EQ(out.size(), 2u);
@@ -188,10 +182,11 @@ TEST(QuoteBuilder, SingleTokens) {
 }
 
 TEST(QuoteBuilder, InterpolationKeepsSpans) {
-    TokenTree inner = TokenTree::make_group(Delimiter::none, {TokenTree::make_ident("T", Span{8})}, Span{9});
-    TokenStream from_input{TokenTree::make_ident("a", Span{7}),
+    TokenTree inner =
+        TokenTree::make_group(Delimiter::none, {TokenTree::make_ident(test::arena(), "T", Span{8})}, Span{9});
+    TokenStream from_input{TokenTree::make_ident(test::arena(), "a", Span{7}),
                            TokenTree::make_punct('+', Spacing::joint, Span{7})};
-    Builder b(arena(), Span{5});
+    Builder b(test::arena(), Span{5});
     b.ident("x").tokens(from_input).token(inner).tokens(TokenStream(from_input)).token(TokenTree(inner));
     TokenStream out = std::move(b).finish();
     ASSERT_EQ(out.size(), 7u);
@@ -206,12 +201,12 @@ TEST(QuoteBuilder, InterpolationKeepsSpans) {
 }
 
 TEST(QuoteBuilder, NestedGroups) {
-    Builder b(arena(), Span{5});
+    Builder b(test::arena(), Span{5});
     b.ident("f")
         .parens(
             [](Builder& args) { args.ident("a").punct(",").brackets([](Builder& x) { x.literal("1"); }); })
         .braces([](Builder& body) { body.braces([](Builder&) {}); })
-        .group_of(Delimiter::none, {TokenTree::make_ident("n", Span{3})});
+        .group_of(Delimiter::none, {TokenTree::make_ident(test::arena(), "n", Span{3})});
     TokenStream out = std::move(b).finish();
     EXPECT_EQ(token::print(out), "f (a , [1]) {{}} n");
     ASSERT_EQ(out.size(), 4u);
@@ -224,10 +219,10 @@ TEST(QuoteBuilder, NestedGroups) {
 
 TEST(QuoteBuilder, Lists) {
     const token::List<TokenStream> none;
-    const token::List<TokenStream> one{{TokenTree::make_ident("a", Span{7})}};
-    const token::List<TokenStream> three{{TokenTree::make_ident("a", Span{7})},
-                                         {TokenTree::make_ident("b", Span{7})},
-                                         {TokenTree::make_ident("c", Span{7})}};
+    const token::List<TokenStream> one{{TokenTree::make_ident(test::arena(), "a", Span{7})}};
+    const token::List<TokenStream> three{{TokenTree::make_ident(test::arena(), "a", Span{7})},
+                                         {TokenTree::make_ident(test::arena(), "b", Span{7})},
+                                         {TokenTree::make_ident(test::arena(), "c", Span{7})}};
     struct Case {
         const token::List<TokenStream>* items;
         const char* sep;
@@ -242,7 +237,7 @@ TEST(QuoteBuilder, Lists) {
         {&three, "::", "a :: b :: c", ":j:a:j:a"},
     };
     for (const Case& c : cases) {
-        Builder b(arena(), Span{5});
+        Builder b(test::arena(), Span{5});
         b.list(*c.items, c.sep);
         TokenStream out = std::move(b).finish();
         EXPECT_EQ(token::print(out), c.printed);
@@ -251,7 +246,7 @@ TEST(QuoteBuilder, Lists) {
                       [&](const TokenTree& t) { EXPECT_EQ(t.span.id, t.is_punct() ? 5u : 7u) << c.printed; });
     }
     const std::vector<std::string> names{"T", "U"};
-    Builder b(arena());
+    Builder b(test::arena());
     b.list(names, ",", [](Builder& out, const std::string& n) { out.ident(n).punct(":").ident("Copy"); });
     EXPECT_EQ(token::print(std::move(b).finish()), "T : Copy , U : Copy");
 }
@@ -260,9 +255,9 @@ TEST(QuoteBuilder, ImplHeaderFragment) {
     // Parameters as they would come from the input, with their own span.
     token::List<TokenStream> params;
     for (const char* p : {"T: Debug", "U"})
-        params.push_back(std::move(Builder(arena(), Span{7}).code(p)).finish());
+        params.push_back(std::move(Builder(test::arena(), Span{7}).code(p)).finish());
 
-    Builder b(arena());
+    Builder b(test::arena());
     b.code("impl<'lc,")
         .list(params, ",")
         .code("> loancast::LoanCast<'lc, Point<T, U>> for Point<T, U> where T: Copy + 'static")

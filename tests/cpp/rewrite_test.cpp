@@ -183,7 +183,7 @@ TEST(Rewrite, Spans) {
 
 TEST(Rewrite, CustomLifetime) {
     for (const char* text : {"'lc", "'lc_inner"}) {
-        syntax::Lifetime l = custom_lt(text);
+        syntax::Lifetime l = custom_lt(test::arena(), text);
         EXPECT_EQ(l.text(), text);
         EXPECT_EQ(l.apostrophe.span.id, token::SpanTable::call_site().id);
         EXPECT_EQ(l.ident.span.id, token::SpanTable::call_site().id);
@@ -193,7 +193,7 @@ TEST(Rewrite, CustomLifetime) {
     // A malformed text is the caller's fault: an internal error in every build.
     for (const char* bad : {"lc", "'", "'1x", "'a b"}) {
         const std::optional<std::string> error =
-            test::internal_error_of([&] { static_cast<void>(custom_lt(bad)); });
+            test::internal_error_of([&] { static_cast<void>(custom_lt(test::arena(), bad)); });
         ASSERT_TRUE(error) << bad;
         EXPECT_NE(error->find("custom_lt"), std::string::npos) << *error;
     }

@@ -9,6 +9,7 @@
 
 #include "loancast/token/lexer.hpp"
 #include "loancast/token/token.hpp"
+#include "tokens.hpp"
 
 namespace loancast::lexer {
 namespace {
@@ -99,7 +100,7 @@ bool lexer_path(const std::string& t, TokenStream& out) {
 TEST(PathTokens, AgreesWithTheLexer) {
     int paths = 0;
     for_random_texts("ab_r#: :/*\n!E1", 9, [&](const std::string& t) {
-        TokenStream want;
+        TokenStream want(test::arena());  // outlives the table it is lexed in
         const bool is_path = lexer_path(t, want);
         TokenStream got;
         const token::Span at{7};

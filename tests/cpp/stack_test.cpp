@@ -125,7 +125,7 @@ bool is_compile_error(const test::Answer& run) {
 std::string first_message(const test::Answer& run) {
     if (!is_compile_error(run)) return {};
     const token::TokenStream& body = run.stream[7].children;
-    return body.empty() ? std::string() : body.front().text;
+    return body.empty() ? std::string() : std::string(body.front().text);
 }
 
 TEST(Stack, EveryDepthRustcParsesIsDerivedWithinTheCallersStack) {

@@ -127,9 +127,10 @@ ParamsFixture::ParamsFixture() {
         params.push_back(std::move(*p));
     }
     t_param_span = params[0].ident.span;
-    table = derive::build_may_borrow_table(params, derive::MayBorrowSet{"T"});
-    produced = derive::Side{derive::custom_lt("'lc"), lex("Name<'lc, T, U>")};
-    source = derive::Side{derive::custom_lt("'lc_inner"), lex("Name<'lc_inner, TLCParamC, U>")};
+    table = derive::build_may_borrow_table(spans.arena(), params, derive::MayBorrowSet{"T"});
+    produced = derive::Side{derive::custom_lt(spans.arena(), "'lc"), lex("Name<'lc, T, U>")};
+    source =
+        derive::Side{derive::custom_lt(spans.arena(), "'lc_inner"), lex("Name<'lc_inner, TLCParamC, U>")};
 }
 
 CliRun run_expander(const std::string& args, const std::string& env, bool merged) {

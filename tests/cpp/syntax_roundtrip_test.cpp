@@ -333,7 +333,7 @@ TEST(SyntaxRoundTrip, CopiesAreDeep) {
     auto& arg =
         syntax::get<AngleBracketedArgs>(copy.get<TypePath>()->path.segments.items[0].arguments).args.items[0];
     token::Optional<Lifetime>& lt = syntax::get<Box<Type>>(arg.value)->get<TypeReference>()->lifetime;
-    lt = Lifetime::make("'b", lt->ident.span);
+    lt = Lifetime::make(test::arena(), "'b", lt->ident.span);
     TokenStream a, b;
     print_type(*t, a);
     print_type(copy, b);
@@ -341,7 +341,7 @@ TEST(SyntaxRoundTrip, CopiesAreDeep) {
     EXPECT_EQ(token::print(b), "Vec <& 'b [u8 ; N] >");
     EXPECT_EQ(token::print([&] {
                   TokenStream o;
-                  print_lifetime(Lifetime::make("'lc", token::Span{}), o);
+                  print_lifetime(Lifetime::make(test::arena(), "'lc", token::Span{}), o);
                   return o;
               }()),
               "'lc");

@@ -4,6 +4,11 @@
 
 namespace loancast::test {
 
+token::Arena& arena() {
+    thread_local token::Arena a;
+    return a;
+}
+
 void make_invisible(token::TokenStream& s) {
     token::TokenStream out;
     out.reserve(s.size());

@@ -24,6 +24,10 @@ void for_each_tree(const token::TokenStream& s, F&& f) {
     }
 }
 
+// Memory for the trees and names a test makes outside any call (make_ident and the like): an
+// arena a thread, kept for the whole run.
+token::Arena& arena();
+
 // The span id of every token in print order, group delimiters included.
 std::vector<std::uint32_t> span_ids(const token::TokenStream& s);
 

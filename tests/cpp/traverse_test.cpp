@@ -38,7 +38,9 @@ struct Recorder : Visit {
 };
 
 struct Rewriter : Fold {
-    Lifetime fold_lifetime(Lifetime) override { return Lifetime::make("'X", token::SpanTable::call_site()); }
+    Lifetime fold_lifetime(Lifetime) override {
+        return Lifetime::make(test::arena(), "'X", token::SpanTable::call_site());
+    }
     Type fold_type_path(TypePath p) override {
         if (!p.qself && p.path.is_ident("T")) {
             Path z;

@@ -23,7 +23,7 @@ using test::parsed;
 // `*__binding_N` for every field.
 TokenStream deref_binding(const BindingInfo& b) {
     return {TokenTree::make_punct('*', token::Spacing::alone, token::SpanTable::call_site()),
-            binding_ident(b.position)};
+            binding_ident(test::arena(), b.position)};
 }
 
 TEST(Walker, PatternsConstructionsAndArms) {
@@ -102,7 +102,7 @@ TEST(Walker, VariantsAndFields) {
     Result<Walker> ws = Walker::create(*s.item, s.spans.arena());
     ASSERT_TRUE(ws);
     EXPECT_EQ(ws->variants()[0].prefix(), nullptr);
-    token::List<TokenStream> exprs{{binding_ident(1)}, {binding_ident(0)}};
+    token::List<TokenStream> exprs{{binding_ident(test::arena(), 1)}, {binding_ident(test::arena(), 0)}};
     EXPECT_EQ(token::print(ws->variants()[0].construct(exprs)),
               canon("S { a: __binding_1, b: __binding_0, }"));
 }
@@ -166,8 +166,8 @@ TEST(Walker, Spans) {
     }
 
     // The binding of an expression is a plain call-site identifier.
-    EXPECT_EQ(binding_ident(3).span.id, call_site);
-    EXPECT_EQ(binding_ident(3).text, "__binding_3");
+    EXPECT_EQ(binding_ident(test::arena(), 3).span.id, call_site);
+    EXPECT_EQ(binding_ident(test::arena(), 3).text, "__binding_3");
 }
 
 // A binding spans its field's tokens after the attributes, whatever invisible groups a macro

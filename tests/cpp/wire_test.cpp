@@ -46,8 +46,8 @@ struct Inputs {
     SpanTable table;
     std::uint32_t next = 0;
     Span fresh() { return table.input(next++); }
-    TokenTree id(const char* t) { return TokenTree::make_ident(t, fresh()); }
-    TokenTree lit(const char* t) { return TokenTree::make_literal(t, fresh()); }
+    TokenTree id(const char* t) { return TokenTree::make_ident(test::arena(), t, fresh()); }
+    TokenTree lit(const char* t) { return TokenTree::make_literal(test::arena(), t, fresh()); }
     TokenTree p(char c, Spacing s = Spacing::alone) { return TokenTree::make_punct(c, s, fresh()); }
     TokenTree g(Delimiter d, TokenStream c) {
         TokenTree t = TokenTree::make_group(d, std::move(c), fresh());
@@ -113,17 +113,20 @@ TEST(Wire, ResponseRoundTrip) {
     const Span i0 = t.input(0), i1 = t.input(1);
     const Span a = t.input(4), b = t.input(9), j = t.join(a, b), l = t.located_at(j),
                c = SpanTable::call_site(), k = t.join(i1, i0);
-    TokenTree group = TokenTree::make_group(
-        Delimiter::brace, {TokenTree::make_literal("\"s\"", l), TokenTree::make_ident("r#type", c)}, j);
+    TokenTree group = TokenTree::make_group(Delimiter::brace,
+                                            {TokenTree::make_literal(test::arena(), "\"s\"", l),
+                                             TokenTree::make_ident(test::arena(), "r#type", c)},
+                                            j);
     group.open = a;
     group.close = b;
     const TokenStream cases[] = {
         {},
-        {TokenTree::make_ident("x", a), TokenTree::make_punct('-', Spacing::joint, b),
+        {TokenTree::make_ident(test::arena(), "x", a), TokenTree::make_punct('-', Spacing::joint, b),
          TokenTree::make_punct('>', Spacing::alone, c)},
-        {group, TokenTree::make_group(Delimiter::none, {TokenTree::make_literal("1.5f64", l)}, c)},
-        {TokenTree::make_ident("a", i1), TokenTree::make_punct('#', Spacing::alone, i0),
-         TokenTree::make_group(Delimiter::parenthesis, {TokenTree::make_ident("b", k)}, c)},
+        {group,
+         TokenTree::make_group(Delimiter::none, {TokenTree::make_literal(test::arena(), "1.5f64", l)}, c)},
+        {TokenTree::make_ident(test::arena(), "a", i1), TokenTree::make_punct('#', Spacing::alone, i0),
+         TokenTree::make_group(Delimiter::parenthesis, {TokenTree::make_ident(test::arena(), "b", k)}, c)},
     };
     for (const TokenStream& stream : cases) {
         Bytes bytes = encode_response(t, stream);
@@ -142,8 +145,8 @@ TEST(Wire, ResponseRoundTrip) {
     // A literal far longer than the room a tree's guess would give.
     const std::string long_text = quoted(100000);
     const TokenStream long_literal{
-        TokenTree::make_group(Delimiter::bracket, {TokenTree::make_literal(long_text, a)}, c),
-        TokenTree::make_literal(long_text, c)};
+        TokenTree::make_group(Delimiter::bracket, {TokenTree::make_literal(test::arena(), long_text, a)}, c),
+        TokenTree::make_literal(test::arena(), long_text, c)};
     const Bytes bytes = encode_response(t, long_literal);
     EXPECT_EQ(bytes.capacity(), bytes.size());
     SpanTable got_spans;
@@ -157,9 +160,9 @@ TEST(Wire, ResponseRoundTrip) {
 TEST(Wire, LongLiteralsGivenBackAreReferences) {
     const std::string long_text = quoted(200);
     SpanTable host;
-    const TokenStream sent{TokenTree::make_literal(long_text, host.input(0)),
-                           TokenTree::make_literal("\"short\"", host.input(1)),
-                           TokenTree::make_literal(long_text, host.input(2))};
+    const TokenStream sent{TokenTree::make_literal(test::arena(), long_text, host.input(0)),
+                           TokenTree::make_literal(test::arena(), "\"short\"", host.input(1)),
+                           TokenTree::make_literal(test::arena(), long_text, host.input(2))};
     const Bytes request = encode_request(host, Request{request_derive, sent, {}});
     SpanTable spans;
     Result<Request> req = decode_request(request.data(), request.size(), spans);
@@ -169,8 +172,8 @@ TEST(Wire, LongLiteralsGivenBackAreReferences) {
     const TokenStream answer{
         in[0],
         TokenTree::make_group(Delimiter::parenthesis, {in[0], in[1]}, SpanTable::call_site()),
-        TokenTree::make_literal(long_text, SpanTable::call_site()),
-        TokenTree::make_literal("\"" + std::string(100, 'y') + "\"", in[2].span),
+        TokenTree::make_literal(test::arena(), long_text, SpanTable::call_site()),
+        TokenTree::make_literal(test::arena(), "\"" + std::string(100, 'y') + "\"", in[2].span),
     };
     const Bytes plain = encode_response(spans, answer);
     const Bytes shared = encode_response(spans, answer, &req->shared);

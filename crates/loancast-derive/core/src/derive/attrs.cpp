@@ -7,10 +7,10 @@
 
 namespace loancast::derive {
 
-syntax::Ident c_side_name(const syntax::Ident& param) {
+syntax::Ident c_side_name(token::Arena& home, const syntax::Ident& param) {
     token::Text text(name_key(param.text));
     text += "LCParamC";
-    return syntax::Ident{std::move(text), param.span};
+    return syntax::Ident{home.copy(text), param.span};
 }
 
 bool has_attr(const syntax::List<syntax::Attribute>& attrs, token::Str word) {
@@ -82,7 +82,8 @@ bool is_maybe_sized(const syntax::TypeParamBound& b) {
 }
 }  // namespace
 
-MayBorrowTable build_may_borrow_table(token::List<syntax::TypeParam>& params, const MayBorrowSet& listed) {
+MayBorrowTable build_may_borrow_table(token::Arena& home, token::List<syntax::TypeParam>& params,
+                                      const MayBorrowSet& listed) {
     MayBorrowTable table;
     for (syntax::TypeParam& p : params) {
         const bool may_borrow = has_attr(p.attrs, "may_borrow") || listed.count(name_key(p.ident.text)) != 0;
@@ -99,7 +100,7 @@ MayBorrowTable build_may_borrow_table(token::List<syntax::TypeParam>& params, co
             kept.items.push_back(std::move(b));
         }
         p.bounds = std::move(kept);
-        table.insert(p.ident.text, c_side_name(p.ident));
+        table.insert(p.ident.text, c_side_name(home, p.ident));
     }
     return table;
 }

@@ -291,7 +291,7 @@ TokenStream default_crate_path(token::Arena& home, const token::List<syntax::Typ
         }
     }
     TokenStream out(home);
-    out.push_back(token::TokenTree::make_ident("loancast", token::SpanTable::call_site()));
+    token::append_ident(out, "loancast", token::SpanTable::call_site());
     return out;
 }
 
@@ -329,7 +329,7 @@ bool make_plan(const syntax::ParsedItem& item, token::SpanTable& spans, Plan& pl
 
     Result<MayBorrowSet> listed = get_may_borrow_attr(item.attrs, spans);
     if (!listed) return fail(error, std::move(listed.error()));
-    const MayBorrowTable table = build_may_borrow_table(params.types, *listed);
+    const MayBorrowTable table = build_may_borrow_table(home, params.types, *listed);
     plan.name = item.ident;
     if (lifetimes == 0 && !table.any_c_side()) {
         copy_through(home, item, params, *walker, plan);
@@ -358,9 +358,9 @@ bool make_plan(const syntax::ParsedItem& item, token::SpanTable& spans, Plan& pl
     }
     const Scope scope{table, name_key(item.ident.text),
                       lifetime ? name_key(lifetime->lifetime.ident.text) : ""};
-    const Side produced{custom_lt("'lc"), item_type(home, item.ident, plan.produced)};
-    const Side source{custom_lt("'lc_inner"), item_type(home, item.ident, plan.source)};
-    const Side any{custom_lt("'lc_any"), item_type(home, item.ident, any_args)};
+    const Side produced{custom_lt(home, "'lc"), item_type(home, item.ident, plan.produced)};
+    const Side source{custom_lt(home, "'lc_inner"), item_type(home, item.ident, plan.source)};
+    const Side any{custom_lt(home, "'lc_any"), item_type(home, item.ident, any_args)};
     Carried carried(scope, produced, source, any, plan.predicates, home);
 
     if (lifetime && !lifetime->bounds.empty()) {

@@ -34,10 +34,10 @@ bool converts_element_wise(const syntax::TypePath& p) {
 
 }  // namespace
 
-syntax::Lifetime custom_lt(token::Str text) {
+syntax::Lifetime custom_lt(token::Arena& home, token::Str text) {
     const bool well_formed = text.size() > 1 && text.front() == '\'' && token::is_valid_ident(text.substr(1));
     LOANCAST_CHECK(well_formed, "custom_lt takes an apostrophe followed by an identifier");
-    return syntax::Lifetime::make(text, token::SpanTable::call_site());
+    return syntax::Lifetime::make(home, text, token::SpanTable::call_site());
 }
 
 bool last_segment_is(const syntax::TypePath& p, token::Str name) {

@@ -43,10 +43,10 @@ FieldAccess access_of(const structure::BindingInfo& f, const FieldPlan& field, b
         return FieldAccess{f.place_in(spans.arena(), "this", at), false, at};
     }
     FieldAccess binding{TokenStream(spans.arena()), true};
-    binding.tokens.push_back(structure::binding_ident(f.position));
+    binding.tokens.push_back(structure::binding_ident(spans.arena(), f.position));
     if (field.how != FieldPlan::How::convert) {
         binding.at = f.at_type(spans);
-        binding.tokens.front() = structure::located_binding_ident(f.position, binding.at);
+        binding.tokens.front() = structure::located_binding_ident(spans.arena(), f.position, binding.at);
     }
     return binding;
 }

@@ -71,7 +71,7 @@ Builder& Builder::literal(token::Str source_text) {
 }
 
 Builder& Builder::string_literal(token::Str value) {
-    out_.push_back(TokenTree::make_literal(::loancast::string_literal(value), span_));
+    token::append_literal(out_, ::loancast::string_literal(value), span_);
     return *this;
 }
 

@@ -22,7 +22,10 @@ BindingInfo binding_of(const syntax::Field& f, std::size_t position) {
     return b;
 }
 
-TokenTree input_ident(const syntax::Ident& i) { return TokenTree::make_ident(i.text, i.span); }
+// The name's text is in the call's arena already.
+TokenTree input_ident(token::Arena& home, const syntax::Ident& i) {
+    return TokenTree::make_ident(home, i.text, i.span);
+}
 
 Delimiter delimiter_of(FieldsKind k) {
     return k == FieldsKind::named ? Delimiter::brace : Delimiter::parenthesis;
@@ -32,12 +35,12 @@ Delimiter delimiter_of(FieldsKind k) {
 
 token::Text binding_name(std::size_t position) { return "__binding_" + token::decimal(position); }
 
-TokenTree binding_ident(std::size_t position) {
-    return TokenTree::make_ident(binding_name(position), token::SpanTable::call_site());
+TokenTree binding_ident(token::Arena& home, std::size_t position) {
+    return TokenTree::make_ident(home, binding_name(position), token::SpanTable::call_site());
 }
 
-TokenTree located_binding_ident(std::size_t position, Span at) {
-    return TokenTree::make_ident(binding_name(position), at);
+TokenTree located_binding_ident(token::Arena& home, std::size_t position, Span at) {
+    return TokenTree::make_ident(home, binding_name(position), at);
 }
 
 Span BindingInfo::at_type(token::SpanTable& spans) const {
@@ -46,12 +49,12 @@ Span BindingInfo::at_type(token::SpanTable& spans) const {
 
 TokenStream BindingInfo::place_in(token::Arena& home, token::Str base, Span at) const {
     TokenStream out(home);
-    out.push_back(TokenTree::make_ident(base, at));
-    out.push_back(TokenTree::make_punct('.', token::Spacing::alone, at));
+    token::append_ident(out, base, at);
+    token::append_punct(out, '.', token::Spacing::alone, at);
     if (const syntax::Ident* name = ident()) {
-        out.push_back(TokenTree::make_ident(name->text, at));
+        token::append_ident(out, name->text, at);
     } else {
-        out.push_back(TokenTree::make_literal(token::decimal(position), at));
+        token::append_literal(out, token::decimal(position), at);
     }
     return out;
 }
@@ -83,16 +86,16 @@ TokenStream VariantInfo::pattern(token::SpanTable& spans) const {
     if (kind_ == FieldsKind::unit) return out;
     quote::Builder in(*home_, token::SpanTable::call_site(), 5 * bindings_.size());  // `x: ref __binding_0,`
     for (const BindingInfo& f : bindings_) {
-        if (kind_ == FieldsKind::named) in.token(input_ident(*f.ident())).punct(":");
+        if (kind_ == FieldsKind::named) in.token(input_ident(*home_, *f.ident())).punct(":");
         const Span at = spans.located_at(spans.join(f.first_span, f.last_span));
-        in.ident("ref").token(TokenTree::make_ident(f.name(), at)).punct(",");
+        in.ident("ref").token(TokenTree::make_ident(*home_, f.name(), at)).punct(",");
     }
     token::append(out, TokenTree::make_group(delimiter_of(kind_), std::move(in).finish(),
                                              token::SpanTable::call_site()));
     return out;
 }
 
-TokenTree VariantInfo::field_name(const BindingInfo& f) { return input_ident(*f.ident()); }
+TokenTree VariantInfo::field_name(const BindingInfo& f) const { return input_ident(*home_, *f.ident()); }
 
 Delimiter VariantInfo::delimiter() const { return delimiter_of(kind_); }
 

@@ -5,11 +5,11 @@ namespace loancast::syntax {
 using token::TokenStream;
 using token::TokenTree;
 
-Lifetime Lifetime::make(token::Str text, token::Span span) {
+Lifetime Lifetime::make(token::Arena& home, token::Str text, token::Span span) {
     Lifetime l;
     l.apostrophe = Punct{'\'', token::Spacing::joint, span};
     if (!text.empty() && text.front() == '\'') text.remove_prefix(1);
-    l.ident = Ident{token::Text(text), span};
+    l.ident = Ident{home.copy(text), span};
     return l;
 }
 

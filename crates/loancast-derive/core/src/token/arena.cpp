@@ -28,6 +28,7 @@ Arena::~Arena() {
     }
 }
 
+// A fresh block's room starts aligned for any allocation.
 void* Arena::allocate_slow(std::size_t n) {
     if (n > SIZE_MAX - sizeof(Block) - alignment) throw std::bad_alloc();
     const std::size_t rounded = (n + alignment - 1) & ~(alignment - 1);
@@ -49,16 +50,15 @@ void* Arena::allocate_slow(std::size_t n) {
     b->prev = blocks_;
     blocks_ = b;
     last_ = room;
-    next_ = room + rounded;
+    next_ = room + n;
     end_ = room + size;
     return room;
 }
 
 bool Arena::extend(void* p, std::size_t old, std::size_t n) noexcept {
     if (p == nullptr || p != last_ || n < old) return false;
-    const std::size_t rounded = (n + alignment - 1) & ~(alignment - 1);
-    if (rounded < n || rounded > static_cast<std::size_t>(end_ - last_)) return false;
-    next_ = last_ + rounded;
+    if (n > static_cast<std::size_t>(end_ - last_)) return false;
+    next_ = last_ + n;
     return true;
 }
 

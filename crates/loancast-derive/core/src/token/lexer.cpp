@@ -286,7 +286,7 @@ private:
         token::append_punct(o, '=', Spacing::alone, sp);
         TokenTree& literal = token::append_new(o);
         literal.kind = token::Kind::literal;
-        literal.text = loancast::string_literal(text);
+        literal.text = token::text_in(o, loancast::string_literal(text));
         literal.span = sp;
         wrap(body, Delimiter::bracket, sp, sp, sp);
     }
@@ -371,7 +371,7 @@ private:
         } else {
             TokenTree& t = token::append_new(out());
             t.kind = token::Kind::literal;
-            t.text = normalized(text);
+            t.text = token::text_in(out(), normalized(text));
             t.span = sp;
         }
         i_ = hi;
@@ -409,7 +409,7 @@ void append_copies(TokenStream& out, const TokenStream& from) {
         c.span = t.span;
         c.open = t.open;
         c.close = t.close;
-        c.text = t.text;
+        c.text = token::text_in(*l.out, t.text);
         if (!t.children.empty()) open.push_back(Level{&c.children, &t.children, 0});
     }
 }

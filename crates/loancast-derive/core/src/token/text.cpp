@@ -39,7 +39,7 @@ Text& Text::append(Str s) {
     if (s.empty()) return *this;
     if (size_ + s.size() > capacity()) {
         grow(size_ + s.size(), s);  // `s` may lie in the buffer that growing frees
-    } else {
+    } else if (!s.empty()) {        // an empty view may have no bytes at all
         std::memmove(data_ + size_, s.data(), s.size());
     }
     size_ += s.size();
@@ -53,7 +53,7 @@ void Text::assign(Str s) {
         *this = static_cast<Text&&>(made);
         return;
     }
-    std::memmove(data_, s.data(), s.size());
+    if (!s.empty()) std::memmove(data_, s.data(), s.size());
     size_ = s.size();
     data_[size_] = '\0';
 }
@@ -61,7 +61,7 @@ void Text::assign(Str s) {
 void Text::insert(std::size_t at, Str s) {
     reserve(size_ + s.size());
     std::memmove(data_ + at + s.size(), data_ + at, size_ - at + 1);
-    std::memcpy(data_ + at, s.data(), s.size());
+    if (!s.empty()) std::memcpy(data_ + at, s.data(), s.size());
     size_ += s.size();
 }
 

@@ -76,7 +76,9 @@ token::Optional<Span> first_span(const TokenStream& s) { return first_span(s.dat
 
 token::Optional<Span> last_span(const TokenStream& s) { return last_span(s.data(), s.data() + s.size()); }
 
-TokenTree TokenTree::make_ident(token::Str text, Span span) { return TokenTree(Kind::ident, text, span); }
+TokenTree TokenTree::make_ident(Arena& home, token::Str text, Span span) {
+    return TokenTree(Kind::ident, home.copy(text), span);
+}
 
 TokenTree TokenTree::make_punct(char ch, Spacing spacing, Span span) {
     TokenTree t;
@@ -87,7 +89,9 @@ TokenTree TokenTree::make_punct(char ch, Spacing spacing, Span span) {
     return t;
 }
 
-TokenTree TokenTree::make_literal(token::Str text, Span span) { return TokenTree(Kind::literal, text, span); }
+TokenTree TokenTree::make_literal(Arena& home, token::Str text, Span span) {
+    return TokenTree(Kind::literal, home.copy(text), span);
+}
 
 TokenTree TokenTree::make_group(Delimiter d, TokenStream children, Span span) {
     TokenTree t;
@@ -110,7 +114,7 @@ void append_ident(TokenStream& s, token::Str text, Span span) {
     TokenTree& t = append_new(s);
     t.kind = Kind::ident;
     t.span = span;
-    t.text.assign(text);
+    t.text = text_in(s, text);
 }
 
 void append_punct(TokenStream& s, char ch, Spacing spacing, Span span) {
@@ -125,7 +129,7 @@ void append_literal(TokenStream& s, token::Str text, Span span) {
     TokenTree& t = append_new(s);
     t.kind = Kind::literal;
     t.span = span;
-    t.text.assign(text);
+    t.text = text_in(s, text);
 }
 
 namespace {

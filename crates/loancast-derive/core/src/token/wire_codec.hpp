@@ -65,6 +65,8 @@ public:
 
     // Reads a string into `out`; the reason it is malformed, if it is.
     const char* string(token::Text& out);
+    // The same as a view of the bytes read.
+    const char* string(token::Str& out);
     // Where the next byte is.
     const std::uint8_t* position() const { return p_; }
 
@@ -196,15 +198,22 @@ inline CompileError error_of(const Fault& f) {
     return e;
 }
 
-inline const char* Reader::string(token::Text& out) {
+inline const char* Reader::string(token::Str& out) {
     std::uint32_t len = 0;
     if (!u32(len)) return "truncated";
     if (len > left_) return "string runs past the end";
-    out.assign(reinterpret_cast<const char*>(p_), len);
+    out = token::Str(reinterpret_cast<const char*>(p_), len);
     p_ += len;
     left_ -= len;
     if (!token::detail::is_valid_utf8(out)) return "string is not valid UTF-8";
     return nullptr;
+}
+
+inline const char* Reader::string(token::Text& out) {
+    token::Str view;
+    const char* bad = string(view);
+    out.assign(view);
+    return bad;
 }
 
 // A request's groups may nest past the limit, which is a compile error; a response's may not.
@@ -275,7 +284,7 @@ inline Fault decode_stream(Reader& r, const SpanMap& spans, Direction direction,
                                          : find_shared(shared.from, first - 1);
             if (!l) return numbered("a reference to literal ", first, " the request has not");
             t.kind = Kind::literal;
-            t.text.assign(l->text);
+            t.text = token::text_in(*open.back(), l->text);
             continue;
         }
         if (tag == tag_group) {
@@ -303,14 +312,16 @@ inline Fault decode_stream(Reader& r, const SpanMap& spans, Direction direction,
             t.spacing = tag == tag_punct_joint ? Spacing::joint : Spacing::alone;
         } else {
             t.kind = tag == tag_ident ? Kind::ident : Kind::literal;
-            if (const char* bad = r.string(t.text)) return Fault{bad};
+            token::Str text;
+            if (const char* bad = r.string(text)) return Fault{bad};
+            t.text = token::text_in(*open.back(), text);
             if (t.text.empty()) return Fault{tag == tag_ident ? "empty identifier" : "empty literal"};
             // What rustc hands over is always valid; anything else would come back out.
             if (tag == tag_ident && !token::is_valid_ident(t.text) && t.text != "$crate")
                 return Fault{"invalid identifier"};
             if (tag == tag_literal && !lexer::is_one_literal(t.text)) return Fault{"invalid literal"};
             if (tag == tag_literal && shared.into && t.text.size() >= shared_literal_bytes) {
-                const auto* at = reinterpret_cast<const char*>(r.position()) - t.text.size();
+                const char* at = text.data();
                 // Only ever increasing numbers, as the shim makes them, can be looked up.
                 if (!shared.into->empty() && shared.into->back().host >= first) {
                     shared.into->clear();

@@ -61,6 +61,7 @@ Fault read_response(Reader r, SpanTable& spans, const SharedLiterals* shared, Re
         }
         map.push_back(made);
     }
+    out.stream = token::TokenStream(spans.arena());
     return decode_stream(r, spans_of, Direction::response, Shared{shared, inputs, nullptr}, out.stream);
 }
 

@@ -78,13 +78,14 @@ Result<token::Optional<token::TokenStream>> get_crate_attr(token::Arena& home,
                                                            const syntax::List<syntax::Attribute>& attrs);
 
 // The C-side name of a may-borrow parameter: its name followed by "LCParamC", with the span of
-// the name. A raw name loses its `r#` (`r#type` gives `typeLCParamC`): the suffix makes it an
-// ordinary identifier, and `r#typeLCParamC` would not be a valid one.
-syntax::Ident c_side_name(const syntax::Ident& param);
+// the name, its text in `home`. A raw name loses its `r#` (`r#type` gives `typeLCParamC`): the
+// suffix makes it an ordinary identifier, and `r#typeLCParamC` would not be a valid one.
+syntax::Ident c_side_name(token::Arena& home, const syntax::Ident& param);
 
 // Marks each of `params` (the impl type parameters) that carries `#[loancast(may_borrow)]` or
 // is named in `listed`; drops a bare `?Sized` from a marked parameter's own bounds (the other
-// bounds are kept, joined by call-site `+`); returns the table.
-MayBorrowTable build_may_borrow_table(token::List<syntax::TypeParam>& params, const MayBorrowSet& listed);
+// bounds are kept, joined by call-site `+`); returns the table, whose C-side names are in `home`.
+MayBorrowTable build_may_borrow_table(token::Arena& home, token::List<syntax::TypeParam>& params,
+                                      const MayBorrowSet& listed);
 
 }  // namespace loancast::derive

@@ -18,7 +18,7 @@ namespace loancast::derive {
 
 // A lifetime from its text, apostrophe included (`'lc`), both tokens at the call site.
 // Callers pass constants that are an apostrophe followed by a valid identifier.
-syntax::Lifetime custom_lt(token::Str text);
+syntax::Lifetime custom_lt(token::Arena& home, token::Str text);
 
 // What one side of the implementation writes for the item's own names.
 struct Side {

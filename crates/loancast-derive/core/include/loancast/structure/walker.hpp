@@ -33,10 +33,11 @@ namespace loancast::structure {
 
 // "__binding_<position>"
 token::Text binding_name(std::size_t position);
-// The identifier `__binding_<position>` with the call-site span, as expressions use it.
-token::TokenTree binding_ident(std::size_t position);
+// The identifier `__binding_<position>` with the call-site span, as expressions use it, its
+// text in `home`.
+token::TokenTree binding_ident(token::Arena& home, std::size_t position);
 // The same resolving at the call site but located at `at` (a located span).
-token::TokenTree located_binding_ident(std::size_t position, token::Span at);
+token::TokenTree located_binding_ident(token::Arena& home, std::size_t position, token::Span at);
 
 // One field of a variant and its binding.
 struct BindingInfo {
@@ -118,7 +119,7 @@ public:
 
 private:
     // The field's name as the input wrote it, and the delimiter of the variant's fields.
-    static token::TokenTree field_name(const BindingInfo& f);
+    token::TokenTree field_name(const BindingInfo& f) const;
     token::Delimiter delimiter() const;
 
     token::Arena* home_;

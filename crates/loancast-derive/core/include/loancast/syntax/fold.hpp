@@ -3,7 +3,7 @@
 // reaches.
 //
 //   struct Renamer : Fold {
-//       Lifetime fold_lifetime(Lifetime) override { return Lifetime::make("'x", span); }
+//       Lifetime fold_lifetime(Lifetime) override { return Lifetime::make(home, "'x", span); }
 //       Type fold_type_path(TypePath p) override {
 //           if (p.path.is_ident("T") && !p.qself) return replacement;   // children not visited
 //           return Fold::fold_type_path(std::move(p));                  // rewrite the children

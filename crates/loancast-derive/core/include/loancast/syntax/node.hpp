@@ -80,7 +80,7 @@ private:
 
 // An identifier token as written (a raw identifier keeps its `r#`).
 struct Ident {
-    token::Text text;
+    token::Str text;
     token::Span span;
 
     bool operator==(token::Str t) const { return text == t; }
@@ -95,7 +95,7 @@ struct Punct {
 
 // A literal token, text exactly as in the source.
 struct Literal {
-    token::Text text;
+    token::Str text;
     token::Span span;
 };
 
@@ -126,8 +126,9 @@ struct Lifetime {
     Ident ident;
     token::Optional<Delim> group;
 
-    // `text` is the whole lifetime, apostrophe included (`'lc`); both tokens get `span`.
-    static Lifetime make(token::Str text, token::Span span);
+    // `text` is the whole lifetime, apostrophe included (`'lc`); both tokens get `span`, and
+    // the name is copied into `home`.
+    static Lifetime make(token::Arena& home, token::Str text, token::Span span);
     // The name with its apostrophe.
     token::Text text() const { return "'" + ident.text; }
 };

@@ -8,12 +8,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "loancast/token/text.hpp"
 
 namespace loancast::token {
 
 class Arena {
 public:
-    // Every allocation is aligned for any of the core's types.
+    // The alignment of an allocation unless asked otherwise: enough for any of the core's types.
     static constexpr std::size_t alignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
     Arena() noexcept = default;
@@ -21,8 +25,11 @@ public:
     Arena& operator=(const Arena&) = delete;
     ~Arena();
 
-    // `n` bytes, aligned; std::bad_alloc when the heap has no room.
-    void* allocate(std::size_t n);
+    // `n` bytes (n > 0) aligned to `align` (a power of two, at most `alignment`);
+    // std::bad_alloc when the heap has no room.
+    void* allocate(std::size_t n, std::size_t align = alignment);
+    // A copy of `s`'s bytes: a token's or a name's text, which lives as long as the call.
+    Str copy(Str s);
     // Grows the arena's latest allocation, `p` of `old` bytes, to `n` bytes where it stands,
     // when its block has the room; false otherwise, and nothing changes.
     bool extend(void* p, std::size_t old, std::size_t n) noexcept;
@@ -40,14 +47,23 @@ private:
     std::size_t reserved_ = 0;
 };
 
-inline void* Arena::allocate(std::size_t n) {
-    const std::size_t rounded = (n + alignment - 1) & ~(alignment - 1);
-    if (rounded >= n && rounded <= static_cast<std::size_t>(end_ - next_)) {
-        last_ = next_;
-        next_ += rounded;
-        return last_;
+inline void* Arena::allocate(std::size_t n, std::size_t align) {
+    const std::uintptr_t at =
+        (reinterpret_cast<std::uintptr_t>(next_) + (align - 1)) & ~std::uintptr_t{align - 1};
+    char* p = reinterpret_cast<char*>(at);
+    if (next_ && p <= end_ && n <= static_cast<std::size_t>(end_ - p)) {
+        last_ = p;
+        next_ = p + n;
+        return p;
     }
     return allocate_slow(n);
+}
+
+inline Str Arena::copy(Str s) {
+    if (s.empty()) return {};
+    auto* p = static_cast<char*>(allocate(s.size(), 1));
+    std::memcpy(p, s.data(), s.size());
+    return Str(p, s.size());
 }
 
 }  // namespace loancast::token

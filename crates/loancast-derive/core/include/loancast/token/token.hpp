@@ -82,6 +82,7 @@ using TokenStream = List<TokenTree>;
 //  ident:   text as written, raw identifiers keep their `r#`
 //  punct:   ch (one ASCII punctuation character), spacing
 //  literal: text exactly as in source (`"a\n"`, `1u8`, `r#"x"#`, `b'a'`, ...)
+// The text is a view of bytes in the call's arena, which a copy of the tree shares.
 struct TokenTree {
     Kind kind = Kind::punct;
     Delimiter delimiter = Delimiter::none;
@@ -90,12 +91,13 @@ struct TokenTree {
     Span span;
     Span open;
     Span close;
-    token::Text text;
+    token::Str text;
     TokenStream children;
 
-    static TokenTree make_ident(token::Str text, Span span);
+    // The text copied into `home`.
+    static TokenTree make_ident(Arena& home, token::Str text, Span span);
     static TokenTree make_punct(char ch, Spacing spacing, Span span);
-    static TokenTree make_literal(token::Str text, Span span);
+    static TokenTree make_literal(Arena& home, token::Str text, Span span);
     // A group whose span, open and close are all `span`.
     static TokenTree make_group(Delimiter d, TokenStream children, Span span);
 
@@ -110,7 +112,6 @@ struct TokenTree {
     TokenTree() = default;
 
 private:
-    // The text made in place: assigning it to a default string does more work for the same.
     TokenTree(Kind k, token::Str t, Span s) : kind(k), span(s), text(t) {}
 };
 
@@ -123,8 +124,14 @@ inline void append(TokenStream& s, TokenTree&& t) {
 
 // The same for a tree made where it is stored, which saves moving and destroying a temporary:
 // a default tree to fill in, or a leaf. The reference is valid until `s` grows again.
+// A leaf's text is copied into the stream's arena; a stream without one (a tool's or a test's)
+// keeps `text` itself, which must then outlive it.
 TokenTree& append_new(TokenStream& s);
 void append_ident(TokenStream& s, token::Str text, Span span);
+// `text` as a tree of `s` keeps it: in the stream's arena, or itself.
+inline token::Str text_in(const TokenStream& s, token::Str text) {
+    return s.arena() ? s.arena()->copy(text) : text;
+}
 void append_punct(TokenStream& s, char ch, Spacing spacing, Span span);
 void append_literal(TokenStream& s, token::Str text, Span span);
 
