@@ -50,7 +50,9 @@ void BM_Lex(benchmark::State& state) {
 void BM_Parse(benchmark::State& state) {
     Lexed in = lex(bench::big_struct(static_cast<int>(state.range(0))));
     for (auto _ : state) {
-        auto item = syntax::parse_item(in.tokens, in.spans);
+        // A table of its own, as a call has: what the parse makes goes with it.
+        token::SpanTable spans = in.spans;
+        auto item = syntax::parse_item(in.tokens, spans);
         if (!item.ok()) state.SkipWithError("parsing failed");
         benchmark::DoNotOptimize(item);
     }

@@ -25,7 +25,7 @@ void round_trip(void* arg) noexcept {
     test::make_invisible(*r);
     Result<syntax::ParsedItem> item = syntax::parse_item(*r, spans);
     if (!item) return;
-    token::TokenStream printed;
+    token::TokenStream printed(spans.arena());
     syntax::print_item(*item, printed);
     if (!token::same_tokens(printed, *r)) loancast::fuzz::fault("printing changes the tokens");
     if (!test::same_spans(printed, *r)) loancast::fuzz::fault("printing changes the spans");

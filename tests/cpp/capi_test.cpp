@@ -30,11 +30,11 @@ using test::call;
 wire::Request sample(SpanTable& spans, std::uint8_t kind) {
     std::uint32_t n = 0;
     auto fresh = [&] { return spans.input(n++); };
-    TokenStream body;
+    TokenStream body = test::stream();
     body.push_back(TokenTree::make_ident(test::arena(), "x", fresh()));
     body.push_back(TokenTree::make_punct(':', Spacing::alone, fresh()));
     body.push_back(TokenTree::make_literal(test::arena(), "\"lit\"", fresh()));
-    TokenStream stream;
+    TokenStream stream = test::stream();
     stream.push_back(TokenTree::make_ident(test::arena(), "struct", fresh()));
     stream.push_back(TokenTree::make_ident(test::arena(), "S", fresh()));
     TokenTree g = TokenTree::make_group(Delimiter::brace, std::move(body), fresh());
@@ -171,7 +171,7 @@ TEST(Capi, AFailureMessageHoldsEveryMessageALine) {
 TEST(Capi, NestingPastTheBoundIsACompileError) {
     SpanTable spans;
     std::uint32_t n = 0;
-    TokenStream inner;
+    TokenStream inner = test::stream();
     inner.push_back(TokenTree::make_literal(test::arena(), "1", spans.input(n++)));
     const std::size_t depth = token::max_group_depth + 88;
     std::vector<Span> opens;

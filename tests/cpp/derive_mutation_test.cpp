@@ -53,7 +53,7 @@ TEST(DeriveMutation, DamagedItemsGiveAnswersNeverCrashes) {
                     Result<syntax::ParsedItem> item = syntax::parse_item(input, l.spans);
                     if (item) {
                         ++parsed;
-                        token::TokenStream printed;
+                        token::TokenStream printed = test::stream();
                         syntax::print_item(*item, printed);
                         EXPECT_TRUE(token::same_tokens(printed, input)) << b.where << " at " << at;
                     }

@@ -49,7 +49,7 @@ void marked(const test::Expansion& e, const TokenStream& s, std::string& out) {
             out += at;
             continue;
         }
-        TokenStream one{t};
+        TokenStream one = test::stream({t});
         one.back().spacing = token::Spacing::alone;
         const std::string text = token::print(one);
         out += text;

@@ -104,7 +104,7 @@ const Case cases[] = {
 };
 
 FieldAccess binding(std::size_t position) {
-    return {TokenStream{structure::binding_ident(test::arena(), position)}, true};
+    return {test::stream({structure::binding_ident(test::arena(), position)}), true};
 }
 
 TEST(FieldExpression, Table) {
@@ -130,7 +130,7 @@ TEST(FieldExpression, Table) {
         }
         EXPECT_EQ(got, expected) << c.declared;
         // The declared type is read, never changed.
-        TokenStream a, b;
+        TokenStream a = test::stream(), b = test::stream();
         syntax::print_type(before, a);
         syntax::print_type(field.ty, b);
         EXPECT_TRUE(token::same_tokens(a, b)) << c.declared;

@@ -97,10 +97,10 @@ TEST(Meta, NestedList) {
         token::Optional<NestedList> n = read_nested_list(in.attr());
         ASSERT_EQ(n.has_value(), c.path != nullptr) << c.attr;
         if (!n) continue;
-        TokenStream p;
+        TokenStream p = test::stream();
         print_path(n->path, p);
         EXPECT_EQ(token::print(p), c.path) << c.attr;
-        EXPECT_EQ(token::print({n->group}), c.group) << c.attr;
+        EXPECT_EQ(token::print(test::stream({n->group})), c.group) << c.attr;
     }
     const Parsed in = attribute("#[loancast(may_borrow(T))]");
     token::Optional<NestedList> bare = read_nested_list(in.attr());
@@ -138,7 +138,7 @@ TEST(Meta, NameValue) {
         ASSERT_EQ(nv.has_value(), c.name != nullptr) << c.attr;
         if (!nv) continue;
         EXPECT_EQ(nv->name.text, c.name) << c.attr;
-        EXPECT_EQ(token::print({*nv->value}), c.value) << c.attr;
+        EXPECT_EQ(token::print(test::stream({*nv->value})), c.value) << c.attr;
     }
 }
 

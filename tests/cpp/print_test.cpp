@@ -10,7 +10,9 @@ namespace {
 
 TokenTree id(const char* t) { return TokenTree::make_ident(test::arena(), t, Span{}); }
 TokenTree p(char c, Spacing s = Spacing::alone) { return TokenTree::make_punct(c, s, Span{}); }
-TokenTree g(Delimiter d, TokenStream c) { return TokenTree::make_group(d, std::move(c), Span{}); }
+TokenTree g(Delimiter d, std::initializer_list<TokenTree> c) {
+    return TokenTree::make_group(d, test::stream(c), Span{});
+}
 
 TEST(Print, CanonicalForm) {
     struct Case {
@@ -18,17 +20,18 @@ TEST(Print, CanonicalForm) {
         const char* expected;
     };
     const Case cases[] = {
-        {{}, ""},
-        {{id("a"), id("b")}, "a b"},
-        {{id("a"), p(':', Spacing::joint), p(':'), id("b")}, "a :: b"},
-        {{p('\'', Spacing::joint), id("lc"), p(',')}, "'lc ,"},
-        {{id("f"), g(Delimiter::parenthesis, {})}, "f ()"},
-        {{g(Delimiter::brace, {p('*'), id("this")})}, "{* this}"},
-        {{g(Delimiter::bracket, {id("x")}), id("y")}, "[x] y"},
-        {{id("a"), g(Delimiter::none, {id("b"), id("c")}), id("d")}, "a b c d"},
-        {{p('&'), g(Delimiter::none, {p('\'', Spacing::joint), id("a")}), id("str")}, "& 'a str"},
-        {{TokenTree::make_literal(test::arena(), "\"s\"", Span{}),
-          TokenTree::make_literal(test::arena(), "1u8", Span{})},
+        {test::stream(), ""},
+        {test::stream({id("a"), id("b")}), "a b"},
+        {test::stream({id("a"), p(':', Spacing::joint), p(':'), id("b")}), "a :: b"},
+        {test::stream({p('\'', Spacing::joint), id("lc"), p(',')}), "'lc ,"},
+        {test::stream({id("f"), g(Delimiter::parenthesis, {})}), "f ()"},
+        {test::stream({g(Delimiter::brace, {p('*'), id("this")})}), "{* this}"},
+        {test::stream({g(Delimiter::bracket, {id("x")}), id("y")}), "[x] y"},
+        {test::stream({id("a"), g(Delimiter::none, {id("b"), id("c")}), id("d")}), "a b c d"},
+        {test::stream({p('&'), g(Delimiter::none, {p('\'', Spacing::joint), id("a")}), id("str")}),
+         "& 'a str"},
+        {test::stream({TokenTree::make_literal(test::arena(), "\"s\"", Span{}),
+                       TokenTree::make_literal(test::arena(), "1u8", Span{})}),
          "\"s\" 1u8"},
     };
     for (const Case& c : cases) EXPECT_EQ(print(c.stream), c.expected);

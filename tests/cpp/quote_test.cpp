@@ -182,10 +182,10 @@ TEST(QuoteBuilder, SingleTokens) {
 }
 
 TEST(QuoteBuilder, InterpolationKeepsSpans) {
-    TokenTree inner =
-        TokenTree::make_group(Delimiter::none, {TokenTree::make_ident(test::arena(), "T", Span{8})}, Span{9});
-    TokenStream from_input{TokenTree::make_ident(test::arena(), "a", Span{7}),
-                           TokenTree::make_punct('+', Spacing::joint, Span{7})};
+    TokenTree inner = TokenTree::make_group(
+        Delimiter::none, test::stream({TokenTree::make_ident(test::arena(), "T", Span{8})}), Span{9});
+    TokenStream from_input = test::stream({TokenTree::make_ident(test::arena(), "a", Span{7}),
+                                           TokenTree::make_punct('+', Spacing::joint, Span{7})});
     Builder b(test::arena(), Span{5});
     b.ident("x").tokens(from_input).token(inner).tokens(TokenStream(from_input)).token(TokenTree(inner));
     TokenStream out = std::move(b).finish();
@@ -206,7 +206,7 @@ TEST(QuoteBuilder, NestedGroups) {
         .parens(
             [](Builder& args) { args.ident("a").punct(",").brackets([](Builder& x) { x.literal("1"); }); })
         .braces([](Builder& body) { body.braces([](Builder&) {}); })
-        .group_of(Delimiter::none, {TokenTree::make_ident(test::arena(), "n", Span{3})});
+        .group_of(Delimiter::none, test::stream({TokenTree::make_ident(test::arena(), "n", Span{3})}));
     TokenStream out = std::move(b).finish();
     EXPECT_EQ(token::print(out), "f (a , [1]) {{}} n");
     ASSERT_EQ(out.size(), 4u);
@@ -219,10 +219,10 @@ TEST(QuoteBuilder, NestedGroups) {
 
 TEST(QuoteBuilder, Lists) {
     const token::List<TokenStream> none;
-    const token::List<TokenStream> one{{TokenTree::make_ident(test::arena(), "a", Span{7})}};
-    const token::List<TokenStream> three{{TokenTree::make_ident(test::arena(), "a", Span{7})},
-                                         {TokenTree::make_ident(test::arena(), "b", Span{7})},
-                                         {TokenTree::make_ident(test::arena(), "c", Span{7})}};
+    const token::List<TokenStream> one{test::stream({TokenTree::make_ident(test::arena(), "a", Span{7})})};
+    const token::List<TokenStream> three{test::stream({TokenTree::make_ident(test::arena(), "a", Span{7})}),
+                                         test::stream({TokenTree::make_ident(test::arena(), "b", Span{7})}),
+                                         test::stream({TokenTree::make_ident(test::arena(), "c", Span{7})})};
     struct Case {
         const token::List<TokenStream>* items;
         const char* sep;

@@ -20,7 +20,7 @@ using token::TokenStream;
 using token::TokenTree;
 
 TokenStream tokens_of(const syntax::Type& t) {
-    TokenStream out;
+    TokenStream out = test::stream();
     syntax::print_type(t, out);
     return out;
 }

@@ -102,7 +102,7 @@ TEST(PathTokens, AgreesWithTheLexer) {
     for_random_texts("ab_r#: :/*\n!E1", 9, [&](const std::string& t) {
         TokenStream want(test::arena());  // outlives the table it is lexed in
         const bool is_path = lexer_path(t, want);
-        TokenStream got;
+        TokenStream got = test::stream();
         const token::Span at{7};
         ASSERT_EQ(path_tokens(str(t), at, got), is_path) << t;
         if (!is_path) return;
@@ -123,13 +123,13 @@ TEST(PathTokens, AgreesWithTheLexer) {
 }
 
 TEST(PathTokens, SeparateColonsAreNoPath) {
-    TokenStream out;
+    TokenStream out = test::stream();
     EXPECT_TRUE(path_tokens(str("a :: /* x */ b // c"), token::Span{1}, out));
     for (const char* t : {"a: :b", ": :a", "a:/**/:b",
                           "\xEF\xBB\xBF"
                           "a",
                           "a /// doc", "a /* open"}) {
-        TokenStream none;
+        TokenStream none = test::stream();
         EXPECT_FALSE(path_tokens(str(t), token::Span{1}, none)) << t;
     }
 }

@@ -35,7 +35,7 @@ TEST(SyntaxCorpus, EveryItemRoundTrips) {
                 failures.push_back(b.where + ": " + (p.lexed ? "" : "lex error: ") + at + ": " + f.message);
                 continue;
             }
-            token::TokenStream printed;
+            token::TokenStream printed = test::stream();
             print_item(*p.item, printed);
             if (!token::same_tokens(printed, p.tokens)) {
                 failures.push_back(b.where + ": printed tokens differ: " + token::print(printed));

@@ -21,7 +21,7 @@ using token::TokenTree;
 template <class T, class P>
 void expect_round_trip(const Lexed& l, const Result<T>& parsed, P print, const std::string& text) {
     ASSERT_TRUE(parsed.ok()) << text << ": " << parsed.error().messages.front().text;
-    TokenStream printed;
+    TokenStream printed = test::stream();
     print(*parsed, printed);
     EXPECT_TRUE(token::same_tokens(printed, l.tokens)) << text << "\nprinted: " << token::print(printed);
     EXPECT_TRUE(same_spans(printed, l.tokens)) << text;
@@ -271,7 +271,7 @@ TEST(SyntaxRoundTrip, ExpressionParts) {
         Result<Type> t = type_of(l);
         ASSERT_TRUE(t.ok()) << text;
         EXPECT_EQ(parts_of(*t->get<TypeArray>()->len), c.parts) << text;
-        TokenStream printed;
+        TokenStream printed = test::stream();
         print_type(*t, printed);
         EXPECT_TRUE(token::same_tokens(printed, l.tokens)) << text;
     }
@@ -334,13 +334,13 @@ TEST(SyntaxRoundTrip, CopiesAreDeep) {
         syntax::get<AngleBracketedArgs>(copy.get<TypePath>()->path.segments.items[0].arguments).args.items[0];
     token::Optional<Lifetime>& lt = syntax::get<Box<Type>>(arg.value)->get<TypeReference>()->lifetime;
     lt = Lifetime::make(test::arena(), "'b", lt->ident.span);
-    TokenStream a, b;
+    TokenStream a = test::stream(), b = test::stream();
     print_type(*t, a);
     print_type(copy, b);
     EXPECT_EQ(token::print(a), "Vec <& 'a [u8 ; N] >");
     EXPECT_EQ(token::print(b), "Vec <& 'b [u8 ; N] >");
     EXPECT_EQ(token::print([&] {
-                  TokenStream o;
+                  TokenStream o = test::stream();
                   print_lifetime(Lifetime::make(test::arena(), "'lc", token::Span{}), o);
                   return o;
               }()),

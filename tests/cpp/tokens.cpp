@@ -9,8 +9,15 @@ token::Arena& arena() {
     return a;
 }
 
+token::TokenStream stream(std::initializer_list<token::TokenTree> trees) {
+    token::TokenStream s(arena());
+    s.reserve(trees.size());
+    for (const token::TokenTree& t : trees) s.push_back(t);
+    return s;
+}
+
 void make_invisible(token::TokenStream& s) {
-    token::TokenStream out;
+    token::TokenStream out = s.fresh();
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i].is_punct('$') && i + 1 < s.size() && s[i + 1].is_group(token::Delimiter::parenthesis)) {

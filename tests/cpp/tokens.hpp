@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ void for_each_tree(const token::TokenStream& s, F&& f) {
 // Memory for the trees and names a test makes outside any call (make_ident and the like): an
 // arena a thread, kept for the whole run.
 token::Arena& arena();
+// A stream of `trees` in that arena, and an empty one to fill.
+token::TokenStream stream(std::initializer_list<token::TokenTree> trees = {});
 
 // The span id of every token in print order, group delimiters included.
 std::vector<std::uint32_t> span_ids(const token::TokenStream& s);

@@ -30,7 +30,7 @@ struct Recorder : Visit {
         return true;
     }
     bool visit_type_path(const TypePath& p) override {
-        TokenStream out;
+        TokenStream out = test::stream();
         print_qpath(p.qself, p.path, out);
         seen.push_back(token::print(out));
         return true;
@@ -59,7 +59,7 @@ struct FoldRecorder : Fold {
         return l;
     }
     Type fold_type_path(TypePath p) override {
-        TokenStream out;
+        TokenStream out = test::stream();
         print_qpath(p.qself, p.path, out);
         seen.push_back(token::print(out));
         return Fold::fold_type_path(std::move(p));
@@ -68,7 +68,7 @@ struct FoldRecorder : Fold {
 
 template <class N>
 std::string printed(const N& n, void (*print)(const N&, TokenStream&)) {
-    TokenStream out;
+    TokenStream out = test::stream();
     print(n, out);
     return token::print(out);
 }
@@ -166,7 +166,7 @@ TEST(Traverse, FoldKeepsSpansOfWhatItLeaves) {
     Lexed l = lex("Vec<(&'a u8, [T; 2])>");
     Result<Type> ty = parse_type(l.tokens, l.spans);
     ASSERT_TRUE(ty.ok());
-    TokenStream in, out;
+    TokenStream in = test::stream(), out = test::stream();
     print_type(*ty, in);
     print_type(Rewriter{}.fold_type(*ty), out);
     const std::vector<std::uint32_t> a = test::span_ids(in), b = test::span_ids(out);

@@ -22,8 +22,8 @@ using test::parsed;
 
 // `*__binding_N` for every field.
 TokenStream deref_binding(const BindingInfo& b) {
-    return {TokenTree::make_punct('*', token::Spacing::alone, token::SpanTable::call_site()),
-            binding_ident(test::arena(), b.position)};
+    return test::stream({TokenTree::make_punct('*', token::Spacing::alone, token::SpanTable::call_site()),
+                         binding_ident(test::arena(), b.position)});
 }
 
 TEST(Walker, PatternsConstructionsAndArms) {
@@ -102,7 +102,8 @@ TEST(Walker, VariantsAndFields) {
     Result<Walker> ws = Walker::create(*s.item, s.spans.arena());
     ASSERT_TRUE(ws);
     EXPECT_EQ(ws->variants()[0].prefix(), nullptr);
-    token::List<TokenStream> exprs{{binding_ident(test::arena(), 1)}, {binding_ident(test::arena(), 0)}};
+    token::List<TokenStream> exprs{test::stream({binding_ident(test::arena(), 1)}),
+                                   test::stream({binding_ident(test::arena(), 0)})};
     EXPECT_EQ(token::print(ws->variants()[0].construct(exprs)),
               canon("S { a: __binding_1, b: __binding_0, }"));
 }
@@ -143,7 +144,7 @@ TEST(Walker, Spans) {
 
     // A binding is located at its field, from after the attributes (`pub`, `n`) to the type's
     // last token (the `>` of Cow<'a, str>, the close of [u8; 4]).
-    TokenStream ty0, ty1;
+    TokenStream ty0 = test::stream(), ty1 = test::stream();
     syntax::print_type(fields[0].ty, ty0);
     syntax::print_type(fields[1].ty, ty1);
     struct Located {
@@ -186,7 +187,7 @@ TEST(Walker, BindingsSpanTheFieldAfterItsAttributes) {
         for (const VariantInfo& v : w->variants()) {
             for (const BindingInfo& b : v.bindings()) {
                 const syntax::Field& f = *b.field;
-                TokenStream printed;
+                TokenStream printed = test::stream();
                 syntax::print_visibility(f.vis, printed);
                 if (f.ident) syntax::print_ident(*f.ident, printed);
                 if (f.colon) syntax::print_punct(*f.colon, printed);
@@ -194,7 +195,7 @@ TEST(Walker, BindingsSpanTheFieldAfterItsAttributes) {
                 ASSERT_TRUE(token::first_span(printed)) << text;
                 EXPECT_EQ(b.first_span.id, token::first_span(printed)->id) << text << " " << b.position;
                 EXPECT_EQ(b.last_span.id, token::last_span(printed)->id) << text << " " << b.position;
-                TokenStream ty;
+                TokenStream ty = test::stream();
                 syntax::print_type(f.ty, ty);
                 ASSERT_TRUE(token::first_span(ty)) << text;
                 EXPECT_EQ(b.type_first_span.id, token::first_span(ty)->id) << text << " " << b.position;

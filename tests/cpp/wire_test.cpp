@@ -49,8 +49,8 @@ struct Inputs {
     TokenTree id(const char* t) { return TokenTree::make_ident(test::arena(), t, fresh()); }
     TokenTree lit(const char* t) { return TokenTree::make_literal(test::arena(), t, fresh()); }
     TokenTree p(char c, Spacing s = Spacing::alone) { return TokenTree::make_punct(c, s, fresh()); }
-    TokenTree g(Delimiter d, TokenStream c) {
-        TokenTree t = TokenTree::make_group(d, std::move(c), fresh());
+    TokenTree g(Delimiter d, std::initializer_list<TokenTree> c) {
+        TokenTree t = TokenTree::make_group(d, test::stream(c), fresh());
         t.open = fresh();
         t.close = fresh();
         return t;
@@ -69,22 +69,22 @@ std::string quoted(std::size_t n) {
 TEST(Wire, RequestRoundTrip) {
     using Make = TokenStream (*)(Inputs&);
     const Make cases[] = {
-        [](Inputs&) { return TokenStream{}; },
+        [](Inputs&) { return test::stream({}); },
         [](Inputs& in) {
-            return TokenStream{in.id("a"), in.id("r#match"), in.id("héllo")};
+            return test::stream({in.id("a"), in.id("r#match"), in.id("héllo")});
         },
         [](Inputs& in) {
-            return TokenStream{in.p(':', Spacing::joint), in.p(':'), in.p('\''), in.p('$', Spacing::joint),
-                               in.p('#')};
+            return test::stream(
+                {in.p(':', Spacing::joint), in.p(':'), in.p('\''), in.p('$', Spacing::joint), in.p('#')});
         },
         [](Inputs& in) {
-            return TokenStream{in.lit("\"a\\n\\\"b\""), in.lit("r#\"x\"#"), in.lit("b'a'"), in.lit("1u8"),
-                               in.lit("'é'")};
+            return test::stream(
+                {in.lit("\"a\\n\\\"b\""), in.lit("r#\"x\"#"), in.lit("b'a'"), in.lit("1u8"), in.lit("'é'")});
         },
         [](Inputs& in) {
-            return TokenStream{
-                in.g(Delimiter::parenthesis, {}), in.g(Delimiter::brace, {in.id("x")}),
-                in.g(Delimiter::bracket, {in.g(Delimiter::none, {in.lit("2"), in.g(Delimiter::brace, {})})})};
+            return test::stream({in.g(Delimiter::parenthesis, {}), in.g(Delimiter::brace, {in.id("x")}),
+                                 in.g(Delimiter::bracket,
+                                      {in.g(Delimiter::none, {in.lit("2"), in.g(Delimiter::brace, {})})})});
         },
     };
     for (std::uint8_t kind : {0, 1}) {
@@ -114,19 +114,23 @@ TEST(Wire, ResponseRoundTrip) {
     const Span a = t.input(4), b = t.input(9), j = t.join(a, b), l = t.located_at(j),
                c = SpanTable::call_site(), k = t.join(i1, i0);
     TokenTree group = TokenTree::make_group(Delimiter::brace,
-                                            {TokenTree::make_literal(test::arena(), "\"s\"", l),
-                                             TokenTree::make_ident(test::arena(), "r#type", c)},
+                                            test::stream({TokenTree::make_literal(test::arena(), "\"s\"", l),
+                                                          TokenTree::make_ident(test::arena(), "r#type", c)}),
                                             j);
     group.open = a;
     group.close = b;
     const TokenStream cases[] = {
-        {},
-        {TokenTree::make_ident(test::arena(), "x", a), TokenTree::make_punct('-', Spacing::joint, b),
-         TokenTree::make_punct('>', Spacing::alone, c)},
-        {group,
-         TokenTree::make_group(Delimiter::none, {TokenTree::make_literal(test::arena(), "1.5f64", l)}, c)},
-        {TokenTree::make_ident(test::arena(), "a", i1), TokenTree::make_punct('#', Spacing::alone, i0),
-         TokenTree::make_group(Delimiter::parenthesis, {TokenTree::make_ident(test::arena(), "b", k)}, c)},
+        test::stream(),
+        test::stream({TokenTree::make_ident(test::arena(), "x", a),
+                      TokenTree::make_punct('-', Spacing::joint, b),
+                      TokenTree::make_punct('>', Spacing::alone, c)}),
+        test::stream({group, TokenTree::make_group(
+                                 Delimiter::none,
+                                 test::stream({TokenTree::make_literal(test::arena(), "1.5f64", l)}), c)}),
+        test::stream(
+            {TokenTree::make_ident(test::arena(), "a", i1), TokenTree::make_punct('#', Spacing::alone, i0),
+             TokenTree::make_group(Delimiter::parenthesis,
+                                   test::stream({TokenTree::make_ident(test::arena(), "b", k)}), c)}),
     };
     for (const TokenStream& stream : cases) {
         Bytes bytes = encode_response(t, stream);
@@ -144,9 +148,10 @@ TEST(Wire, ResponseRoundTrip) {
     }
     // A literal far longer than the room a tree's guess would give.
     const std::string long_text = quoted(100000);
-    const TokenStream long_literal{
-        TokenTree::make_group(Delimiter::bracket, {TokenTree::make_literal(test::arena(), long_text, a)}, c),
-        TokenTree::make_literal(test::arena(), long_text, c)};
+    const TokenStream long_literal = test::stream(
+        {TokenTree::make_group(Delimiter::bracket,
+                               test::stream({TokenTree::make_literal(test::arena(), long_text, a)}), c),
+         TokenTree::make_literal(test::arena(), long_text, c)});
     const Bytes bytes = encode_response(t, long_literal);
     EXPECT_EQ(bytes.capacity(), bytes.size());
     SpanTable got_spans;
@@ -160,21 +165,21 @@ TEST(Wire, ResponseRoundTrip) {
 TEST(Wire, LongLiteralsGivenBackAreReferences) {
     const std::string long_text = quoted(200);
     SpanTable host;
-    const TokenStream sent{TokenTree::make_literal(test::arena(), long_text, host.input(0)),
-                           TokenTree::make_literal(test::arena(), "\"short\"", host.input(1)),
-                           TokenTree::make_literal(test::arena(), long_text, host.input(2))};
+    const TokenStream sent = test::stream({TokenTree::make_literal(test::arena(), long_text, host.input(0)),
+                                           TokenTree::make_literal(test::arena(), "\"short\"", host.input(1)),
+                                           TokenTree::make_literal(test::arena(), long_text, host.input(2))});
     const Bytes request = encode_request(host, Request{request_derive, sent, {}});
     SpanTable spans;
     Result<Request> req = decode_request(request.data(), request.size(), spans);
     ASSERT_TRUE(req);
     ASSERT_EQ(req->shared.size(), 2u);  // not the short one
     const TokenStream& in = req->stream;
-    const TokenStream answer{
+    const TokenStream answer = test::stream({
         in[0],
-        TokenTree::make_group(Delimiter::parenthesis, {in[0], in[1]}, SpanTable::call_site()),
+        TokenTree::make_group(Delimiter::parenthesis, test::stream({in[0], in[1]}), SpanTable::call_site()),
         TokenTree::make_literal(test::arena(), long_text, SpanTable::call_site()),
         TokenTree::make_literal(test::arena(), "\"" + std::string(100, 'y') + "\"", in[2].span),
-    };
+    });
     const Bytes plain = encode_response(spans, answer);
     const Bytes shared = encode_response(spans, answer, &req->shared);
     // Two references of 5 bytes, each instead of the tag, span, length and text.

@@ -61,6 +61,7 @@ void destroy_run(void* p, std::size_t n, const ElementOps& ops) noexcept {
 }
 
 void* RawList::take(std::size_t n, const ElementOps& ops) {
+    LOANCAST_CHECK(arena_ || !ops.arena_only, "List: a list of these elements grows only in an arena");
     narrow(n);
     if (n > SIZE_MAX / ops.size) throw std::bad_alloc();
     return arena_ ? arena_->allocate(n * ops.size) : ::operator new(n* ops.size);

@@ -14,7 +14,8 @@
 // A list made with an arena (arena.hpp) keeps its elements in the arena, and so does every
 // copy of it; one made without keeps them on the heap. A buffer's home goes with it: a list
 // moved or assigned from another takes that one's buffer and home, and a moved-from list keeps
-// its home, empty.
+// its home, empty. The lists of some element types (detail::arena_only) are kept only in an
+// arena: they need no destructor, and a node or token that holds them needs none either.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +38,7 @@ namespace detail {
 // list of T never compiles T's copy (the parser copies no nodes).
 struct ElementOps {
     std::size_t size;
+    bool arena_only;  // a list of these grows only in an arena
     // Moves the element at `src` into uninitialised `dst` and destroys the one at `src`.
     void (*relocate)(void* dst, void* src) noexcept;
     void (*destroy)(void* p) noexcept;
@@ -60,12 +62,18 @@ void destroy_one(void* p) noexcept {
     static_cast<T*>(p)->~T();
 }
 
+// True for the element types whose lists are kept only in an arena, declared with the type.
+template <class T>
+inline constexpr bool arena_only = false;
+
 template <class T>
 constexpr ElementOps make_ops() {
     if constexpr (std::is_trivially_copyable_v<T>) {
-        return {sizeof(T), nullptr, nullptr};
+        return {sizeof(T), arena_only<T>, nullptr, nullptr};
+    } else if constexpr (std::is_trivially_destructible_v<T>) {
+        return {sizeof(T), arena_only<T>, &relocate_one<T>, nullptr};
     } else {
-        return {sizeof(T), &relocate_one<T>, &destroy_one<T>};
+        return {sizeof(T), arena_only<T>, &relocate_one<T>, &destroy_one<T>};
     }
 }
 
@@ -129,10 +137,38 @@ private:
     bool extend(std::size_t n, const ElementOps& ops) noexcept;
 };
 
+// What a list's destruction does: give back its buffer, or nothing where the list is kept only
+// in an arena (whose elements need no destructor then, so neither does the list).
+template <class T, bool = arena_only<T>>
+class ListBase : protected RawList {
+protected:
+    ListBase() = default;
+    explicit ListBase(Arena* home) noexcept : RawList(home) {}
+    ListBase(const ListBase&) = delete;
+    ListBase& operator=(const ListBase&) = delete;
+    ~ListBase() {
+        if (data_) release(ops_of<T>);
+    }
+};
+
+template <class T>
+class ListBase<T, true> : protected RawList {
+protected:
+    ListBase() = default;
+    explicit ListBase(Arena* home) noexcept : RawList(home) {}
+    ListBase(const ListBase&) = delete;
+    ListBase& operator=(const ListBase&) = delete;
+};
+
 }  // namespace detail
 
 template <class T>
-class List : detail::RawList {
+class List : detail::ListBase<T> {
+    using Base = detail::ListBase<T>;
+    using Base::append_slot, Base::cancel_append, Base::close_gap, Base::commit_append, Base::copy_raw,
+        Base::grow_zeroed, Base::open_gap, Base::out_of_range, Base::release, Base::reserve_raw, Base::steal;
+    using Base::arena_, Base::cap_, Base::data_, Base::size_;
+
 public:
     using value_type = T;
     using size_type = std::size_t;
@@ -142,13 +178,13 @@ public:
     using const_iterator = const T*;
 
     List() = default;
-    explicit List(Arena& home) noexcept : RawList(&home) {}
+    explicit List(Arena& home) noexcept : Base(&home) {}
     List(std::initializer_list<T> init) { append_copies(init.begin(), init.end()); }
     template <class It>
     List(It first, It last) {
         for (; first != last; ++first) emplace_back(*first);
     }
-    List(const List& o) : RawList(o.arena_) {
+    List(const List& o) : Base(o.arena_) {
         if (o.size_ != 0) copy_raw(o, ops(), copy_of());
     }
     List(List&& o) noexcept { steal(o); }
@@ -169,7 +205,6 @@ public:
         }
         return *this;
     }
-    ~List() { clear_and_free(); }
 
     void swap(List& o) noexcept {
         List tmp(std::move(o));
@@ -315,7 +350,7 @@ public:
     friend bool operator!=(const List& a, const List& b) { return !(a == b); }
 
 private:
-    explicit List(Arena* home) noexcept : RawList(home) {}
+    explicit List(Arena* home) noexcept : Base(home) {}
 
     static detail::CopyOne copy_of() {
         if constexpr (std::is_trivially_copyable_v<T>) {

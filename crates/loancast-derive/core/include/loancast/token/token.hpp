@@ -75,6 +75,10 @@ enum class Spacing : std::uint8_t { alone = 0, joint = 1 };
 enum class Kind : std::uint8_t { group = 0, ident = 1, punct = 2, literal = 3 };
 
 struct TokenTree;
+// A call's trees are kept in its arena (SpanTable::arena), so neither a tree nor a stream needs
+// a destructor; a stream is made with the arena it grows in.
+template <>
+inline constexpr bool detail::arena_only<TokenTree> = true;
 using TokenStream = List<TokenTree>;
 
 // One token tree. A value: copying it copies the whole subtree.
@@ -114,6 +118,8 @@ struct TokenTree {
 private:
     TokenTree(Kind k, token::Str t, Span s) : kind(k), span(s), text(t) {}
 };
+
+static_assert(std::is_trivially_destructible_v<TokenTree>);
 
 // Appends `t` to `s`, first giving a stream that holds nothing room for a few trees: streams
 // are mostly built a tree at a time, and growing one from nothing moves each tree several times.
