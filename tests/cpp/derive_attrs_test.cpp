@@ -203,7 +203,7 @@ TEST(MayBorrowTable, EntriesCSideNamesAndBounds) {
     for (const Case& c : cases) {
         test::ParsedText in = test::parsed(c.item);
         ASSERT_TRUE(in.item);
-        token::List<syntax::TypeParam> params;
+        token::List<syntax::TypeParam> params(in.spans.arena());
         for (const syntax::GenericParam& g : in.item->generics.params.items) {
             if (const auto* t = syntax::get_if<syntax::TypeParam>(&g.value)) params.push_back(*t);
         }
@@ -234,8 +234,8 @@ TEST(MayBorrowTable, EntriesCSideNamesAndBounds) {
 TEST(MayBorrowTable, NewPlusSignsAreWrittenAtTheCallSite) {
     test::ParsedText in = test::parsed("struct S<T: Debug + ?Sized + Display>(T);");
     ASSERT_TRUE(in.item);
-    token::List<syntax::TypeParam> params{
-        syntax::get<syntax::TypeParam>(in.item->generics.params.items[0].value)};
+    token::List<syntax::TypeParam> params(in.spans.arena());
+    params.push_back(syntax::get<syntax::TypeParam>(in.item->generics.params.items[0].value));
     (void)build_may_borrow_table(test::arena(), params, {"T"});
     ASSERT_EQ(params[0].bounds.seps.size(), 1u);
     EXPECT_EQ(params[0].bounds.seps[0].span.id, token::SpanTable::call_site().id);

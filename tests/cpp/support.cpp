@@ -120,7 +120,7 @@ wire::Bytes derive_request(std::string_view text) {
 }
 
 ParamsFixture::ParamsFixture() {
-    token::List<syntax::TypeParam> params;
+    token::List<syntax::TypeParam> params(spans.arena());
     for (const char* text : {"T", "U"}) {
         Result<syntax::TypeParam> p = syntax::parse_type_param(lex(text), spans);
         EXPECT_TRUE(p.ok()) << text;

@@ -44,7 +44,8 @@ struct Rewriter : Fold {
     Type fold_type_path(TypePath p) override {
         if (!p.qself && p.path.is_ident("T")) {
             Path z;
-            z.segments.items.push_back(PathSegment{Ident{"Z", token::SpanTable::call_site()}, {}});
+            z.segments.items.kept_in(test::arena())
+                .push_back(PathSegment{Ident{"Z", token::SpanTable::call_site()}, {}});
             return TypePath{token::nullopt, std::move(z)};
         }
         return Fold::fold_type_path(std::move(p));

@@ -93,6 +93,8 @@ MayBorrowTable build_may_borrow_table(token::Arena& home, token::List<syntax::Ty
         }
         // A may-borrow parameter is made by value through the trait, so it cannot stay `?Sized`.
         syntax::Punctuated<syntax::TypeParamBound> kept;
+        kept.items.kept_in(home);
+        kept.seps.kept_in(home);
         for (syntax::TypeParamBound& b : std::exchange(p.bounds, {}).items) {
             if (is_maybe_sized(b)) continue;
             if (!kept.empty())

@@ -121,7 +121,7 @@ public:
         // One bound at a time: only some of them may need the binder.
         for (const syntax::TypeParamBound& b : typed->bounds.items) {
             syntax::PredicateType one{typed->lifetimes, typed->bounded_ty, typed->colon, {}};
-            one.bounds.items.push_back(b);
+            one.bounds.items.kept_in(home_).push_back(b);
             add_single(syntax::WherePredicate{std::move(one)});
         }
     }
@@ -164,6 +164,8 @@ private:
                                             call_site_punct('>')};
         }
         auto& declared = binder->lifetimes;
+        declared.items.kept_in(home_);
+        declared.seps.kept_in(home_);
         if (!declared.empty()) declared.seps.insert(declared.seps.begin(), call_site_punct(','));
         declared.items.insert(declared.items.begin(),
                               syntax::LifetimeParam{{}, any_.lifetime, token::nullopt, {}});
@@ -178,21 +180,24 @@ private:
     token::Arena& home_;
 };
 
-syntax::WherePredicate bound_predicate(const syntax::TypeParam& p, const syntax::TypeParamBound& b) {
+syntax::WherePredicate bound_predicate(token::Arena& home, const syntax::TypeParam& p,
+                                       const syntax::TypeParamBound& b) {
     syntax::Path path;
-    path.segments.items.push_back(syntax::PathSegment{p.ident, {}});
-    syntax::PredicateType q{token::nullopt,
-                            syntax::Type(syntax::TypePath{token::nullopt, std::move(path)}),
-                            p.colon ? *p.colon : call_site_punct(':'),
-                            {}};
-    q.bounds.items.push_back(b);
+    path.segments.items.kept_in(home).push_back(syntax::PathSegment{p.ident, {}});
+    syntax::PredicateType q{
+        token::nullopt,
+        syntax::Box<syntax::Type>(home, syntax::Type(syntax::TypePath{token::nullopt, std::move(path)})),
+        p.colon ? *p.colon : call_site_punct(':'),
+        {}};
+    q.bounds.items.kept_in(home).push_back(b);
     return syntax::WherePredicate{std::move(q)};
 }
 
 // `bounds` with every bound rewritten by `r`, the separators as they were.
 syntax::Punctuated<syntax::TypeParamBound> rewritten_bounds(
-    const syntax::Punctuated<syntax::TypeParamBound>& bounds, syntax::Fold& r) {
+    token::Arena& home, const syntax::Punctuated<syntax::TypeParamBound>& bounds, syntax::Fold& r) {
     syntax::Punctuated<syntax::TypeParamBound> out;
+    out.items.kept_in(home);
     out.seps = bounds.seps;
     for (const syntax::TypeParamBound& b : bounds.items) out.items.push_back(r.fold(b));
     return out;
@@ -209,8 +214,9 @@ struct Params {
     token::List<Generic> order;
 };
 
-Params impl_params(const syntax::Generics& g) {
+Params impl_params(token::Arena& home, const syntax::Generics& g) {
     Params out;
+    out.types.kept_in(home);
     for (const syntax::GenericParam& p : g.params.items) {
         if (const auto* t = syntax::get_if<syntax::TypeParam>(&p.value)) {
             out.order.push_back(Generic{nullptr, out.types.size()});
@@ -308,7 +314,7 @@ namespace {
 // The plan of `item` made in `plan`; or false, why there is none in `error`.
 bool make_plan(const syntax::ParsedItem& item, token::SpanTable& spans, Plan& plan, CompileError& error) {
     token::Arena& home = spans.arena();
-    Params params = impl_params(item.generics);
+    Params params = impl_params(home, item.generics);
     std::size_t lifetimes = 0;
     const syntax::LifetimeParam* lifetime = lifetime_param(item.generics, lifetimes);
 
@@ -348,7 +354,7 @@ bool make_plan(const syntax::ParsedItem& item, token::SpanTable& spans, Plan& pl
         plan.source.lifetime = "'lc_inner";
         any_args.lifetime = "'lc_any";
     }
-    token::List<syntax::TypeParam> c_side;  // the source's own parameters, after the item's
+    token::List<syntax::TypeParam> c_side(home);  // the source's own parameters, after the item's
     for (const Generic& g : params.order) {
         const syntax::Ident& name = param_name(params, g);
         push_ident(home, plan.produced.args, name);
@@ -381,16 +387,18 @@ bool make_plan(const syntax::ParsedItem& item, token::SpanTable& spans, Plan& pl
             ReplaceLifetime on_produced(scope, produced);
             syntax::TypeParam& source_param = c_side.emplace_back();
             source_param.ident = *found.c_side;
-            source_param.bounds = rewritten_bounds(p.bounds, on_source);
-            p.bounds = rewritten_bounds(p.bounds, on_produced);
+            source_param.bounds = rewritten_bounds(home, p.bounds, on_source);
+            p.bounds = rewritten_bounds(home, p.bounds, on_produced);
         } else {
             // A plain parameter stands on both sides: a bound that either side writes otherwise
             // becomes predicates; the others stay where they were written.
             syntax::Punctuated<syntax::TypeParamBound> kept;
+            kept.items.kept_in(home);
+            kept.seps.kept_in(home);
             for (const syntax::TypeParamBound& b : p.bounds.items) {
                 const visitor::ParamMentions m = mentions(b, scope);
                 if (m.mentions_lifetime || m.mentions_may_borrow || m.mentions_item) {
-                    carried.add(bound_predicate(p, b));
+                    carried.add(bound_predicate(home, p, b));
                     continue;
                 }
                 if (!kept.empty()) kept.seps.push_back(call_site_punct('+'));

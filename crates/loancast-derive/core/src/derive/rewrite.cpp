@@ -87,7 +87,9 @@ syntax::Type ReplaceLifetimeAndTy::fold_type_path(syntax::TypePath path) {
     if (ident) {
         MayBorrowTable::Lookup found = scope.table.lookup(ident->text);
         if (found.kind == ParamKind::may_borrow) {
+            // Kept where the path it replaces is: a one-segment path has its list in the arena.
             syntax::Path replaced;
+            replaced.segments.items.kept_in(*path.path.segments.items.arena());
             replaced.segments.items.push_back(syntax::PathSegment{*found.c_side, {}});
             // A path that came whole in an invisible group (`$p:path`) keeps the group, as an
             // invisible group around a type does: only its contents are rewritten.

@@ -64,6 +64,7 @@ bool parse_meta(Parser& p, const TokenTree& bracket, Meta& m) {
 }  // namespace
 
 bool parse_outer_attrs(Parser& p, List<Attribute>& out) {
+    out.kept_in(p.arena());
     // Room for them all first: an attribute is large, and a vector grown by doubling holds the
     // old elements and the new at once (a type with 100,000 doc lines would need 72 MB).
     std::size_t count = 0;

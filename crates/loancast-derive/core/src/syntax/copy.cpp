@@ -6,8 +6,10 @@
 
 namespace loancast::syntax {
 
-Type* box_clone(const Type& t) { return new Type(t); }
-BareFn* box_clone(const BareFn& f) { return new BareFn(f); }
-Expr* box_clone(const Expr& e) { return new Expr(e); }
+Type* box_clone(token::Arena& home, const Type& t) { return ::new (home.allocate(sizeof(Type))) Type(t); }
+BareFn* box_clone(token::Arena& home, const BareFn& f) {
+    return ::new (home.allocate(sizeof(BareFn))) BareFn(f);
+}
+Expr* box_clone(token::Arena& home, const Expr& e) { return ::new (home.allocate(sizeof(Expr))) Expr(e); }
 
 }  // namespace loancast::syntax

@@ -4,8 +4,10 @@
 
 namespace loancast::syntax {
 
-void box_destroy(Expr* e) noexcept { delete e; }
-Expr* box_make(Expr&& e) { return new Expr(std::move(e)); }
+static_assert(std::is_trivially_destructible_v<Expr>);
+Expr* box_make(token::Arena& home, Expr&& e) {
+    return ::new (home.allocate(sizeof(Expr))) Expr(std::move(e));
+}
 
 namespace parse {
 
@@ -105,13 +107,13 @@ struct Parts {
 
     // The verbatim part at the end, begun if there is none.
     TokenStream& tokens() {
-        if (out.empty() || out.back().kind() != ExprKind::Verbatim) out.emplace_back();
+        if (out.empty() || out.back().kind() != ExprKind::Verbatim) out.kept_in(home).emplace_back();
         return out.back().get<ExprVerbatim>()->tokens.kept_in(home);
     }
     void token(const TokenTree& t) { tokens().push_back(t); }
     template <class Node>
     void part(Node&& n) {
-        out.emplace_back(std::forward<Node>(n));
+        out.kept_in(home).emplace_back(std::forward<Node>(n));
     }
 };
 
@@ -346,7 +348,7 @@ bool parse_expr(Parser& p, Expr& out) {
 bool parse_box_expr(Parser& p, Box<Expr>& out) {
     Expr e;
     if (!parse_expr(p, e)) return false;
-    out = Box<Expr>(std::move(e));
+    out = Box<Expr>(p.arena(), std::move(e));
     return true;
 }
 

@@ -32,7 +32,7 @@ bool parse_const_param(Parser& p, ConstParam& out) {
         out.eq = punct_of(p.bump());
         Expr e;
         if (!parse_const_arg(p, e)) return false;
-        out.default_value = Box<Expr>(std::move(e));
+        out.default_value = Box<Expr>(p.arena(), std::move(e));
     }
     return true;
 }
@@ -40,10 +40,10 @@ bool parse_const_param(Parser& p, ConstParam& out) {
 bool parse_trait_bound(Parser& p, TraitBound& out) {
     if (p.peek_punct('?')) {
         out.modifier = TraitBoundModifier::maybe;
-        out.modifier_puncts.push_back(punct_of(p.bump()));
+        p.in_arena(out.modifier_puncts).push_back(punct_of(p.bump()));
     } else if (p.peek_punct('~') && p.peek_ident("const", 1)) {
         out.modifier = TraitBoundModifier::maybe_const;
-        out.modifier_puncts.push_back(punct_of(p.bump()));
+        p.in_arena(out.modifier_puncts).push_back(punct_of(p.bump()));
         out.const_kw = ident_of(p.bump());
     } else if (p.peek_ident("const")) {
         out.modifier = TraitBoundModifier::constant;
@@ -110,7 +110,7 @@ bool parse_bound(Parser& p, TypeParamBound& out) {
 bool parse_bounds(Parser& p, Punctuated<TypeParamBound>& out, bool allow_plus) {
     auto bound = [&](TypeParamBound& b) { return parse_bound(p, b); };
     // Where `+` belongs to the context (`&dyn A + B`), one bound, and the `+` is left alone.
-    if (!allow_plus) return !peek_bound_start(p) || bound(out.items.emplace_back());
+    if (!allow_plus) return !peek_bound_start(p) || bound(p.in_arena(out).items.emplace_back());
     return parse_separated(
         p, out, '+', ListEnd::open, [&] { return peek_bound_start(p); }, bound);
 }

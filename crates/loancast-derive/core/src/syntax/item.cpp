@@ -16,7 +16,7 @@ bool parse_restriction(Parser& p, const TokenTree& g, Visibility& out) {
         }
         PathSegment seg;
         seg.ident = ident_of(p.bump());
-        out.path.segments.items.push_back(std::move(seg));
+        p.in_arena(out.path.segments).items.push_back(std::move(seg));
         return true;
     });
 }
@@ -43,6 +43,7 @@ bool parse_fields(Parser& p, FieldsKind kind, Fields& out) {
     const TokenTree& g = *p.peek();
     out.kind = kind;
     out.delim = delim_of(g);
+    p.in_arena(out.fields);
     out.fields.items.reserve(count_items(g));
     out.fields.seps.reserve(count_items(g));
     return p.in_group(g, [&] {
@@ -88,6 +89,7 @@ bool parse_enum_body(Parser& p, DataEnum& out) {
     const TokenTree* g = p.peek();
     if (!g || !g->is_group(Delimiter::brace)) return p.expected("`{`");
     out.brace = delim_of(*g);
+    p.in_arena(out.variants);
     out.variants.items.reserve(count_items(*g));
     out.variants.seps.reserve(count_items(*g));
     return p.in_group(*g, [&] {

@@ -43,6 +43,13 @@ bool colon2_at(const token::List<const TokenTree*>& v, std::size_t i, std::size_
            v[i + 1]->is_punct(':');
 }
 
+// A list of nodes read from `tokens`, kept where its tokens are: in the call's arena.
+template <class L>
+L& beside(L& list, const TokenStream& tokens) {
+    if (token::Arena* home = tokens.arena()) list.kept_in(*home);
+    return list;
+}
+
 }  // namespace
 
 token::Optional<Ident> read_single_ident(const Attribute& attr) {
@@ -58,6 +65,8 @@ token::Optional<NestedList> read_nested_list(const Attribute& attr) {
     if (v.size() < 2 || !v.back()->is_group()) return token::nullopt;
     const std::size_t end = v.size() - 1;
     NestedList out;
+    beside(out.path.segments.items, attr.meta.list.children);
+    beside(out.path.segments.seps, attr.meta.list.children);
     std::size_t i = 0;
     if (colon2_at(v, i, end)) {
         out.path.leading_colon = Colon2{punct_of(v[i]), punct_of(v[i + 1])};
@@ -86,6 +95,7 @@ token::Optional<NameValue> read_name_value(const Attribute& attr) {
 token::Optional<List<Ident>> read_ident_list(const TokenTree& group) {
     token::List<const TokenTree*> v = flatten(group.children);
     List<Ident> out;
+    beside(out, group.children);
     for (std::size_t i = 0; i < v.size(); i += 2) {
         if (!is_name(v[i])) return token::nullopt;
         out.push_back(ident_of(v[i]));

@@ -102,6 +102,17 @@ public:
     token::SpanTable& spans;
     // The call's arena, where what is parsed is kept.
     token::Arena& arena() { return spans.arena(); }
+    // `l`, kept in the call's arena: a node's lists grow only there.
+    template <class T>
+    List<T>& in_arena(List<T>& l) {
+        return l.kept_in(arena());
+    }
+    template <class T, class P>
+    Punctuated<T, P>& in_arena(Punctuated<T, P>& l) {
+        l.items.kept_in(arena());
+        l.seps.kept_in(arena());
+        return l;
+    }
     State state;
     std::size_t limit;
     std::size_t depth = 0;
@@ -188,6 +199,7 @@ enum class ListEnd { closed, open };
 // caller's.
 template <class T, class More, class Item>
 bool parse_separated(Parser& p, Punctuated<T>& out, char sep, ListEnd end, More&& more, Item&& item) {
+    p.in_arena(out);
     for (;;) {
         if (out.items.size() > out.seps.size()) {
             if (!p.peek_punct(sep)) {

@@ -36,7 +36,7 @@ bool parse_generic_argument(Parser& p, GenericArgument& out) {
     }
     if (peek_generic_const(p)) {
         Box<Expr>& e = out.value.emplace<Box<Expr>>();
-        e = Box<Expr>(Expr());
+        e = Box<Expr>(p.arena(), Expr());
         return parse_const_arg(p, *e);
     }
     Type ty;
@@ -54,7 +54,8 @@ bool parse_generic_argument(Parser& p, GenericArgument& out) {
         if (eq) {
             Punct eq_token = punct_of(p.bump());
             if (peek_generic_const(p)) {
-                AssocConst c{std::move(seg.ident), std::move(generics), eq_token, Box<Expr>(Expr())};
+                AssocConst c{std::move(seg.ident), std::move(generics), eq_token,
+                             Box<Expr>(p.arena(), Expr())};
                 Expr& e = *c.value;
                 out.value = std::move(c);
                 return parse_const_arg(p, e);
@@ -69,7 +70,7 @@ bool parse_generic_argument(Parser& p, GenericArgument& out) {
         out.value = std::move(c);
         return true;
     }
-    out.value = Box<Type>(std::move(ty));
+    out.value = Box<Type>(p.arena(), std::move(ty));
     return true;
 }
 
@@ -157,7 +158,7 @@ bool parse_path_continuation(Parser& p, Path& out, PathStyle style) {
         p.parse_colon2(sep);
         PathSegment seg;
         if (!parse_segment(p, seg, style)) return false;
-        out.segments.seps.push_back(sep);
+        p.in_arena(out.segments).seps.push_back(sep);
         out.segments.items.push_back(std::move(seg));
     }
     return true;
@@ -170,7 +171,7 @@ bool parse_path(Parser& p, Path& out, PathStyle style) {
         Path inner;
         if (!p.in_group(*t, [&] { return parse_path(p, inner, style); })) return false;
         out = std::move(inner);
-        out.groups.push_back(PathGroup{delim_of(*t), out.segments.size(), false});
+        p.in_arena(out.groups).push_back(PathGroup{delim_of(*t), out.segments.size(), false});
         return parse_path_continuation(p, out, style);
     }
     if (p.peek_punct2(':', ':')) {
@@ -180,7 +181,7 @@ bool parse_path(Parser& p, Path& out, PathStyle style) {
     }
     PathSegment seg;
     if (!parse_segment(p, seg, style)) return false;
-    out.segments.items.push_back(std::move(seg));
+    p.in_arena(out.segments).items.push_back(std::move(seg));
     return parse_path_continuation(p, out, style);
 }
 
@@ -200,6 +201,7 @@ bool parse_qpath(Parser& p, token::Optional<QSelf>& qself, Path& path, PathStyle
     if (!p.parse_colon2(sep)) return false;
     PathSegment seg;
     if (!parse_segment(p, seg, style)) return false;
+    p.in_arena(path.segments);
     if (q.position == 0) {
         path.leading_colon = sep;
     } else {

@@ -5,10 +5,13 @@
 
 namespace loancast::syntax {
 
-void box_destroy(Type* t) noexcept { delete t; }
-Type* box_make(Type&& t) { return new Type(std::move(t)); }
-void box_destroy(BareFn* f) noexcept { delete f; }
-BareFn* box_make(BareFn&& f) { return new BareFn(std::move(f)); }
+static_assert(std::is_trivially_destructible_v<Type> && std::is_trivially_destructible_v<BareFn>);
+Type* box_make(token::Arena& home, Type&& t) {
+    return ::new (home.allocate(sizeof(Type))) Type(std::move(t));
+}
+BareFn* box_make(token::Arena& home, BareFn&& f) {
+    return ::new (home.allocate(sizeof(BareFn))) BareFn(std::move(f));
+}
 
 namespace parse {
 
@@ -27,7 +30,7 @@ bool dyn_starts_bounds(const Parser& p) {
 // `path + Bound + ...` without `dyn`: the bare trait object of edition 2015.
 bool finish_bare_trait_object(Parser& p, TraitBound first, Type& out) {
     TypeTraitObject obj;
-    obj.bounds.items.push_back(TypeParamBound{std::move(first)});
+    p.in_arena(obj.bounds).items.push_back(TypeParamBound{std::move(first)});
     const bool ok = parse_separated(
         p, obj.bounds, '+', ListEnd::open, [&] { return peek_bound_start(p); },
         [&](TypeParamBound& b) { return parse_bound(p, b); });
@@ -78,7 +81,7 @@ bool parse_bare_fn(Parser& p, token::Optional<BoundLifetimes> lifetimes, Type& o
         if (!p.parse_rarrow(r.arrow) || !parse_box_type(p, r.ty, false)) return false;
         f.output = std::move(r);
     }
-    out = TypeBareFn{Box<BareFn>(std::move(f))};
+    out = TypeBareFn{Box<BareFn>(p.arena(), std::move(f))};
     return true;
 }
 
@@ -119,18 +122,18 @@ bool parse_group_type(Parser& p, const TokenTree& g, Type& out) {
         if (angle) {
             if (!syntax::holds_alternative<Monostate>(last.arguments))
                 return p.fail(p.peek()->span, "unexpected token");
-            tp->path.groups.push_back(PathGroup{delim_of(g), tp->path.segments.size(), true});
+            p.in_arena(tp->path.groups).push_back(PathGroup{delim_of(g), tp->path.segments.size(), true});
             AngleBracketedArgs a;
             if (!parse_angle_bracketed(p, a, false)) return false;
             last.arguments = std::move(a);
         } else {
-            tp->path.groups.push_back(PathGroup{delim_of(g), tp->path.segments.size(), false});
+            p.in_arena(tp->path.groups).push_back(PathGroup{delim_of(g), tp->path.segments.size(), false});
         }
         if (!parse_path_continuation(p, tp->path, PathStyle::type)) return false;
         out = std::move(inner);
         return true;
     }
-    out = TypeGroup{delim_of(g), Box<Type>(std::move(inner))};
+    out = TypeGroup{delim_of(g), Box<Type>(p.arena(), std::move(inner))};
     return true;
 }
 
@@ -149,7 +152,7 @@ bool parse_bracket_type(Parser& p, const TokenTree& g, Type& out) {
         if (!p.parse_punct(';', a.semi)) return false;
         Expr len;
         if (!parse_expr_in_context(p, len, false)) return false;
-        a.len = Box<Expr>(std::move(len));
+        a.len = Box<Expr>(p.arena(), std::move(len));
         out = std::move(a);
         return true;
     });
@@ -182,7 +185,7 @@ bool parse_paren_type(Parser& p, const TokenTree& g, Type& out, bool allow_plus)
 bool parse_box_type(Parser& p, Box<Type>& out, bool allow_plus) {
     Type t;
     if (!parse_type(p, t, allow_plus)) return false;
-    out = Box<Type>(std::move(t));
+    out = Box<Type>(p.arena(), std::move(t));
     return true;
 }
 
@@ -280,7 +283,7 @@ bool parse_for_type(Parser& p, Type& out, bool allow_plus) {
     if (!parse_path(p, tb.path, PathStyle::type)) return false;
     if (!allow_plus) {
         TypeTraitObject obj;
-        obj.bounds.items.push_back(TypeParamBound{std::move(tb)});
+        p.in_arena(obj.bounds).items.push_back(TypeParamBound{std::move(tb)});
         out = std::move(obj);
         return true;
     }

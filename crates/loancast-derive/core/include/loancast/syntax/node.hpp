@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 #include "loancast/syntax/variant.hpp"
@@ -16,8 +17,12 @@
 
 namespace loancast::syntax {
 
-// Every list a node holds.
+// Every list a node holds. Nodes are kept in the call's arena: a list of nodes grows only in an
+// arena, so no list, node or box needs a destructor.
 using token::List;
+template <class T>
+requires std::is_class_v<T>
+void kept_in_arena(T*);
 
 // Deepest syntax nesting the parser accepts: types in types and expressions in expressions
 // count one level each, and each link of a left-deep chain one level above the deepest part
@@ -31,39 +36,36 @@ inline constexpr std::size_t max_nesting = 16384;
 struct Type;
 struct Expr;
 
-// Out-of-line copy and destruction of the recursive nodes: Box<T> needs T complete only in the
-// sources that define these (copy.cpp the copies), so headers stay light and cycles between
-// nodes are fine.
-Type* box_clone(const Type& t);
-void box_destroy(Type* t) noexcept;
-Type* box_make(Type&& t);
-Expr* box_clone(const Expr& e);
-void box_destroy(Expr* e) noexcept;
-Expr* box_make(Expr&& e);
+// Out-of-line making and copying of the recursive nodes in an arena: Box<T> needs T complete
+// only in the sources that define these (copy.cpp the copies), so headers stay light and cycles
+// between nodes are fine.
+Type* box_clone(token::Arena& home, const Type& t);
+Type* box_make(token::Arena& home, Type&& t);
+Expr* box_clone(token::Arena& home, const Expr& e);
+Expr* box_make(token::Arena& home, Expr&& e);
 
-// An owning pointer with value semantics: copying a Box copies the node it holds. Only a
-// default-constructed or moved-from Box is empty.
+// A pointer with value semantics to a node in an arena: copying a Box copies the node it holds,
+// into the same arena. Only a default-constructed or moved-from Box is empty.
 template <class T>
 class Box {
 public:
     Box() = default;
-    Box(T&& value) : p_(box_make(std::move(value))) {}
-    Box(const T& value) : p_(box_clone(value)) {}
-    Box(const Box& o) : p_(o.p_ ? box_clone(*o.p_) : nullptr) {}
-    Box(Box&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+    Box(token::Arena& home, T&& value) : p_(box_make(home, std::move(value))), home_(&home) {}
+    Box(token::Arena& home, const T& value) : p_(box_clone(home, value)), home_(&home) {}
+    Box(const Box& o) : p_(o.p_ ? box_clone(*o.home_, *o.p_) : nullptr), home_(o.home_) {}
+    Box(Box&& o) noexcept : p_(std::exchange(o.p_, nullptr)), home_(o.home_) {}
     Box& operator=(const Box& o) {
         if (this != &o) {
             Box tmp(o);
             std::swap(p_, tmp.p_);
+            std::swap(home_, tmp.home_);
         }
         return *this;
     }
     Box& operator=(Box&& o) noexcept {
         std::swap(p_, o.p_);
+        std::swap(home_, o.home_);
         return *this;
-    }
-    ~Box() {
-        if (p_) box_destroy(p_);
     }
 
     explicit operator bool() const { return p_ != nullptr; }
@@ -76,6 +78,7 @@ public:
 
 private:
     T* p_ = nullptr;
+    token::Arena* home_ = nullptr;
 };
 
 // An identifier token as written (a raw identifier keeps its `r#`).

@@ -46,9 +46,8 @@ struct BareFn {
     token::Optional<ReturnType> output;
 };
 
-BareFn* box_clone(const BareFn& f);
-void box_destroy(BareFn* f) noexcept;
-BareFn* box_make(BareFn&& f);
+BareFn* box_clone(token::Arena& home, const BareFn& f);
+BareFn* box_make(token::Arena& home, BareFn&& f);
 
 struct TypeBareFn {
     Box<BareFn> fn;  // never empty in a parsed type

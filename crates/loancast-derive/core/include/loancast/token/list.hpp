@@ -62,9 +62,14 @@ void destroy_one(void* p) noexcept {
     static_cast<T*>(p)->~T();
 }
 
-// True for the element types whose lists are kept only in an arena, declared with the type.
+// True for the element types whose lists are kept only in an arena: those for which a function
+// kept_in_arena(T*) is declared beside the type (found by argument-dependent lookup, which an
+// incomplete type allows), never defined; this deleted one stands for all others.
+void kept_in_arena(...) = delete;
 template <class T>
-inline constexpr bool arena_only = false;
+inline constexpr bool arena_only = requires(T* p) {
+    kept_in_arena(p);
+};
 
 template <class T>
 constexpr ElementOps make_ops() {

@@ -21,23 +21,37 @@ inline constexpr Nullopt nullopt{0};
 
 namespace detail {
 
-// The storage of an Optional whose T has copies, moves and destruction of its own.
+// The bytes of a T that may not be there: a union, whose destruction is the holder's.
+template <class T, bool = std::is_trivially_destructible_v<T>>
+union OptionalSlot {
+    OptionalSlot() noexcept {}
+    T value;
+};
+template <class T>
+union OptionalSlot<T, false> {
+    OptionalSlot() noexcept {}
+    ~OptionalSlot() {}
+    T value;
+};
+
+// The storage of an Optional whose T has copies and moves of its own; its destruction is
+// DestroyingStorage's, for a T that has one.
 template <class T>
 class OptionalStorage {
 public:
     OptionalStorage() noexcept {}
     OptionalStorage(const OptionalStorage& o) {
-        if (o.has_) construct(o.value_);
+        if (o.has_) construct(o.slot_.value);
     }
     OptionalStorage(OptionalStorage&& o) noexcept {
-        if (o.has_) construct(std::move(o.value_));
+        if (o.has_) construct(std::move(o.slot_.value));
     }
     OptionalStorage& operator=(const OptionalStorage& o) {
         if (this == &o) return *this;
         if (has_ && o.has_) {
-            value_ = o.value_;
+            slot_.value = o.slot_.value;
         } else if (o.has_) {
-            construct(o.value_);
+            construct(o.slot_.value);
         } else {
             reset();
         }
@@ -46,19 +60,17 @@ public:
     OptionalStorage& operator=(OptionalStorage&& o) noexcept {
         if (this == &o) return *this;
         if (has_ && o.has_) {
-            value_ = std::move(o.value_);
+            slot_.value = std::move(o.slot_.value);
         } else if (o.has_) {
-            construct(std::move(o.value_));
+            construct(std::move(o.slot_.value));
         } else {
             reset();
         }
         return *this;
     }
-    ~OptionalStorage() { reset(); }
-
     void reset() noexcept {
         if (has_) {
-            value_.~T();
+            slot_.value.~T();
             has_ = false;
         }
     }
@@ -66,13 +78,11 @@ public:
 protected:
     template <class... A>
     void construct(A&&... a) {
-        ::new (static_cast<void*>(&value_)) T(std::forward<A>(a)...);
+        ::new (static_cast<void*>(&slot_.value)) T(std::forward<A>(a)...);
         has_ = true;
     }
 
-    union {
-        T value_;
-    };
+    OptionalSlot<T> slot_;
     bool has_ = false;
 };
 
@@ -87,19 +97,29 @@ public:
 protected:
     template <class... A>
     void construct(A&&... a) {
-        ::new (static_cast<void*>(&value_)) T(std::forward<A>(a)...);
+        ::new (static_cast<void*>(&slot_.value)) T(std::forward<A>(a)...);
         has_ = true;
     }
 
-    union {
-        T value_;
-    };
+    OptionalSlot<T> slot_;
     bool has_ = false;
 };
 
 template <class T>
-using OptionalBase =
-    std::conditional_t<std::is_trivially_copyable_v<T>, TrivialOptionalStorage<T>, OptionalStorage<T>>;
+class DestroyingStorage : public OptionalStorage<T> {
+public:
+    DestroyingStorage() = default;
+    DestroyingStorage(const DestroyingStorage&) = default;
+    DestroyingStorage(DestroyingStorage&&) noexcept = default;
+    DestroyingStorage& operator=(const DestroyingStorage&) = default;
+    DestroyingStorage& operator=(DestroyingStorage&&) noexcept = default;
+    ~DestroyingStorage() { this->reset(); }
+};
+
+template <class T>
+using OptionalBase = std::conditional_t<
+    std::is_trivially_copyable_v<T>, TrivialOptionalStorage<T>,
+    std::conditional_t<std::is_trivially_destructible_v<T>, OptionalStorage<T>, DestroyingStorage<T>>>;
 
 }  // namespace detail
 
@@ -127,7 +147,7 @@ public:
         (!std::is_same_v<std::remove_cvref_t<U>, Nullopt>)&&std::is_constructible_v<T, U&&> Optional&
         operator=(U&& v) {
         if (this->has_) {
-            this->value_ = std::forward<U>(v);
+            this->slot_.value = std::forward<U>(v);
         } else {
             this->construct(std::forward<U>(v));
         }
@@ -138,21 +158,26 @@ public:
     T& emplace(A&&... a) {
         this->reset();
         this->construct(std::forward<A>(a)...);
-        return this->value_;
+        return this->slot_.value;
     }
 
     bool has_value() const noexcept { return this->has_; }
     explicit operator bool() const noexcept { return this->has_; }
 
-    T& operator*() noexcept { return this->value_; }
-    const T& operator*() const noexcept { return this->value_; }
-    T* operator->() noexcept { return &this->value_; }
-    const T* operator->() const noexcept { return &this->value_; }
+    T& operator*() noexcept { return this->slot_.value; }
+    const T& operator*() const noexcept { return this->slot_.value; }
+    T* operator->() noexcept { return &this->slot_.value; }
+    const T* operator->() const noexcept { return &this->slot_.value; }
 
     template <class U>
     T value_or(U&& fallback) const& {
-        return this->has_ ? this->value_ : static_cast<T>(std::forward<U>(fallback));
+        return this->has_ ? this->slot_.value : static_cast<T>(std::forward<U>(fallback));
     }
 };
+
+// A list of Optionals is no list of nodes, whatever they hold: it may be kept on the heap
+// (list.hpp, detail::arena_only).
+template <class T>
+void kept_in_arena(Optional<T>*) = delete;
 
 }  // namespace loancast::token

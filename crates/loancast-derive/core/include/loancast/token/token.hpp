@@ -77,8 +77,7 @@ enum class Kind : std::uint8_t { group = 0, ident = 1, punct = 2, literal = 3 };
 struct TokenTree;
 // A call's trees are kept in its arena (SpanTable::arena), so neither a tree nor a stream needs
 // a destructor; a stream is made with the arena it grows in.
-template <>
-inline constexpr bool detail::arena_only<TokenTree> = true;
+void kept_in_arena(TokenTree*);
 using TokenStream = List<TokenTree>;
 
 // One token tree. A value: copying it copies the whole subtree.
