@@ -159,7 +159,7 @@ TEST(Capi, RefusalsAreCompileErrorsAndAUnionFailsTheDerive) {
 }
 
 TEST(Capi, AFailureMessageHoldsEveryMessageALine) {
-    CompileError e = CompileError::failure(SpanTable::call_site(), "first");
+    CompileError e = CompileError::failure(test::arena(), SpanTable::call_site(), "first");
     EXPECT_EQ(failure_message(e), "first");
     e.messages.push_back(Message{"", Span{}, Span{}});
     e.messages.push_back(Message{"third", Span{}, Span{}});

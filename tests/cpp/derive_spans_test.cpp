@@ -204,7 +204,7 @@ TEST(CompileErrorTokens, StartSpanOnTheMacroPathEndSpanOnItsBody) {
     token::SpanTable spans;
     const Span start = spans.input(1);
     const Span end = spans.input(2);
-    CompileError err = CompileError::between(start, end, "first");
+    CompileError err = CompileError::between(spans.arena(), start, end, "first");
     err.messages.push_back(Message{"second", end, start});
     const TokenStream t = compile_error_tokens(spans.arena(), err);
     EXPECT_EQ(token::print(t),

@@ -113,7 +113,7 @@ TEST(FieldExpression, Table) {
         syntax::Field field;
         field.ty = fx.type(c.declared);
         const syntax::Type before = field.ty;
-        token::List<TokenStream> predicates;
+        token::List<TokenStream> predicates(test::arena());
         Result<FieldPlan> plan = plan_field(field, fx.sides(), predicates);
         ASSERT_TRUE(plan.ok()) << c.declared;
         const TokenStream expr = field_expression(fx.spans.arena(), *plan, binding(0), fx.crate_path);
@@ -162,7 +162,7 @@ TEST(FieldExpression, ReadInPlace) {
 // Predicates are appended after what the list holds, one per field that needs one.
 TEST(FieldExpression, AppendsAfterExisting) {
     test::ParamsFixture fx;
-    token::List<TokenStream> predicates{TokenStream{}};
+    token::List<TokenStream> predicates = test::streams({test::stream()});
     syntax::Field field;
     field.ty = fx.type("U");
     ASSERT_TRUE(plan_field(field, fx.sides(), predicates).ok());
@@ -194,7 +194,7 @@ TEST(FieldExpression, Unconvertible) {
         test::ParamsFixture fx;
         syntax::Field field;
         field.ty = fx.type(c.declared);
-        token::List<TokenStream> predicates;
+        token::List<TokenStream> predicates(test::arena());
         Result<FieldPlan> plan = plan_field(field, fx.sides(), predicates);
         ASSERT_FALSE(plan.ok()) << c.declared;
         const Message& m = plan.error().messages.at(0);
@@ -210,7 +210,7 @@ TEST(FieldExpression, Unconvertible) {
         test::ParamsFixture fx;
         syntax::Field field;
         field.ty = fx.type(fine);
-        token::List<TokenStream> predicates;
+        token::List<TokenStream> predicates(test::arena());
         EXPECT_TRUE(plan_field(field, fx.sides(), predicates).ok()) << fine;
     }
 }

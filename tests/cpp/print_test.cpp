@@ -38,8 +38,9 @@ TEST(Print, CanonicalForm) {
 }
 
 TEST(CompileError, TokensPerMessageWithStartAndEndSpans) {
-    CompileError e{{Message{"first", Span{3}, Span{4}}, Message{"a \"q\"\n", Span{5}, Span{5}}}};
     const SpanTable spans;
+    CompileError e = CompileError::between(spans.arena(), Span{3}, Span{4}, "first");
+    e.messages.push_back(Message{"a \"q\"\n", Span{5}, Span{5}});
     TokenStream t = compile_error_tokens(spans.arena(), e);
     EXPECT_EQ(print(t),
               ":: core :: compile_error ! {\"first\"} :: core :: compile_error ! {\"a \\\"q\\\"\\n\"}");

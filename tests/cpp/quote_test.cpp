@@ -219,10 +219,12 @@ TEST(QuoteBuilder, NestedGroups) {
 
 TEST(QuoteBuilder, Lists) {
     const token::List<TokenStream> none;
-    const token::List<TokenStream> one{test::stream({TokenTree::make_ident(test::arena(), "a", Span{7})})};
-    const token::List<TokenStream> three{test::stream({TokenTree::make_ident(test::arena(), "a", Span{7})}),
-                                         test::stream({TokenTree::make_ident(test::arena(), "b", Span{7})}),
-                                         test::stream({TokenTree::make_ident(test::arena(), "c", Span{7})})};
+    const token::List<TokenStream> one =
+        test::streams({test::stream({TokenTree::make_ident(test::arena(), "a", Span{7})})});
+    const token::List<TokenStream> three =
+        test::streams({test::stream({TokenTree::make_ident(test::arena(), "a", Span{7})}),
+                       test::stream({TokenTree::make_ident(test::arena(), "b", Span{7})}),
+                       test::stream({TokenTree::make_ident(test::arena(), "c", Span{7})})});
     struct Case {
         const token::List<TokenStream>* items;
         const char* sep;
@@ -253,7 +255,7 @@ TEST(QuoteBuilder, Lists) {
 
 TEST(QuoteBuilder, ImplHeaderFragment) {
     // Parameters as they would come from the input, with their own span.
-    token::List<TokenStream> params;
+    token::List<TokenStream> params(test::arena());
     for (const char* p : {"T: Debug", "U"})
         params.push_back(std::move(Builder(test::arena(), Span{7}).code(p)).finish());
 

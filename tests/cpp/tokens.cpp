@@ -9,6 +9,12 @@ token::Arena& arena() {
     return a;
 }
 
+token::List<token::TokenStream> streams(std::initializer_list<token::TokenStream> list) {
+    token::List<token::TokenStream> out(arena());
+    for (const token::TokenStream& s : list) out.push_back(s);
+    return out;
+}
+
 token::TokenStream stream(std::initializer_list<token::TokenTree> trees) {
     token::TokenStream s(arena());
     s.reserve(trees.size());

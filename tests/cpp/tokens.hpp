@@ -30,6 +30,8 @@ void for_each_tree(const token::TokenStream& s, F&& f) {
 token::Arena& arena();
 // A stream of `trees` in that arena, and an empty one to fill.
 token::TokenStream stream(std::initializer_list<token::TokenTree> trees = {});
+// A list of such streams, in that arena too.
+token::List<token::TokenStream> streams(std::initializer_list<token::TokenStream> list);
 
 // The span id of every token in print order, group delimiters included.
 std::vector<std::uint32_t> span_ids(const token::TokenStream& s);

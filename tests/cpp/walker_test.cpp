@@ -102,8 +102,8 @@ TEST(Walker, VariantsAndFields) {
     Result<Walker> ws = Walker::create(*s.item, s.spans.arena());
     ASSERT_TRUE(ws);
     EXPECT_EQ(ws->variants()[0].prefix(), nullptr);
-    token::List<TokenStream> exprs{test::stream({binding_ident(test::arena(), 1)}),
-                                   test::stream({binding_ident(test::arena(), 0)})};
+    token::List<TokenStream> exprs = test::streams(
+        {test::stream({binding_ident(test::arena(), 1)}), test::stream({binding_ident(test::arena(), 0)})});
     EXPECT_EQ(token::print(ws->variants()[0].construct(exprs)),
               canon("S { a: __binding_1, b: __binding_0, }"));
 }

@@ -14,7 +14,8 @@ bool ends_item(const token::TokenTree& t) { return t.is_punct(';') || t.is_group
 }  // namespace
 
 token::List<token::TokenStream> split_items(token::TokenStream tokens) {
-    token::List<token::TokenStream> items;
+    token::List<token::TokenStream> items =
+        tokens.arena() ? token::List<token::TokenStream>(*tokens.arena()) : token::List<token::TokenStream>();
     token::TokenStream current = tokens.fresh();
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         bool end = ends_item(tokens[i]) && (i + 1 == tokens.size() || starts_item(tokens[i + 1]));

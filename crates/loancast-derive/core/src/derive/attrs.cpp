@@ -29,8 +29,8 @@ Result<MayBorrowSet> get_may_borrow_attr(const syntax::List<syntax::Attribute>& 
         if (!nested || !nested->path.is_ident("may_borrow")) continue;
         token::Optional<syntax::List<syntax::Ident>> names = syntax::read_ident_list(nested->group);
         if (!names) {
-            return CompileError::at(spans.join(a.pound.span, a.bracket.span),
-                                    token::Text(malformed_may_borrow_message));
+            return CompileError::at(spans.arena(), spans.join(a.pound.span, a.bracket.span),
+                                    malformed_may_borrow_message);
         }
         for (const syntax::Ident& n : *names) out.emplace(name_key(n.text));
     }
@@ -67,7 +67,7 @@ Result<token::Optional<token::TokenStream>> get_crate_attr(token::Arena& home,
         token::Optional<token::Str> text = lit.is_literal() ? string_contents(lit.text) : token::nullopt;
         token::TokenStream path(home);
         if (!text || !lexer::path_tokens(*text, lit.span, path)) {
-            return CompileError::at(lit.span, token::Text(malformed_crate_message));
+            return CompileError::at(home, lit.span, malformed_crate_message);
         }
         out = std::move(path);
     }

@@ -103,7 +103,7 @@ CompileError error_at(token::Arena& home, const syntax::Type& t, const char* mes
     TokenStream tokens(home);
     syntax::print_type(t, tokens);
     const token::Span first = token::first_span(tokens).value_or(token::SpanTable::call_site());
-    return CompileError::between(first, token::last_span(tokens).value_or(first), message);
+    return CompileError::between(home, first, token::last_span(tokens).value_or(first), message);
 }
 
 class FieldPredicates {

@@ -217,6 +217,7 @@ struct Params {
 Params impl_params(token::Arena& home, const syntax::Generics& g) {
     Params out;
     out.types.kept_in(home);
+    out.order.kept_in(home);
     for (const syntax::GenericParam& p : g.params.items) {
         if (const auto* t = syntax::get_if<syntax::TypeParam>(&p.value)) {
             out.order.push_back(Generic{nullptr, out.types.size()});
@@ -322,10 +323,10 @@ bool make_plan(const syntax::ParsedItem& item, token::SpanTable& spans, Plan& pl
     Result<structure::Walker> walker = structure::Walker::create(item, home);
     if (!walker) {
         const Message& why = walker.error().messages.front();
-        return fail(error,
-                    CompileError::failure(
-                        why.start, concat({"derive(LoanCast) failed to create the variant walker: Error(",
-                                           string_literal(why.text), ")"})));
+        return fail(error, CompileError::failure(
+                               home, why.start,
+                               concat({"derive(LoanCast) failed to create the variant walker: Error(",
+                                       string_literal(why.text), ")"})));
     }
     {
         Result<token::Optional<TokenStream>> crate_path = get_crate_attr(home, item.attrs);
@@ -344,11 +345,12 @@ bool make_plan(const syntax::ParsedItem& item, token::SpanTable& spans, Plan& pl
     if (lifetimes > 1) {
         // More than one lifetime means generics, so both `<` and `>` are there.
         const token::Span at = spans.join(item.generics.lt->span, item.generics.gt->span);
-        return fail(error, CompileError::at(at, token::Text(multiple_lifetimes_message)));
+        return fail(error, CompileError::at(home, at, multiple_lifetimes_message));
     }
 
     plan.kind = Plan::Kind::borrowing;
     TypeArgs any_args;
+    any_args.args.kept_in(home);
     if (lifetime) {
         plan.produced.lifetime = "'lc";
         plan.source.lifetime = "'lc_inner";
@@ -415,7 +417,7 @@ bool make_plan(const syntax::ParsedItem& item, token::SpanTable& spans, Plan& pl
     // Field by field; every field's predicates come before the C-side parameters' ones.
     const Sides sides{scope, produced, source, plan.crate_path, home};
     for (const structure::VariantInfo& v : walker->variants()) {
-        token::List<FieldPlan>& fields = plan.fields.emplace_back();
+        token::List<FieldPlan>& fields = plan.fields.emplace_back(home);
         for (const structure::BindingInfo& f : v.bindings()) {
             Result<FieldPlan> field = plan_field(*f.field, sides, plan.predicates);
             if (!field) return fail(error, std::move(field.error()));
@@ -444,7 +446,12 @@ bool make_plan(const syntax::ParsedItem& item, token::SpanTable& spans, Plan& pl
 }  // namespace
 
 Result<Plan> analyze(const syntax::ParsedItem& item, token::SpanTable& spans) {
+    token::Arena& home = spans.arena();
     Plan plan;
+    for (token::List<TokenStream>* l :
+         {&plan.params, &plan.produced.args, &plan.source.args, &plan.predicates})
+        l->kept_in(home);
+    plan.fields.kept_in(home);
     CompileError error;
     if (!make_plan(item, spans, plan, error)) return error;
     return plan;

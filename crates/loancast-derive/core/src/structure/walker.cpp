@@ -61,7 +61,7 @@ TokenStream BindingInfo::place_in(token::Arena& home, token::Str base, Span at) 
 
 VariantInfo::VariantInfo(token::Arena& home, const syntax::Ident* prefix, const syntax::Ident& name,
                          const syntax::Fields& fields)
-    : home_(&home), prefix_(prefix), name_(&name), kind_(fields.kind) {
+    : home_(&home), prefix_(prefix), name_(&name), kind_(fields.kind), bindings_(home) {
     bindings_.reserve(fields.fields.size());
     for (std::size_t i = 0; i < fields.fields.size(); ++i)
         bindings_.push_back(binding_of(fields.fields.items[i], i));
@@ -101,6 +101,7 @@ Delimiter VariantInfo::delimiter() const { return delimiter_of(kind_); }
 
 Result<Walker> Walker::create(const syntax::ParsedItem& item, token::Arena& home) {
     Walker w;
+    w.variants_ = token::List<VariantInfo>(home);
     switch (item.kind()) {
         case syntax::DataKind::struct_:
             w.variants_.emplace_back(home, nullptr, item.ident,
@@ -114,7 +115,7 @@ Result<Walker> Walker::create(const syntax::ParsedItem& item, token::Arena& home
             break;
         }
         case syntax::DataKind::union_:
-            return CompileError::at(item.keyword.span, "unexpected unsupported untagged union");
+            return CompileError::at(home, item.keyword.span, "unexpected unsupported untagged union");
     }
     return w;
 }

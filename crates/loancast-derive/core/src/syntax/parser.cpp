@@ -90,7 +90,7 @@ Span Parser::current_span() const {
 }
 
 bool Parser::fail(Span at, token::Str message) {
-    if (!error) error = CompileError::at(at, token::Text(message));
+    if (!error) error = CompileError::at(arena(), at, message);
     return false;
 }
 

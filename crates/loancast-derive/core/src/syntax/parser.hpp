@@ -274,7 +274,7 @@ Result<T> parse_whole(const token::TokenStream& tokens, token::SpanTable& spans,
         p.error->too_deep = p.too_deep;
         return std::move(*p.error);
     }
-    if (!p.at_end()) return CompileError::at(p.peek()->span, "unexpected token");
+    if (!p.at_end()) return CompileError::at(p.arena(), p.peek()->span, "unexpected token");
     return value;
 }
 

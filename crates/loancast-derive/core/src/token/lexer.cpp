@@ -125,7 +125,7 @@ private:
 
     // The message is joined here, once, from pieces the callers hold without owning them.
     bool fail_at(Span where, std::initializer_list<token::Str> message) {
-        error_ = CompileError::at(where, concat(message));
+        error_ = CompileError::at(spans_.arena(), where, concat(message));
         return false;
     }
     bool fail(std::initializer_list<token::Str> message, std::size_t lo, std::size_t hi) {

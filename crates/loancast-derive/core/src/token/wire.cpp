@@ -59,7 +59,7 @@ Result<Request> decode_request(const std::uint8_t* data, std::size_t len, SpanTa
                                std::size_t group_limit) {
     Request request;
     const Fault f = read_request(Reader(data, len), spans, group_limit, request);
-    if (f) return error_of(f);
+    if (f) return error_of(spans.arena(), f);
     return request;
 }
 

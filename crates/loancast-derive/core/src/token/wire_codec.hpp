@@ -190,9 +190,9 @@ inline Fault too_deep(std::size_t limit, Span open) {
 
 // A malformed buffer is one only a faulty shim or core would write: nothing in the user's code
 // to point at, so the derive fails as a whole.
-inline CompileError error_of(const Fault& f) {
+inline CompileError error_of(token::Arena& home, const Fault& f) {
     const token::Text number = f.rest ? token::decimal(f.n) : token::Text();
-    CompileError e = CompileError::at(f.at, concat({f.what, number, f.rest ? f.rest : ""}));
+    CompileError e = CompileError::at(home, f.at, concat({f.what, number, f.rest ? f.rest : ""}));
     e.too_deep = f.at.id != SpanTable::call_site().id;
     e.fails_derive = !e.too_deep;
     return e;

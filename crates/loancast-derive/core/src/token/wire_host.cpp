@@ -84,7 +84,7 @@ Result<Response> decode_response(const std::uint8_t* data, std::size_t len, Span
                                  const SharedLiterals* shared) {
     Response response;
     const Fault f = read_response(Reader(data, len), spans, shared, response);
-    if (f) return error_of(f);
+    if (f) return error_of(spans.arena(), f);
     return response;
 }
 

@@ -9,6 +9,8 @@
 // or clones `*this` whole).
 #pragma once
 
+#include <type_traits>
+
 #include "loancast/structure/walker.hpp"
 #include "loancast/syntax/item.hpp"
 #include "loancast/token/error.hpp"
@@ -36,9 +38,14 @@ struct FieldPlan {
 
 // One side's arguments of the item type: `'lc, T, N` / `'lc_inner, TLCParamC, N`.
 struct TypeArgs {
-    token::Optional<token::Text> lifetime;  // written first and always followed by `,`
-    token::List<token::TokenStream> args;   // type and const arguments, in declaration order
+    token::Optional<token::Str> lifetime;  // written first and always followed by `,`
+    token::List<token::TokenStream> args;  // type and const arguments, in declaration order
 };
+
+// A plan's lists are kept in the call's arena, as its tokens are: a plan needs no destructor.
+template <class T>
+requires std::is_class_v<T>
+void kept_in_arena(T*);
 
 struct Plan {
     enum class Kind : std::uint8_t { copy_through, borrowing };

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 #include "loancast/quote/quote.hpp"
@@ -30,6 +31,11 @@
 #include "loancast/token/text.hpp"
 
 namespace loancast::structure {
+
+// The walker's variants and bindings are kept in the call's arena, as nodes are.
+template <class T>
+requires std::is_class_v<T>
+void kept_in_arena(T*);
 
 // "__binding_<position>"
 token::Text binding_name(std::size_t position);
@@ -92,7 +98,7 @@ public:
     // As construct, with `expr(binding)` called once per field, in field order.
     template <class F>
     token::TokenStream construct_with(F&& expr) const {
-        token::List<token::TokenStream> exprs;
+        token::List<token::TokenStream> exprs(*home_);
         exprs.reserve(bindings_.size());
         for (const BindingInfo& b : bindings_) exprs.push_back(expr(b));
         return construct(std::move(exprs));

@@ -14,11 +14,14 @@
 
 namespace loancast {
 
+// A message's text is in the call's arena, as the list of an error's messages is: an error, and
+// a result that holds one, need no destructor.
 struct Message {
-    token::Text text;
+    token::Str text;
     token::Span start;
     token::Span end;
 };
+void kept_in_arena(Message*);
 
 struct CompileError {
     token::List<Message> messages;
@@ -28,15 +31,19 @@ struct CompileError {
     // as a failed derive, a panic, instead of compile errors at their spans.
     bool fails_derive = false;
 
-    static CompileError at(token::Span span, token::Text text) {
-        return CompileError{{Message{std::move(text), span, span}}};
+    // The text is copied into `home`.
+    static CompileError at(token::Arena& home, token::Span span, token::Str text) {
+        return between(home, span, span, text);
     }
-    static CompileError between(token::Span start, token::Span end, token::Text text) {
-        return CompileError{{Message{std::move(text), start, end}}};
+    static CompileError between(token::Arena& home, token::Span start, token::Span end, token::Str text) {
+        CompileError e;
+        e.messages = token::List<Message>(home);
+        e.messages.push_back(Message{home.copy(text), start, end});
+        return e;
     }
     // An error that fails the derive as a whole; `span` is where it arose, for tools to show.
-    static CompileError failure(token::Span span, token::Text text) {
-        CompileError e = at(span, std::move(text));
+    static CompileError failure(token::Arena& home, token::Span span, token::Str text) {
+        CompileError e = at(home, span, text);
         e.fails_derive = true;
         return e;
     }

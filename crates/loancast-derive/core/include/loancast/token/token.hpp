@@ -78,6 +78,8 @@ struct TokenTree;
 // A call's trees are kept in its arena (SpanTable::arena), so neither a tree nor a stream needs
 // a destructor; a stream is made with the arena it grows in.
 void kept_in_arena(TokenTree*);
+// and so are lists of streams.
+void kept_in_arena(List<TokenTree>*);
 using TokenStream = List<TokenTree>;
 
 // One token tree. A value: copying it copies the whole subtree.
