@@ -1,8 +1,10 @@
 // A tagged union for syntax nodes. std::variant's machinery (visitation tables, triviality
 // layers, converting constructors) costs seconds of compile time across the node types; this
-// one instantiates little. Each operation (copy, move, destruction, a visit) is one switch over
-// the index: at -Og, where nothing small is inlined, a table of per-alternative functions would
-// cost a compiled function per alternative and per visit, the switch only its cases.
+// one instantiates little. Nodes are kept in the call's arena and need no destructor, so
+// neither does a OneOf: its alternatives must be trivially destructible. Each operation (copy, move,
+// destruction, a visit) is one switch over the index: at -Og, where nothing small is inlined, a table of
+// per-alternative functions would cost a compiled function per alternative and per visit, the switch only its
+// cases.
 #pragma once
 
 #include <cstddef>
@@ -61,64 +63,14 @@ template <class T, class... Ts>
 struct Nth<0, T, Ts...> {
     using type = T;
 };
-
-// A OneOf's bytes and index, and its end: the held alternative destroyed, or nothing where every
-// alternative is trivially destructible, so that a node of such alternatives needs no
-// destructor either.
-template <class... Ts>
-class OneOfData {
-protected:
-    static constexpr std::size_t size = sizeof...(Ts);
-    template <std::size_t I>
-    using At = typename Nth<I, Ts...>::type;
-
-    template <std::size_t I>
-    At<I>* alt() {
-        return std::launder(reinterpret_cast<At<I>*>(buf_));
-    }
-    template <std::size_t I>
-    const At<I>* alt() const {
-        return std::launder(reinterpret_cast<const At<I>*>(buf_));
-    }
-    void destroy() noexcept {
-        if constexpr (!(std::is_trivially_destructible_v<Ts> && ...)) {
-#define LOANCAST_ONEOF_CASE(I)                      \
-    case I:                                         \
-        if constexpr (I < size) alt<I>()->~At<I>(); \
-        break;
-            LOANCAST_ONEOF_SWITCH(index_, LOANCAST_ONEOF_CASE)
-#undef LOANCAST_ONEOF_CASE
-        }
-    }
-
-    alignas(max_align<Ts...>) unsigned char buf_[max_size<Ts...>];
-    std::uint8_t index_ = 0;
-};
-
-template <bool Trivial, class... Ts>
-class OneOfEnd : public OneOfData<Ts...> {};
-
-template <class... Ts>
-class OneOfEnd<false, Ts...> : public OneOfData<Ts...> {
-public:
-    OneOfEnd() = default;
-    OneOfEnd(const OneOfEnd&) = default;
-    OneOfEnd(OneOfEnd&&) = default;
-    OneOfEnd& operator=(const OneOfEnd&) = default;
-    OneOfEnd& operator=(OneOfEnd&&) = default;
-    ~OneOfEnd() { this->destroy(); }
-};
 }  // namespace detail
 
 // Holds exactly one of `Ts`; a default-constructed one holds the first.
 template <class... Ts>
-class OneOf : detail::OneOfEnd<(std::is_trivially_destructible_v<Ts> && ...), Ts...> {
+class OneOf {
     static_assert(sizeof...(Ts) <= 32, "LOANCAST_ONEOF_SWITCH has 32 cases");
+    static_assert((std::is_trivially_destructible_v<Ts> && ...), "a OneOf's alternatives need no destructor");
     using First = typename detail::First<Ts...>::type;
-    using Base = detail::OneOfEnd<(std::is_trivially_destructible_v<Ts> && ...), Ts...>;
-    using Base::alt, Base::buf_, Base::destroy, Base::index_;
-    template <std::size_t I>
-    using At = typename Base::template At<I>;
 
 public:
     template <class T>
@@ -127,14 +79,12 @@ public:
     static constexpr std::size_t index_of = detail::index_of<T, Ts...>;
     static constexpr std::size_t size = sizeof...(Ts);
 
-    OneOf() noexcept(std::is_nothrow_default_constructible_v<First>) { ::new (buf_) First(); }
+    OneOf() noexcept(std::is_nothrow_default_constructible_v<First>) : index_(0) { ::new (buf_) First(); }
     template <class T, class D = std::decay_t<T>>
-    requires holds<D> OneOf(T&& v) {
+    requires holds<D> OneOf(T&& v) : index_(static_cast<std::uint8_t>(detail::index_of<D, Ts...>)) {
         ::new (buf_) D(std::forward<T>(v));
-        index_ = static_cast<std::uint8_t>(detail::index_of<D, Ts...>);
     }
-    OneOf(const OneOf& o) : Base() {
-        index_ = o.index_;
+    OneOf(const OneOf& o) : index_(o.index_) {
 #define LOANCAST_ONEOF_CASE(I)                                            \
     case I:                                                               \
         if constexpr (I < size) ::new (buf_) At<I>(*o.template alt<I>()); \
@@ -142,28 +92,23 @@ public:
         LOANCAST_ONEOF_SWITCH(index_, LOANCAST_ONEOF_CASE)
 #undef LOANCAST_ONEOF_CASE
     }
-    OneOf(OneOf&& o) noexcept : Base() {
-        index_ = o.index_;
-        move_from(o);
-    }
+    OneOf(OneOf&& o) noexcept : index_(o.index_) { move_from(o); }
     OneOf& operator=(const OneOf& o) {
         if (this != &o) *this = OneOf(o);
         return *this;
     }
     OneOf& operator=(OneOf&& o) noexcept {
         if (this != &o) {
-            destroy();
             index_ = o.index_;
             move_from(o);
         }
         return *this;
     }
-    // The new value is made before the held one goes (it may be part of it, or its copy may
-    // throw), then moved into place.
+    // The new value is made before the held one is overwritten (it may be part of it, or its
+    // copy may throw), then moved into place.
     template <class T, class D = std::decay_t<T>>
     requires holds<D> OneOf& operator=(T&& v) {
         D made(std::forward<T>(v));
-        destroy();
         ::new (buf_) D(std::move(made));
         index_ = static_cast<std::uint8_t>(index_of<D>);
         return *this;
@@ -174,7 +119,6 @@ public:
     template <class T>
     requires holds<T> T& emplace() noexcept {
         static_assert(std::is_nothrow_default_constructible_v<T>);
-        destroy();
         T* made = ::new (buf_) T();
         index_ = static_cast<std::uint8_t>(index_of<T>);
         return *made;
@@ -218,6 +162,18 @@ public:
     }
 
 private:
+    template <std::size_t I>
+    using At = typename detail::Nth<I, Ts...>::type;
+
+    template <std::size_t I>
+    At<I>* alt() {
+        return std::launder(reinterpret_cast<At<I>*>(buf_));
+    }
+    template <std::size_t I>
+    const At<I>* alt() const {
+        return std::launder(reinterpret_cast<const At<I>*>(buf_));
+    }
+
     // The switch of both visits; `self` is this OneOf, const or not.
     template <class Self, class F>
     static decltype(auto) visit_in(Self& self, F& f) {
@@ -240,6 +196,8 @@ private:
         LOANCAST_ONEOF_SWITCH(index_, LOANCAST_ONEOF_CASE)
 #undef LOANCAST_ONEOF_CASE
     }
+    alignas(detail::max_align<Ts...>) unsigned char buf_[detail::max_size<Ts...>];
+    std::uint8_t index_;
 };
 
 template <class T, class... Ts>

@@ -71,10 +71,15 @@ inline constexpr bool arena_only = requires(T* p) {
     kept_in_arena(p);
 };
 
+// An element kept only in an arena needs no destructor, and moves as its bytes: what a move
+// leaves behind is never used again, nor destroyed.
 template <class T>
 constexpr ElementOps make_ops() {
-    if constexpr (std::is_trivially_copyable_v<T>) {
-        return {sizeof(T), arena_only<T>, nullptr, nullptr};
+    if constexpr (arena_only<T>) {
+        static_assert(std::is_trivially_destructible_v<T>, "an arena never destroys what it holds");
+        return {sizeof(T), true, nullptr, nullptr};
+    } else if constexpr (std::is_trivially_copyable_v<T>) {
+        return {sizeof(T), false, nullptr, nullptr};
     } else if constexpr (std::is_trivially_destructible_v<T>) {
         return {sizeof(T), arena_only<T>, &relocate_one<T>, nullptr};
     } else {
