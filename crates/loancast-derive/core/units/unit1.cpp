@@ -6,7 +6,6 @@
 // includes between the units to even them out. Every source of the derive is in exactly one
 // unit; CMake reads these includes and compiles each source on its own.
 
-#include "../src/quote/quote.cpp"
 #include "../src/syntax/attr.cpp"
 #include "../src/syntax/expr.cpp"
 #include "../src/syntax/generics.cpp"

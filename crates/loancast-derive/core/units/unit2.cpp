@@ -9,6 +9,7 @@
 #include "../src/derive/plan.cpp"
 #include "../src/derive/rewrite.cpp"
 #include "../src/derive/write.cpp"
+#include "../src/quote/quote.cpp"
 #include "../src/scope/scope.cpp"
 #include "../src/structure/walker.cpp"
 #include "../src/syntax/copy.cpp"
