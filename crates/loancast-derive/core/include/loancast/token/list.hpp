@@ -33,7 +33,8 @@ namespace detail {
 
 // What the base needs to know of an element type: one element's move and destruction, and,
 // apart, its copy. The loops over runs of elements, and the clean-up when a copy throws, are the
-// base's, compiled once; trivially copyable elements (no operations) move and copy as bytes.
+// base's, compiled once; trivially copyable elements (no operations) move and copy as bytes,
+// and elements kept only in an arena move as bytes.
 // The copy is handed over only by the list's own copy, so that a source which never copies a
 // list of T never compiles T's copy (the parser copies no nodes).
 struct ElementOps {
@@ -81,9 +82,9 @@ constexpr ElementOps make_ops() {
     } else if constexpr (std::is_trivially_copyable_v<T>) {
         return {sizeof(T), false, nullptr, nullptr};
     } else if constexpr (std::is_trivially_destructible_v<T>) {
-        return {sizeof(T), arena_only<T>, &relocate_one<T>, nullptr};
+        return {sizeof(T), false, &relocate_one<T>, nullptr};
     } else {
-        return {sizeof(T), arena_only<T>, &relocate_one<T>, &destroy_one<T>};
+        return {sizeof(T), false, &relocate_one<T>, &destroy_one<T>};
     }
 }
 

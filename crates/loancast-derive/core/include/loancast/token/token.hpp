@@ -78,7 +78,7 @@ struct TokenTree;
 // A call's trees are kept in its arena (SpanTable::arena), so neither a tree nor a stream needs
 // a destructor; a stream is made with the arena it grows in.
 void kept_in_arena(TokenTree*);
-// and so are lists of streams.
+// Lists of streams are kept there too.
 void kept_in_arena(List<TokenTree>*);
 using TokenStream = List<TokenTree>;
 
@@ -131,11 +131,10 @@ inline void append(TokenStream& s, TokenTree&& t) {
 
 // The same for a tree made where it is stored, which saves moving and destroying a temporary:
 // a default tree to fill in, or a leaf. The reference is valid until `s` grows again.
-// A leaf's text is copied into the stream's arena; a stream without one (a tool's or a test's)
-// keeps `text` itself, which must then outlive it.
+// A leaf's text is copied into the stream's arena, where a stream grows.
 TokenTree& append_new(TokenStream& s);
 void append_ident(TokenStream& s, token::Str text, Span span);
-// `text` as a tree of `s` keeps it: in the stream's arena, or itself.
+// `text` as a tree of `s` keeps it: in the stream's arena (an empty stream may have none yet).
 inline token::Str text_in(const TokenStream& s, token::Str text) {
     return s.arena() ? s.arena()->copy(text) : text;
 }
