@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "loancast/token/arena.hpp"
+#include "loancast/token/check.hpp"
 
 namespace loancast::token {
 
@@ -234,7 +235,7 @@ public:
     // its home so is empty.
     List& kept_in(Arena& home) {
         if (!arena_) {
-            if (size_ != 0) out_of_range();
+            LOANCAST_CHECK(size_ == 0, "List::kept_in: the list holds elements on the heap");
             clear_and_free();
             arena_ = &home;
         }
