@@ -6,10 +6,8 @@
 
 namespace loancast::syntax {
 
-Type* box_clone(token::Arena& home, const Type& t) { return ::new (home.allocate(sizeof(Type))) Type(t); }
-BareFn* box_clone(token::Arena& home, const BareFn& f) {
-    return ::new (home.allocate(sizeof(BareFn))) BareFn(f);
-}
-Expr* box_clone(token::Arena& home, const Expr& e) { return ::new (home.allocate(sizeof(Expr))) Expr(e); }
+Type* box_clone(token::Arena& home, const Type& t) { return home.make<Type>(t); }
+BareFn* box_clone(token::Arena& home, const BareFn& f) { return home.make<BareFn>(f); }
+Expr* box_clone(token::Arena& home, const Expr& e) { return home.make<Expr>(e); }
 
 }  // namespace loancast::syntax

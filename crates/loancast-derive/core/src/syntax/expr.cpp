@@ -4,10 +4,7 @@
 
 namespace loancast::syntax {
 
-static_assert(std::is_trivially_destructible_v<Expr>);
-Expr* box_make(token::Arena& home, Expr&& e) {
-    return ::new (home.allocate(sizeof(Expr))) Expr(std::move(e));
-}
+Expr* box_make(token::Arena& home, Expr&& e) { return home.make<Expr>(std::move(e)); }
 
 namespace parse {
 

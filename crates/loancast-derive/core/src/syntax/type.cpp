@@ -5,13 +5,8 @@
 
 namespace loancast::syntax {
 
-static_assert(std::is_trivially_destructible_v<Type> && std::is_trivially_destructible_v<BareFn>);
-Type* box_make(token::Arena& home, Type&& t) {
-    return ::new (home.allocate(sizeof(Type))) Type(std::move(t));
-}
-BareFn* box_make(token::Arena& home, BareFn&& f) {
-    return ::new (home.allocate(sizeof(BareFn))) BareFn(std::move(f));
-}
+Type* box_make(token::Arena& home, Type&& t) { return home.make<Type>(std::move(t)); }
+BareFn* box_make(token::Arena& home, BareFn&& f) { return home.make<BareFn>(std::move(f)); }
 
 namespace parse {
 

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "loancast/token/text.hpp"
 
@@ -30,6 +32,12 @@ public:
     void* allocate(std::size_t n, std::size_t align = alignment);
     // A copy of `s`'s bytes: a token's or a name's text, which lives as long as the call.
     Str copy(Str s);
+    // A T made in the arena from `args`; it is never destroyed, so T needs no destructor.
+    template <class T, class... A>
+    T* make(A&&... args) {
+        static_assert(std::is_trivially_destructible_v<T> && alignof(T) <= alignment);
+        return ::new (allocate(sizeof(T), alignof(T))) T(static_cast<A&&>(args)...);
+    }
     // Grows the arena's latest allocation, `p` of `old` bytes, to `n` bytes where it stands,
     // when its block has the room; false otherwise, and nothing changes.
     bool extend(void* p, std::size_t old, std::size_t n) noexcept;
